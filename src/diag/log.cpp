@@ -1,0 +1,96 @@
+#include "diag/log.h"
+
+#include <vector>
+
+#include "platforms/os/clock.h"
+
+namespace qz::diag {
+
+CLog& CLog::Instance()
+{
+    static CLog log;
+    return log;
+}
+
+CLog::~CLog()
+{
+    Close();
+}
+
+bool CLog::Open(const std::string& path)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        if (m_File) std::fclose(m_File);
+        m_File = std::fopen(path.c_str(), "w");
+        m_StartTick = m_Clock ? m_Clock() : os::TickCount();
+        if (!m_File) return false;
+    }
+    Write("log", LogInfo, "log created");
+    return true;
+}
+
+bool CLog::IsOpen() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_File != nullptr;
+}
+
+void CLog::SetClockForTest(uint32_t (*clock)())
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Clock = clock;
+}
+
+void CLog::Close()
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    if (m_File) std::fclose(m_File);
+    m_File = nullptr;
+}
+
+void CLog::Write(const char* channel, int level, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    WriteV(channel, level, format, args);
+    va_end(args);
+}
+
+void CLog::WriteV(const char* channel, int level, const char* format, va_list args)
+{
+    char small[1024];
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (n < 0) return;
+    if (static_cast<size_t>(n) < sizeof small) {
+        WriteLine(channel, level, small, static_cast<size_t>(n));
+        return;
+    }
+    std::vector<char> big(static_cast<size_t>(n) + 1);
+    std::vsnprintf(big.data(), big.size(), format, args);
+    WriteLine(channel, level, big.data(), static_cast<size_t>(n));
+}
+
+void CLog::WriteLine(const char* channel, int level, const char* text, size_t length)
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    if (!m_File) return;
+    const uint32_t t = (m_Clock ? m_Clock() : os::TickCount()) - m_StartTick;
+    std::fprintf(m_File, "[%02i:%02i:%02i:%03i][%s][%i]: ", static_cast<int>(t / 3600000),
+                 static_cast<int>(t / 60000 % 60), static_cast<int>(t / 1000 % 60), static_cast<int>(t % 1000),
+                 channel, level);
+    std::fwrite(text, 1, length, m_File);
+    std::fputc('\n', m_File);
+    if (level >= LogError) std::fflush(m_File);
+}
+
+void CLog::Flush()
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    if (m_File) std::fflush(m_File);
+}
+
+} // namespace qz::diag

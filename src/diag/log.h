@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+namespace qz::diag {
+
+enum LogLevel { LogTrace = 0, LogInfo = 1, LogWarning = 2, LogError = 3 };
+
+// One plain-text log file per run. Every line is "[hh:mm:ss:mmm][channel][level]: message".
+// Lines are written whole under one lock, so threads never interleave; level 3 and above flush.
+// Foreign text (paths, script messages) must be passed as an argument of "%s", never as a format.
+class CLog {
+public:
+    static CLog& Instance();
+
+    // Opens (truncates) the file at a UTF-8 path and writes "log created". Failure turns logging off.
+    bool Open(const std::string& path);
+    bool IsOpen() const;
+
+    void Write(const char* channel, int level, const char* format, ...) __attribute__((format(printf, 4, 5)));
+    void WriteV(const char* channel, int level, const char* format, va_list args);
+    void Flush();
+
+    // For tests: a clock other than the tick count, and closing the file.
+    void SetClockForTest(uint32_t (*clock)());
+    void Close();
+
+private:
+    CLog() = default;
+    ~CLog();
+    void WriteLine(const char* channel, int level, const char* text, size_t length);
+
+    std::FILE* m_File = nullptr;
+    uint32_t m_StartTick = 0;
+    uint32_t (*m_Clock)() = nullptr;
+    mutable std::mutex m_Lock;
+};
+
+} // namespace qz::diag

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the test preset (ASan + UBSan) and runs every test under one Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh
+cmake --preset test >/dev/null
+jobs=$(nproc)
+cmake --build --preset test -j "$jobs"
+
+export ALSOFT_DRIVERS=null
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"
