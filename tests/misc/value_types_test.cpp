@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "misc/float_matrix.h"
+#include "misc/geometry.h"
+#include "misc/location.h"
+#include "misc/poly.h"
+#include "misc/rect.h"
+#include "misc/vector.h"
+
+using namespace qz::misc;
+
+namespace {
+
+void ExpectNear(const Vector<float>& v, float x, float y, float tolerance = 1e-3f)
+{
+    EXPECT_NEAR(v.x, x, tolerance);
+    EXPECT_NEAR(v.y, y, tolerance);
+}
+
+TEST(Vector, MixedIntAndFloatTruncateTowardZero)
+{
+    IntVector i(1, 1);
+    FloatVector f(0.5f, -1.5f);
+    EXPECT_EQ(i + f, IntVector(1, 0));
+    EXPECT_EQ(i - f, IntVector(1, 2));
+    EXPECT_EQ(f + i, FloatVector(1.5f, -0.5f));
+    EXPECT_EQ(IntVector(FloatVector(-2.9f, 2.9f)), IntVector(-2, 2));
+    ShortVector s(FloatVector(3.7f, -3.7f));
+    EXPECT_EQ(s, ShortVector(3, -3));
+    s += FloatVector(1.9f, -1.9f);
+    EXPECT_EQ(s, ShortVector(4, -4));
+    EXPECT_EQ(FloatVector(3, 4).ModSqr(), 25.0f);
+    EXPECT_EQ(CalculateFloatVectorModule(FloatVector(3, 4)), 5.0f);
+    EXPECT_EQ(FloatVector(1, 2).Dot(FloatVector(3, 4)), 11.0f);
+    EXPECT_EQ(FloatVector(1, 3) / 2, FloatVector(0.5f, 1.5f));
+    EXPECT_EQ(2.0f * FloatVector(1, 3), FloatVector(2, 6));
+}
+
+TEST(Rect, IntersectionAndCorners)
+{
+    EXPECT_EQ(IntRect(0, 0, 10, 10).GetIntersection(IntRect(10, 0, 5, 5)), IntRect(10, 0, 0, 5));
+    EXPECT_EQ(IntRect(0, 0, 10, 10).GetIntersection(IntRect(11, 0, 5, 5)), IntRect(0, 0, 0, 0));
+    EXPECT_EQ(IntRect(0, 0, 10, 10).GetIntersection(IntRect(5, -5, 10, 10)), IntRect(5, 0, 5, 5));
+    EXPECT_EQ(FloatRect(FloatVector(5, 1), FloatVector(1, 7)), FloatRect(1, 1, 4, 6));
+    EXPECT_EQ(IntRect(FloatRect(1.9f, -1.9f, 2.5f, 3.5f)), IntRect(1, -1, 2, 3));
+    EXPECT_EQ(ShortRect(IntRect(0x10005, 0, 1, 1)), ShortRect(5, 0, 1, 1));
+}
+
+TEST(Poly, ContainsExcludesEdges)
+{
+    Poly4 square = Poly4FromRect(FloatRect(0, 0, 10, 10));
+    EXPECT_TRUE(square.IsContains(5, 5));
+    EXPECT_FALSE(square.IsContains(0, 5));
+    EXPECT_FALSE(square.IsContains(10, 5));
+    EXPECT_FALSE(square.IsContains(11, 5));
+    EXPECT_EQ(square.GetBoundingRect(), FloatRect(0, 0, 10, 10));
+    // A bad index never leaves the four points.
+    EXPECT_EQ(&square.Point(7), &square.Point(3));
+}
+
+TEST(Poly, LocalAndAbsolutePositions)
+{
+    Poly4 square = Poly4FromRect(FloatRect(0, 0, 10, 10));
+    ExpectNear(Poly4ConvertToLocalPos(square, square.Points[0]), 0, 0);
+    ExpectNear(Poly4ConvertToLocalPos(square, square.Points[2]), 1, 1);
+    ExpectNear(Poly4ConvertToLocalPos(square, FloatVector(5, 5)), 0.5f, 0.5f);
+
+    Poly4 quad;
+    quad.Points[0] = FloatVector(0, 0);
+    quad.Points[1] = FloatVector(12, 1);
+    quad.Points[2] = FloatVector(10, 9);
+    quad.Points[3] = FloatVector(-1, 8);
+    ExpectNear(Poly4ConvertToAbsPos(quad, FloatVector(0, 0)), 0, 0);
+    ExpectNear(Poly4ConvertToAbsPos(quad, FloatVector(1, 1)), 10, 9);
+    FloatVector inside = Poly4ConvertToAbsPos(quad, FloatVector(0.3f, 0.6f));
+    ExpectNear(Poly4ConvertToLocalPos(quad, inside), 0.3f, 0.6f, 1e-2f);
+}
+
+TEST(Matrix, RotationAboutPointAndInverse)
+{
+    FloatMatrix r = MatrixRotation(0.7f, 3, 4);
+    ExpectNear(FloatVector(3, 4) * r, 3, 4);
+    ExpectNear(FloatVector(1, 0) * MatrixRotation(float(M_PI / 2)), 0, 1);
+    FloatMatrix m = MatrixScale(2, 3) * MatrixTranslation(5, 6);
+    ExpectNear(FloatVector(1, 1) * m, 7, 9);
+    ExpectNear((FloatVector(1, 1) * m) * MatrixInvert(m), 1, 1);
+    EXPECT_EQ(IntVector(1, 1) * MatrixScale(1.5f, -1.5f), IntVector(1, -1));
+}
+
+TEST(Geometry, LinesSegmentsAndAngles)
+{
+    ExpectNear(GetOrthogonalPos(FloatVector(2, 0), FloatVector(2, 10), FloatVector(7, 3)), 2, 3);
+    ExpectNear(GetOrthogonalPos(FloatVector(0, 0), FloatVector(10, 10), FloatVector(10, 0)), 5, 5);
+    ExpectNear(GetNearestPointOnSegment(FloatVector(0, 0), FloatVector(10, 0), FloatVector(15, 3)), 10, 0);
+
+    FloatVector out(42, 42);
+    EXPECT_FALSE(GetLinesIntersect(FloatVector(0, 0), FloatVector(1, 0), FloatVector(0, 1), FloatVector(1, 1), out));
+    EXPECT_EQ(out, FloatVector(42, 42));
+    EXPECT_TRUE(GetLinesIntersect(FloatVector(0, 0), FloatVector(1, 1), FloatVector(0, 2), FloatVector(2, 0), out));
+    ExpectNear(out, 1, 1);
+    EXPECT_FALSE(GetSegmentsIntersect(FloatVector(0, 0), FloatVector(1, 0), FloatVector(5, -1), FloatVector(5, 1), out));
+    ExpectNear(out, 5, 0);
+
+    auto none = GetAngle(FloatVector(1, 1), FloatVector(1, 1), FloatVector(3, 3));
+    EXPECT_FALSE(none.first);
+    EXPECT_EQ(none.second, 0.0f);
+    auto quarter = GetAngle(FloatVector(0, 0), FloatVector(1, 0), FloatVector(0, 1));
+    EXPECT_TRUE(quarter.first);
+    EXPECT_NEAR(std::fabs(quarter.second), float(M_PI / 2), 1e-4f);
+    ExpectNear(GetBezierPos(FloatVector(0, 0), FloatVector(10, 0), FloatVector(0, 10), FloatVector(10, 10), 0.5f), 5,
+               7.5f);
+}
+
+TEST(Location, AbsoluteOutlineRotatesThenMoves)
+{
+    Location loc(FloatVector(100, 50), Poly4FromRect(FloatRect(0, 0, 10, 20)), float(M_PI / 2));
+    Poly4 poly = loc.GetPoly();
+    ExpectNear(poly.Points[1], 100, 60);
+    EXPECT_TRUE(loc.IsContains(FloatVector(95, 55)));
+    EXPECT_FALSE(loc.IsContains(FloatVector(105, 55)));
+    ExpectNear(loc.GetAbsPos(1, 1), 80, 60);
+}
+
+} // namespace
