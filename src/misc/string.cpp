@@ -1,0 +1,115 @@
+#include "misc/string.h"
+
+#include <algorithm>
+
+namespace qz {
+
+int16_t StringHash(const void* text, size_t bytes)
+{
+    const auto* p = static_cast<const uint8_t*>(text);
+    const size_t units = (bytes + 1) / 2;
+    uint16_t h = 0;
+    for (size_t i = 0; i < units; ++i) {
+        const uint16_t w = uint16_t(p[2 * i] | (p[2 * i + 1] << 8));
+        h = uint16_t(uint16_t((h >> 1) | (h << 15)) + w);
+    }
+    if (h == 0)
+        h = 1;
+    return int16_t(h);
+}
+
+template <class T>
+size_t StringOps<T>::TextLength(const T* text)
+{
+    size_t n = 0;
+    while (text[n])
+        ++n;
+    return n;
+}
+
+template <class T>
+size_t StringOps<T>::TextLength(const T* text, size_t limit)
+{
+    size_t n = 0;
+    while (n < limit && text[n])
+        ++n;
+    return n;
+}
+
+template <class T>
+void StringOps<T>::Assign(T* dst, uint16_t& length, size_t capacity, const T* src, size_t count)
+{
+    count = std::min(count, capacity - 1);
+    if (count && src)
+        std::memmove(dst, src, count * sizeof(T));
+    else
+        count = 0;
+    dst[count] = 0;
+    length = uint16_t(count);
+}
+
+template <class T>
+void StringOps<T>::Append(T* dst, uint16_t& length, size_t capacity, const T* src, size_t count)
+{
+    const size_t room = capacity - 1 - std::min<size_t>(length, capacity - 1);
+    count = std::min(count, room);
+    if (count && src)
+        std::memmove(dst + length, src, count * sizeof(T));
+    else
+        count = 0;
+    length = uint16_t(length + count);
+    dst[length] = 0;
+}
+
+template <class T>
+void StringOps<T>::Resize(T* dst, uint16_t& length, size_t capacity, size_t count, T fill)
+{
+    count = std::min(count, capacity - 1);
+    for (size_t i = length; i < count; ++i)
+        dst[i] = fill;
+    dst[count] = 0;
+    length = uint16_t(count);
+}
+
+template <class T>
+void StringOps<T>::Erase(T* dst, uint16_t& length, size_t from, size_t to)
+{
+    to = std::min<size_t>(to, length);
+    if (from >= to)
+        return;
+    std::memmove(dst + from, dst + to, (length - to) * sizeof(T));
+    length = uint16_t(length - (to - from));
+    dst[length] = 0;
+}
+
+template <class T>
+int StringOps<T>::Find(const T* text, size_t length, const T* what, int start)
+{
+    if (!what || start < 0 || size_t(start) > length)
+        return -1;
+    const size_t n = TextLength(what);
+    if (n > length - start)
+        return -1;
+    const std::basic_string_view<T> hay(text, length);
+    const size_t at = hay.find(std::basic_string_view<T>(what, n), size_t(start));
+    return at == std::basic_string_view<T>::npos ? -1 : int(at);
+}
+
+template <class T>
+int StringOps<T>::CompareElements(const T* a, const T* b)
+{
+    using U = std::make_unsigned_t<T>;
+    for (;; ++a, ++b) {
+        const U x = U(*a);
+        const U y = U(*b);
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (y == 0)
+            return 0;
+    }
+}
+
+template struct StringOps<char>;
+template struct StringOps<char16_t>;
+
+} // namespace qz
