@@ -1,0 +1,255 @@
+#include "misc/xml_reader.h"
+
+#include <cstring>
+#include <vector>
+
+namespace qz::misc {
+
+namespace {
+
+struct Entity {
+    const char* text;
+    size_t length;
+    char value;
+};
+
+constexpr Entity kEntities[] = {
+    {"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&amp;", 5, '&'}, {"&quot;", 6, '"'}, {"&apos;", 6, '\''},
+};
+
+size_t Utf8SequenceLength(unsigned char c)
+{
+    if (c >= 0xC2 && c <= 0xDF) return 2;
+    if (c >= 0xE0 && c <= 0xEF) return 3;
+    if (c >= 0xF0 && c <= 0xF4) return 4;
+    return 1;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool Contains(const char* data, size_t size, const char* needle)
+{
+    size_t n = std::strlen(needle);
+    if (size < n) return false;
+    for (size_t i = 0; i + n <= size; ++i)
+        if (std::memcmp(data + i, needle, n) == 0) return true;
+    return false;
+}
+
+class Parser {
+public:
+    Parser(const char* data, size_t size) : m_Pos(data), m_End(data + size)
+    {
+        for (int c = 0; c < 256; ++c)
+            m_NameChar[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    }
+
+    bool Run(void* context, XmlElementCallback onElementStart, XmlAttributeCallback onAttribute,
+             XmlElementCallback onStartTagEnd, XmlElementCallback onElementEnd, XmlTextCallback onText);
+
+private:
+    bool IsName(const char* p) const { return m_NameChar[static_cast<unsigned char>(*p)]; }
+    const char* Find(const char* from, char c) const
+    {
+        auto* hit = static_cast<const char*>(std::memchr(from, c, static_cast<size_t>(m_End - from)));
+        return hit ? hit : m_End;
+    }
+    // Steps over one character: a whole UTF-8 sequence when the file is UTF-8, never past the end.
+    size_t Step(const char* p, const char* end) const
+    {
+        size_t n = m_Utf8 ? Utf8SequenceLength(static_cast<unsigned char>(*p)) : 1;
+        size_t left = static_cast<size_t>(end - p);
+        return n < left ? n : left;
+    }
+    XmlSpan Decode(const char* data, size_t size);
+
+    const char* m_Pos;
+    const char* m_End;
+    bool m_Utf8 = false;
+    bool m_NameChar[256];
+    std::vector<char> m_Scratch;
+};
+
+XmlSpan Parser::Decode(const char* data, size_t size)
+{
+    // Decoding never lengthens the text, so the input size is enough room.
+    if (m_Scratch.size() < size) m_Scratch.resize(size < 128 ? 128 : size);
+    char* out = m_Scratch.data();
+    size_t written = 0;
+    size_t i = 0;
+    while (i < size) {
+        if (data[i] != '&') {
+            size_t n = Step(data + i, data + size);
+            std::memcpy(out + written, data + i, n);
+            written += n;
+            i += n;
+            continue;
+        }
+        bool decoded = false;
+        for (const Entity& e : kEntities) {
+            if (size - i >= e.length && std::memcmp(data + i, e.text, e.length) == 0) {
+                out[written++] = e.value;
+                i += e.length;
+                decoded = true;
+                break;
+            }
+        }
+        if (decoded) continue;
+        // "&#xH;" or "&#xHH;" as the writer produces them. Anything that does not fit inside the
+        // text is not a reference and is copied as it stands.
+        if (size - i >= 5) {
+            int high = HexDigit(data[i + 3]);
+            if (high >= 0 && data[i + 4] == ';') {
+                out[written++] = static_cast<char>(high);
+                i += 5;
+                continue;
+            }
+            int low = HexDigit(data[i + 4]);
+            if (high >= 0 && low >= 0 && size - i >= 6) {
+                out[written++] = static_cast<char>(high * 16 + low);
+                i += 6;
+                continue;
+            }
+        }
+        out[written++] = '&';
+        ++i;
+    }
+    return XmlSpan{out, written};
+}
+
+bool Parser::Run(void* context, XmlElementCallback onElementStart, XmlAttributeCallback onAttribute,
+                 XmlElementCallback onStartTagEnd, XmlElementCallback onElementEnd, XmlTextCallback onText)
+{
+    const char* declarationEnd = Find(m_Pos, '>');
+    if (declarationEnd == m_End) return false;
+    size_t declarationSize = static_cast<size_t>(declarationEnd - m_Pos) + 1;
+    if (!Contains(m_Pos, declarationSize, "xml")) return false;
+    m_Utf8 = Contains(m_Pos, declarationSize, "utf-8") || Contains(m_Pos, declarationSize, "UTF-8");
+    m_Pos = declarationEnd + 1;
+
+    XmlStackEntry stack[kXmlMaxDepth];
+    int depth = 0;
+    int skipped = 0; // elements open beyond the stack; they and their content are not reported
+
+    while (m_Pos < m_End) {
+        const char* p = Find(m_Pos, '<');
+        if (p == m_End) break;
+        const char* next = p + 1;
+
+        if (next < m_End && *next == '/') {
+            const char* close = Find(next, '>');
+            bool nameless = next + 1 < m_End && next[1] == '>';
+            m_Pos = close < m_End ? close + 1 : m_End;
+            if (skipped > 0) {
+                --skipped;
+                continue;
+            }
+            if (depth == 0) continue; // more end tags than elements
+            --depth;
+            if (nameless) continue;
+            XmlStackEntry& entry = stack[depth];
+            if (onText && entry.text.data) {
+                entry.text.size = static_cast<size_t>(p - entry.text.data);
+                XmlSpan original = entry.text;
+                if (std::memchr(original.data, '&', original.size)) entry.text = Decode(original.data, original.size);
+                onText(context, stack, depth, m_Utf8);
+                entry.text = original;
+            }
+            if (onElementEnd) onElementEnd(context, stack, depth);
+            continue;
+        }
+
+        // Anything else inside an element means it has more than plain text.
+        if (depth > 0 && skipped == 0) stack[depth - 1].text.data = nullptr;
+
+        if (m_End - next >= 3 && next[0] == '!' && next[1] == '-' && next[2] == '-') {
+            const char* q = next + 3;
+            m_Pos = m_End;
+            for (; m_End - q >= 3; ++q) {
+                if (q[0] == '-' && q[1] == '-' && q[2] == '>') {
+                    m_Pos = q + 3;
+                    break;
+                }
+            }
+            continue;
+        }
+
+        // Start tag.
+        const char* q = next;
+        while (q < m_End && *q == ' ') ++q;
+        while (q < m_End && !IsName(q)) ++q;
+        const char* nameStart = q;
+        while (q < m_End && IsName(q)) ++q;
+        if (q >= m_End) break; // tag cut by the end of the input
+        bool reported = skipped == 0 && depth < kXmlMaxDepth;
+        if (reported) {
+            XmlStackEntry& entry = stack[depth];
+            entry.name = XmlSpan{nameStart, static_cast<size_t>(q - nameStart)};
+            entry.user[0] = entry.user[1] = entry.user[2] = nullptr;
+            entry.text = XmlSpan{};
+            if (onElementStart) onElementStart(context, stack, depth);
+        }
+
+        for (;;) {
+            while (q < m_End && !IsName(q) && *q != '/' && *q != '>') ++q;
+            if (q >= m_End || *q == '/' || *q == '>') break;
+            const char* attrStart = q;
+            while (q < m_End && IsName(q)) ++q;
+            XmlSpan attrName{attrStart, static_cast<size_t>(q - attrStart)};
+            while (q < m_End && *q != '"' && *q != '\'') ++q;
+            if (q >= m_End) break;
+            char quote = *q++;
+            const char* valueStart = q;
+            bool hasReference = false;
+            while (q < m_End && *q != quote) {
+                if (*q == '&') hasReference = true;
+                q += Step(q, m_End);
+            }
+            if (q >= m_End) break; // value cut by the end of the input
+            XmlSpan value{valueStart, static_cast<size_t>(q - valueStart)};
+            ++q;
+            if (reported && onAttribute) {
+                if (hasReference) value = Decode(value.data, value.size);
+                onAttribute(context, stack, depth, attrName, value, m_Utf8);
+            }
+        }
+        if (q >= m_End) break; // start tag cut by the end of the input
+
+        if (reported && onStartTagEnd) onStartTagEnd(context, stack, depth);
+        if (*q == '/') {
+            if (q + 1 < m_End && q[1] == '>') {
+                m_Pos = q + 2;
+                if (reported && onElementEnd) onElementEnd(context, stack, depth);
+                continue;
+            }
+            break;
+        }
+        m_Pos = q + 1; // '>'
+        if (!reported) {
+            ++skipped;
+            continue;
+        }
+        stack[depth].text = XmlSpan{m_Pos, 0};
+        if (depth + 1 < kXmlMaxDepth) stack[depth + 1].text = XmlSpan{};
+        ++depth;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ParseXml(const char* data, size_t size, void* context, XmlElementCallback onElementStart,
+              XmlAttributeCallback onAttribute, XmlElementCallback onStartTagEnd, XmlElementCallback onElementEnd,
+              XmlTextCallback onText)
+{
+    if (!data || size == 0) return false;
+    Parser parser(data, size);
+    return parser.Run(context, onElementStart, onAttribute, onStartTagEnd, onElementEnd, onText);
+}
+
+} // namespace qz::misc

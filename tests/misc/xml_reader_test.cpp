@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "misc/xml_reader.h"
+
+using namespace qz::misc;
+
+namespace {
+
+// Writes every event as one short line so a document's whole event stream reads as a string.
+struct Recorder {
+    std::string events;
+    bool utf8 = false;
+
+    static void Start(void* c, XmlStackEntry* s, int d)
+    {
+        static_cast<Recorder*>(c)->events += "S" + std::to_string(d) + ":" + std::string(s[d].name.View()) + ";";
+    }
+    static void Attr(void* c, XmlStackEntry* s, int d, const XmlSpan& n, const XmlSpan& v, bool utf8)
+    {
+        auto* r = static_cast<Recorder*>(c);
+        r->events += "A" + std::to_string(d) + ":" + std::string(n.View()) + "=" + std::string(v.View()) + ";";
+        r->utf8 = utf8;
+    }
+    static void TagEnd(void* c, XmlStackEntry* s, int d)
+    {
+        static_cast<Recorder*>(c)->events += "T" + std::to_string(d) + ";";
+    }
+    static void End(void* c, XmlStackEntry* s, int d)
+    {
+        static_cast<Recorder*>(c)->events += "E" + std::to_string(d) + ":" + std::string(s[d].name.View()) + ";";
+    }
+    static void Text(void* c, XmlStackEntry* s, int d, bool utf8)
+    {
+        auto* r = static_cast<Recorder*>(c);
+        r->events += "X" + std::to_string(d) + ":[" + std::string(s[d].text.View()) + "];";
+        r->utf8 = utf8;
+    }
+};
+
+// The input is copied into a buffer of exactly its size, so ASan catches any read past the end.
+bool Parse(const std::string& xml, Recorder& r)
+{
+    std::unique_ptr<char[]> exact(new char[xml.size() ? xml.size() : 1]);
+    std::memcpy(exact.get(), xml.data(), xml.size());
+    return ParseXml(exact.get(), xml.size(), &r, Recorder::Start, Recorder::Attr, Recorder::TagEnd, Recorder::End,
+                    Recorder::Text);
+}
+
+struct Case {
+    const char* name;
+    std::string xml;
+    bool result;
+    std::string events;
+};
+
+const char* kDecl = "<?xml version=\"1.0\"?>";
+
+TEST(XmlReader, EventStreams)
+{
+    std::string d = kDecl;
+    const Case cases[] = {
+        {"empty", "", false, ""},
+        {"no closing bracket", "<?xml version", false, ""},
+        {"no declaration", "<a x=\"1\"/>", false, ""},
+        {"element with attribute, child and text",
+         d + "<a k=\"v\"><b/>tail</a>", true, "S0:a;A0:k=v;T0;S1:b;T1;E1:b;E0:a;"},
+        {"text only", d + "<a> two  words\n</a>", true, "S0:a;T0;X0:[ two  words\n];E0:a;"},
+        {"empty element has empty text", d + "<a></a>", true, "S0:a;T0;X0:[];E0:a;"},
+        {"entities in value", d + "<a v=\"x&amp;y\"/>", true, "S0:a;A0:v=x&y;T0;E0:a;"},
+        {"character references", d + "<a v=\"&lt;&#x41;&#x4A;\"/>", true, "S0:a;A0:v=<AJ;T0;E0:a;"},
+        {"entities in text", d + "<a>&quot;&apos;&gt;</a>", true, "S0:a;T0;X0:[\"'>];E0:a;"},
+        {"invalid reference copied", d + "<a v=\"&foo; &#xZZ; &#\"/>", true, "S0:a;A0:v=&foo; &#xZZ; &#;T0;E0:a;"},
+        {"apostrophe quotes", d + "<a v='say \"hi\"' w=\"it's\"/>", true, "S0:a;A0:v=say \"hi\";A0:w=it's;T0;E0:a;"},
+        {"comment suppresses text", d + "<a>text<!-- c --></a>", true, "S0:a;T0;E0:a;"},
+        {"comment between elements", d + "<!-- <x/> --><a/>", true, "S0:a;T0;E0:a;"},
+        {"end tag name not checked", d + "<a><b></zz></a>", true, "S0:a;T0;S1:b;T1;X1:[];E1:b;E0:a;"},
+        {"slash blank bracket ends parse", d + "<a v=\"1\" / ><b/>", true, "S0:a;A0:v=1;T0;"},
+        {"blanks and no equals", d + "<a v = \"1\" w\"2\"/>", true, "S0:a;A0:v=1;A0:w=2;T0;E0:a;"},
+        {"hyphen ends names", d + "<my-item a-b=\"1\" c=\"2\"/>", true, "S0:my;A0:item=1;A0:c=2;T0;E0:my;"},
+        {"hyphen in attribute name", d + "<x a-b=\"1\"/>", true, "S0:x;A0:a=1;T0;E0:x;"},
+        {"surplus end tags ignored", d + "<a/></b></c><d/>", true, "S0:a;T0;E0:a;S0:d;T0;E0:d;"},
+        {"nameless end tag", d + "<a><b></></a>", true, "S0:a;T0;S1:b;T1;E0:a;"},
+        // No CDATA support: the section reads as a tag named CDATA whose attribute never gets a value.
+        {"cdata is not special", d + "<a><![CDATA[x]]></a>", true, "S0:a;T0;S1:CDATA;"},
+        {"cut inside value", d + "<a v=\"abc", true, "S0:a;"},
+        {"cut inside tag name", d + "<a><bcd", true, "S0:a;T0;"},
+        {"cut inside comment", d + "<a/><!-- never ends", true, "S0:a;T0;E0:a;"},
+        {"cut after ampersand", d + "<a>x&</a", true, "S0:a;T0;X0:[x&];E0:a;"},
+        {"reference at end of value", d + "<a v=\"&#x4\"/>", true, "S0:a;A0:v=&#x4;T0;E0:a;"},
+    };
+    for (const Case& c : cases) {
+        Recorder r;
+        EXPECT_EQ(Parse(c.xml, r), c.result) << c.name;
+        EXPECT_EQ(r.events, c.events) << c.name;
+    }
+}
+
+TEST(XmlReader, Utf8FlagFromDeclaration)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?>", true},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", true},
+        {"<?xml version=\"1.0\" encoding=\"Utf-8\"?>", false},
+        {"<?xml version=\"1.0\"?>", false},
+    };
+    for (const auto& [decl, utf8] : cases) {
+        Recorder r;
+        r.utf8 = !utf8;
+        ASSERT_TRUE(Parse(decl + "<a v=\"1\"/>", r));
+        EXPECT_EQ(r.utf8, utf8) << decl;
+    }
+}
+
+TEST(XmlReader, Utf8ValuesStepWholeSequences)
+{
+    // The byte after 0xC3 is a quote: in a UTF-8 file it belongs to the sequence, not to the value's end.
+    std::string doc = "<?xml encoding=\"utf-8\"?><a v=\"x\xC3\"y\"/>";
+    Recorder r;
+    ASSERT_TRUE(Parse(doc, r));
+    EXPECT_EQ(r.events, "S0:a;A0:v=x\xC3\"y;T0;E0:a;");
+    // A lead byte at the very end of the value never steps past the input.
+    Recorder cut;
+    EXPECT_TRUE(Parse("<?xml encoding=\"utf-8\"?><a v=\"\xF0", cut));
+}
+
+TEST(XmlReader, HexReferencesOfControlBytes)
+{
+    Recorder r;
+    ASSERT_TRUE(Parse(std::string(kDecl) + "<a v=\"&#x09;&#x1F;&#x9;\"/>", r));
+    EXPECT_EQ(r.events, "S0:a;A0:v=\t\x1F\t;T0;E0:a;");
+}
+
+TEST(XmlReader, NestingBeyondTheStackIsSkipped)
+{
+    std::string doc = kDecl;
+    const int levels = kXmlMaxDepth + 6;
+    for (int i = 0; i < levels; ++i) doc += "<e v=\"" + std::to_string(i) + "\">";
+    for (int i = 0; i < levels; ++i) doc += "</e>";
+    doc += "<after/>";
+    Recorder r;
+    ASSERT_TRUE(Parse(doc, r));
+    EXPECT_EQ(r.events.find("S64:"), std::string::npos);
+    EXPECT_NE(r.events.find("S63:e;A63:v=63;"), std::string::npos);
+    EXPECT_EQ(r.events.find("v=64"), std::string::npos);
+    // Every reported element is closed once, and parsing goes on at the top level afterwards.
+    EXPECT_NE(r.events.find("E0:e;S0:after;T0;E0:after;"), std::string::npos);
+}
+
+TEST(XmlReader, NullCallbacksAreSkipped)
+{
+    std::string doc = std::string(kDecl) + "<a v=\"&amp;\">t</a>";
+    EXPECT_TRUE(ParseXml(doc.data(), doc.size(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+}
+
+} // namespace
