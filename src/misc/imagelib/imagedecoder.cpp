@@ -1,0 +1,54 @@
+#include "misc/imagelib/imagedecoder.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "misc/imagelib/imagefile.h"
+
+namespace qz::misc::imagelib {
+
+void ImageData::Free()
+{
+    std::free(pixels);
+    pixels = nullptr;
+    width = height = 0;
+}
+
+uint32_t* ImageData::AllocatePixels(uint32_t w, uint32_t h)
+{
+    if (w == 0 || h == 0 || w > kMaxImageSide || h > kMaxImageSide)
+        return nullptr;
+    return static_cast<uint32_t*>(std::malloc(size_t(w) * h * 4));
+}
+
+bool CImageDecoder::GetSize(const uint8_t*, size_t, uint32_t&, uint32_t&) { return false; }
+
+bool CImageDecoder::Decode(const uint8_t*, size_t, ImageData&) { return false; }
+
+bool CImageDecoder::GetFileSize(const char* path, uint32_t& width, uint32_t& height)
+{
+    CImageFile file;
+    if (!file.Open(path))
+        return false;
+    return GetSize(file.Data(), file.Size(), width, height);
+}
+
+bool CImageDecoder::DecodeFile(const char* path, ImageData& image)
+{
+    CImageFile file;
+    if (!file.Open(path))
+        return false;
+    return Decode(file.Data(), file.Size(), image);
+}
+
+size_t CImageDecoder::Read(void* dest, size_t count)
+{
+    if (!dest || !m_Data || m_Pos >= m_Size || count == 0)
+        return 0;
+    const size_t n = count < m_Size - m_Pos ? count : m_Size - m_Pos;
+    std::memcpy(dest, m_Data + m_Pos, n);
+    m_Pos += n;
+    return n;
+}
+
+} // namespace qz::misc::imagelib

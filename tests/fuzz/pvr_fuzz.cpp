@@ -1,0 +1,27 @@
+// PVR header and data bounds on untrusted bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "fixtures/imagewriter.h"
+#include "fuzz/driver/seeds.h"
+#include "graphics/pvr.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    qz::graphics::CPvrData pvr;
+    if (pvr.Parse(data, size, false)) {
+        // Every byte the header promises must be readable.
+        volatile uint8_t sum = 0;
+        for (uint32_t i = 0; i < pvr.PixelDataSize(); ++i)
+            sum = uint8_t(sum + pvr.Pixels()[i]);
+    }
+    return 0;
+}
+
+std::vector<std::vector<uint8_t>> qz::fuzz::MakeSeeds()
+{
+    using namespace qz::fixtures;
+    return {MakePvrArgb(MakeTestPicture(4, 4), 4, 4), MakePvr(0x19, 8, 8, Bytes(32)),
+            MakePvr(0x18, 16, 8, Bytes(32)), MakePvr(0x20, 4, 4, Bytes(8))};
+}
