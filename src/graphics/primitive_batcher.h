@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdint>
+
+#include "graphics/blend_modes.h"
+#include "graphics/color.h"
+#include "graphics/resolution.h"
+#include "graphics/vertex.h"
+#include "platforms/gl/device.h"
+
+namespace qz::graphics {
+
+// A cache of device state plus one vertex buffer in system memory: draws announce the texture,
+// blend mode, pixel shader and render target they want and append vertices; one device draw is
+// issued per run of vertices that share primitive type, vertex format and state, and only the
+// device states that changed are set.
+class CPrimitiveBatcher {
+public:
+    static constexpr uint32_t BufferBytes = 192000;
+    static constexpr uint32_t StageCount = 2;
+    static constexpr uint32_t NoPrimitiveType = 0x7FFFFFFF;
+
+    // The texture followed by 25 stage-state values in the stage numbering where address and
+    // filter modes are still stage states; only some of them reach the device.
+    struct StageRecord {
+        device::ITexture* Texture = nullptr;
+        uint32_t States[25] = {};
+        bool operator==(const StageRecord& o) const;
+    };
+
+    CPrimitiveBatcher() = default;
+
+    bool RestoreRenderStates();
+    void BeforeReset() {}
+    bool EnumAdapterModes(ResolutionsT& out);
+    bool Clear(const Color& color);
+    bool BeginScene();
+    bool EndScene();
+
+    void SetTexture(uint32_t stage, device::ITexture* texture);
+    void SetBlendMode(BlendModes mode);
+    void SetPixelShader(device::IPixelShader* shader);
+    void SetRenderTarget(device::ITexture* texture);
+    void SetStageState(uint32_t stage, uint32_t index, uint32_t value);
+
+    void DrawPrimitives(uint32_t primitiveType, const Vertex* vertices, uint32_t count);
+    void AddVertices(uint32_t primitiveType, const void* vertices, uint32_t count, uint32_t fvf, uint32_t stride);
+    void Flush();
+    void ApplyStates(bool force);
+    bool HasStateChanges() const;
+
+    // For tests and the renderer's read-back.
+    uint32_t GetUsedVertices() const { return m_Used; }
+    uint32_t GetPrimitiveType() const { return m_PrimitiveType; }
+    BlendModes GetPendingBlendMode() const { return m_PendingBlend; }
+    const StageRecord& GetPendingStage(uint32_t stage) const { return m_Pending[stage < StageCount ? stage : 0]; }
+
+private:
+    bool m_WaitForGpu = true;
+    bool m_StateChanged = false;
+    StageRecord m_Pending[StageCount];
+    StageRecord m_Applied[StageCount];
+    BlendModes m_PendingBlend = BlendNormal;
+    BlendModes m_AppliedBlend = BlendNormal;
+    device::IPixelShader* m_PendingShader = nullptr;
+    device::IPixelShader* m_AppliedShader = nullptr;
+    device::ITexture* m_PendingTarget = nullptr;
+    device::ITexture* m_AppliedTarget = nullptr;
+    uint32_t m_PrimitiveType = NoPrimitiveType;
+    uint32_t m_CallerType = NoPrimitiveType;
+    uint32_t m_Fvf = 0;
+    uint32_t m_Stride = 0;
+    uint32_t m_Used = 0;
+    alignas(16) uint8_t m_Buffer[BufferBytes];
+};
+
+} // namespace qz::graphics
