@@ -15,8 +15,12 @@ public:
     CInternedString(); // the pooled empty string
     explicit CInternedString(const PooledString& name);
 
-    // Content comparison through qz::String::Equals (length, hash, then text).
-    bool operator==(const CInternedString& other) const { return m_String->Equals(*other.m_String); }
+    // Content comparison through qz::String::Equals (length, hash, then text); the same record is
+    // equal at once.
+    bool operator==(const CInternedString& other) const
+    {
+        return m_String == other.m_String || m_String->Equals(*other.m_String);
+    }
     bool operator!=(const CInternedString& other) const { return !(*this == other); }
 
     // A pooled record holds only length + 1 characters, so read it through this reference and

@@ -1,6 +1,7 @@
 #include "misc/string.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace qz {
 
@@ -10,7 +11,10 @@ int16_t StringHash(const void* text, size_t bytes)
     const size_t units = (bytes + 1) / 2;
     uint16_t h = 0;
     for (size_t i = 0; i < units; ++i) {
-        const uint16_t w = uint16_t(p[2 * i] | (p[2 * i + 1] << 8));
+        uint16_t w;
+        std::memcpy(&w, p + 2 * i, 2);
+        if constexpr (std::endian::native == std::endian::big)
+            w = uint16_t((w >> 8) | (w << 8));
         h = uint16_t(uint16_t((h >> 1) | (h << 15)) + w);
     }
     if (h == 0)
@@ -93,6 +97,14 @@ int StringOps<T>::Find(const T* text, size_t length, const T* what, int start)
     const std::basic_string_view<T> hay(text, length);
     const size_t at = hay.find(std::basic_string_view<T>(what, n), size_t(start));
     return at == std::basic_string_view<T>::npos ? -1 : int(at);
+}
+
+template <>
+int StringOps<char>::CompareElements(const char* a, const char* b)
+{
+    // strcmp compares as unsigned char, which is the order names need.
+    const int r = std::strcmp(a, b);
+    return (r > 0) - (r < 0);
 }
 
 template <class T>

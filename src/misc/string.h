@@ -25,6 +25,8 @@ struct StringOps {
     static int CompareElements(const T* a, const T* b);
 };
 
+template <>
+int StringOps<char>::CompareElements(const char* a, const char* b);
 extern template struct StringOps<char>;
 extern template struct StringOps<char16_t>;
 
@@ -134,7 +136,8 @@ public:
             return false;
         if (GetHash() != other.GetHash())
             return false;
-        return CompareElements(m_Text, other.c_str()) == 0;
+        // Equal lengths: comparing exactly the length also tells apart texts with inner zeros.
+        return std::memcmp(m_Text, other.c_str(), size_t(m_Length) * sizeof(T)) == 0;
     }
     // -1, 0 or 1 against a zero-terminated text.
     int Compare(const T* text) const { return CompareElements(m_Text, text ? text : EmptyText()); }
