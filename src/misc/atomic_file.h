@@ -1,0 +1,33 @@
+#pragma once
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace qz::misc {
+
+// Writes a file so that a crash or a full disk never leaves it half-written: the data goes to
+// "<path>.tmp", every write is checked, and Commit flushes, syncs and renames it over the old
+// file. Destroyed without a successful Commit, it removes the temporary file.
+class CAtomicFile {
+public:
+    CAtomicFile() = default;
+    ~CAtomicFile();
+    CAtomicFile(const CAtomicFile&) = delete;
+    CAtomicFile& operator=(const CAtomicFile&) = delete;
+
+    // `path` is a system (UTF-8) path. Binary mode.
+    bool Open(const std::string& path);
+    bool Write(const void* data, size_t size);
+    bool Commit();
+    // Drops the temporary file; the old file stays as it was.
+    void Discard();
+    bool IsOpen() const { return m_File != nullptr; }
+
+private:
+    std::FILE* m_File = nullptr;
+    std::string m_Path;
+    std::string m_TempPath;
+    bool m_Failed = false;
+};
+
+} // namespace qz::misc

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace qz::os {
+
+// Replaces the system box, e.g. by the shell (to parent it to the game window) or by tests.
+using MessageBoxHook = int (*)(const char* caption, const char* text);
+void SetMessageBoxHook(MessageBoxHook hook);
+
+// False when no box can be shown: no X or Wayland display, or SDL's dummy/offscreen video driver.
+bool DisplayAvailable();
+
+// Shows a modal box with an OK button (UTF-8 texts). Returns 1 when the box was shown and closed,
+// 0 when none could be shown; without a display it returns at once.
+int ShowMessageBox(const char* caption, const char* text);
+
+} // namespace qz::os
