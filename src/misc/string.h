@@ -82,7 +82,9 @@ public:
     {
         if (static_cast<const void*>(&other) == this)
             return *this;
-        Ops::Assign(m_Text, m_Length, N, other.c_str(), other.Length());
+        // A record read in place may claim more than its capacity: never read past it.
+        const size_t length = other.Length() < size_t(M) ? other.Length() : size_t(M - 1);
+        Ops::Assign(m_Text, m_Length, N, other.c_str(), length);
         m_Hash = m_Length == other.Length() ? other.CachedHash() : 0;
         return *this;
     }
@@ -103,7 +105,10 @@ public:
         return *this;
     }
     template <int M>
-    String& Append(const String<T, M>& other) { return Append(other.c_str(), other.Length()); }
+    String& Append(const String<T, M>& other)
+    {
+        return Append(other.c_str(), other.Length() < size_t(M) ? other.Length() : size_t(M - 1));
+    }
     String& operator+=(const T* text) { return Append(text); }
     template <int M>
     String& operator+=(const String<T, M>& other) { return Append(other); }

@@ -171,14 +171,28 @@ bool IconvConvert(const char* to, const char* from, const char* input, size_t in
         diag::CLog::Instance().Write(kChannel, diag::LogError, "%s: code page %u is not available", caller, codePage);
         return false;
     }
-    output.assign(inBytes * 4 + 16, '\0');
+    output.assign(inBytes + 16, '\0'); // grown on demand
     char* in = const_cast<char*>(input);
-    char* out = output.data();
     size_t inLeft = inBytes;
-    size_t outLeft = output.size();
-    bool ok = iconv(cd, &in, &inLeft, &out, &outLeft) != size_t(-1);
-    if (ok)
-        ok = iconv(cd, nullptr, nullptr, &out, &outLeft) != size_t(-1);
+    size_t produced = 0;
+    bool ok = true;
+    for (bool flushing = false;;) {
+        char* out = output.data() + produced;
+        size_t outLeft = output.size() - produced;
+        const size_t r = flushing ? iconv(cd, nullptr, nullptr, &out, &outLeft) : iconv(cd, &in, &inLeft, &out, &outLeft);
+        produced = output.size() - outLeft;
+        if (r != size_t(-1)) {
+            if (flushing)
+                break;
+            flushing = true;
+            continue;
+        }
+        if (errno != E2BIG) {
+            ok = false;
+            break;
+        }
+        output.resize(output.size() * 2);
+    }
     const size_t failedAt = inBytes - inLeft;
     iconv_close(cd);
     if (!ok) {
@@ -187,7 +201,7 @@ bool IconvConvert(const char* to, const char* from, const char* input, size_t in
                                      caller, codePage, failedAt);
         return false;
     }
-    output.resize(output.size() - outLeft);
+    output.resize(produced);
     return true;
 }
 

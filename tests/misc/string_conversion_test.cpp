@@ -99,6 +99,15 @@ TEST_F(ConversionTest, CodePageRoundTrips)
     EXPECT_EQ(CodePageToWide("\xC3\xA9", 65001), u"é");
     EXPECT_EQ(CodePageToWide("\xC3\xA9", 0), u"é");
     EXPECT_EQ(WideToCodePage(u"\U0001F600", 65001), "\xF0\x9F\x98\x80");
+
+    std::string longText;
+    std::u16string longWide;
+    for (int i = 0; i < 300; ++i) {
+        longText += cp1251;
+        longWide += u"Привет";
+    }
+    EXPECT_EQ(CodePageToWide(longText, 1251), longWide);
+    EXPECT_EQ(WideToCodePage(longWide, 1251), longText);
     EXPECT_EQ(LogLines(), 0);
 }
 

@@ -103,6 +103,16 @@ TEST(String, OverlongTextIsCutToCapacity)
     EXPECT_EQ(small.Length(), 23u);
     EXPECT_EQ(small.c_str()[23], 0);
 
+    // A record read in place that claims more characters than it can hold is read only up to its size.
+    qz::StringA24 claimed("short");
+    const uint16_t bogus = 200;
+    std::memcpy(&claimed, &bogus, sizeof(bogus));
+    qz::StringA88 copy(claimed);
+    EXPECT_EQ(copy.Length(), 23u);
+    copy.Clear();
+    copy.Append(claimed);
+    EXPECT_EQ(copy.Length(), 23u);
+
     qz::StringW28 w;
     std::u16string wide(100, u'w');
     w.Assign(wide.c_str());
