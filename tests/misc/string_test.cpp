@@ -106,7 +106,7 @@ TEST(String, OverlongTextIsCutToCapacity)
     // A record read in place that claims more characters than it can hold is read only up to its size.
     qz::StringA24 claimed("short");
     const uint16_t bogus = 200;
-    std::memcpy(&claimed, &bogus, sizeof(bogus));
+    std::memcpy(static_cast<void*>(&claimed), &bogus, sizeof(bogus)); // the length field comes first
     qz::StringA88 copy(claimed);
     EXPECT_EQ(copy.Length(), 23u);
     copy.Clear();
