@@ -20,6 +20,7 @@ public:
     void SetTime(int ms) { m_Time = ms; }
     int GetFrameDelta() const { return m_FrameDelta; }
     bool IsPaused() const { return m_PauseCount != 0; }
+    uint8_t GetPauseCount() const { return m_PauseCount; }
     void Pause(bool pause);
     float GetK() const { return static_cast<float>(m_K); }
     void SetK(float k);
