@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "diag/log.h"
+#include "graphics/surface.h"
 #include "misc/imagelib/imagefile.h"
 
 namespace qz::graphics {
@@ -143,6 +144,24 @@ bool GetPvrInfo(const char* path, uint32_t* width, uint32_t* height, uint8_t* fo
     if (height) *height = pvr.Height();
     if (format) *format = pvr.Format();
     return true;
+}
+
+bool LoadPvr(const char* path, CSurface* surface)
+{
+    if (!path || !*path || !surface)
+        return false;
+    misc::imagelib::CImageFile file;
+    if (!file.Open(path))
+        return false;
+    CPvrData pvr;
+    if (!pvr.Parse(file.Data(), file.Size(), PathHas(path, ".pvrlzo")))
+        return false;
+    if (pvr.Width() != surface->GetWidth() || pvr.Height() != surface->GetHeight())
+        return false;
+    // The upload lays the bytes out in the surface's own format: the file must hold them all.
+    if (pvr.PixelDataSize() < SurfaceByteSize(surface->GetFormat(), pvr.Width(), pvr.Height()))
+        return false;
+    return surface->Upload(pvr.Pixels(), pvr.Width(), pvr.Height());
 }
 
 } // namespace qz::graphics

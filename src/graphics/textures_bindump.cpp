@@ -9,11 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/game_pack.h"
 #include "diag/log.h"
 #include "graphics/pvr.h"
 #include "misc/imagelib/imagefile.h"
 #include "misc/imagelib/imagelib.h"
-#include "misc/imagelib/safewrite.h"
+#include "misc/atomic_file.h"
 #include "misc/xml_reader.h"
 
 namespace qz::core {
@@ -459,10 +460,13 @@ void CTexturesBindump::Release()
 {
     if (m_Owned)
         std::free(const_cast<uint8_t*>(m_Data));
+    else if (m_FromPack)
+        misc::imagelib::CImageFile::ReleaseData(m_Data);
     m_Data = nullptr;
     m_Size = 0;
     m_Owned = false;
     m_FromPack = false;
+    m_Built = false;
 }
 
 const SurfaceInfo* CTexturesBindump::Surfaces() const
@@ -504,9 +508,6 @@ const TextureIndexEntry* CTexturesBindump::Find(const StringA88& id) const
 
 bool CTexturesBindump::Validate(const uint8_t* data, size_t size) const
 {
-    // Records are read in place: the data must be aligned for their 32-bit fields.
-    if (reinterpret_cast<uintptr_t>(data) % 4 != 0)
-        return false;
     const auto* h = reinterpret_cast<const TexturesBindumpHeader*>(data);
     const uint64_t surfacesEnd = 16 + uint64_t(sizeof(SurfaceInfo)) * h->SurfaceCount;
     const uint64_t groupsEnd = surfacesEnd + uint64_t(sizeof(TextureGroupInfo)) * h->GroupCount;
@@ -555,14 +556,27 @@ bool CTexturesBindump::TakeFile(const void* data, size_t size, bool fromPack)
         LogRevision(bytes && size >= 4 ? bytes[3] : 0);
         return false;
     }
-    if (size < sizeof(TexturesBindumpHeader) || !Validate(bytes, size)) {
+    // Records are read in place and need 4-byte alignment; a pack entry may not give it.
+    uint8_t* copy = nullptr;
+    if (reinterpret_cast<uintptr_t>(bytes) % 4 != 0) {
+        copy = static_cast<uint8_t*>(std::malloc(size));
+        if (!copy)
+            return false;
+        std::memcpy(copy, bytes, size);
+    }
+    const uint8_t* use = copy ? copy : bytes;
+    if (size < sizeof(TexturesBindumpHeader) || !Validate(use, size)) {
         LogRevision(bytes[3]);
+        std::free(copy);
         return false;
     }
-    m_Data = bytes;
+    if (copy && fromPack)
+        misc::imagelib::CImageFile::ReleaseData(bytes);
+    m_Data = use;
     m_Size = size;
-    m_Owned = false;
-    m_FromPack = fromPack;
+    m_Owned = copy != nullptr;
+    m_FromPack = fromPack && !copy;
+    m_Built = false;
     return true;
 }
 
@@ -575,23 +589,14 @@ bool CTexturesBindump::Attach(const void* data, size_t size)
 bool CTexturesBindump::Load()
 {
     Release();
-    auto* file = new misc::imagelib::CImageFile();
-    if (file->Open(kDumpPath)) {
-        // The file's bytes stay with this holder for the run.
-        void* copy = std::malloc(file->Size() ? file->Size() : 1);
-        if (file->Size())
-            std::memcpy(copy, file->Data(), file->Size());
-        const size_t size = file->Size();
-        delete file;
-        if (!TakeFile(copy, size, false)) {
-            std::free(copy);
+    misc::imagelib::CImageFile file;
+    if (core::CGamePack::Instance().FileExists(kDumpPath) && file.Open(kDumpPath)) {
+        // The file stays where the pack put it (a mapping) for the rest of the run.
+        if (!TakeFile(file.Data(), file.Size(), true))
             return false;
-        }
-        m_Owned = true;
-        m_FromPack = true;
+        file.Detach(); // kept, or already given back when it had to be copied
         return true;
     }
-    delete file;
     return ParseXml(kXmlPath);
 }
 
@@ -674,6 +679,7 @@ bool CTexturesBindump::ParseXml(const char* path)
     m_Size = size_t(total);
     m_Owned = true;
     m_FromPack = false;
+    m_Built = true;
     return true;
 }
 
@@ -681,9 +687,10 @@ bool CTexturesBindump::Save() const { return SaveAs(kDumpPath); }
 
 bool CTexturesBindump::SaveAs(const std::string& path) const
 {
-    if (!m_Owned || m_FromPack || !m_Data)
+    if (!m_Built || !m_Data)
         return false;
-    return misc::imagelib::WriteFileSafely(path, m_Data, m_Size);
+    misc::CAtomicFile file;
+    return file.Open(path) && file.Write(m_Data, m_Size) && file.Commit();
 }
 
 bool DumpTextures()

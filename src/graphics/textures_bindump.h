@@ -35,7 +35,8 @@ public:
 
     const uint8_t* Data() const { return m_Data; }
     size_t Size() const { return m_Size; }
-    bool IsOwned() const { return m_Owned; }
+    // True for a dump built here from the XML (the one Save writes).
+    bool IsOwned() const { return m_Built; }
     bool HasData() const { return m_Data != nullptr && m_Size >= sizeof(TexturesBindumpHeader); }
 
     uint32_t SurfaceCount() const { return HasData() ? Header()->SurfaceCount : 0; }
@@ -60,6 +61,7 @@ private:
     size_t m_Size = 0;
     bool m_Owned = false;
     bool m_FromPack = false;
+    bool m_Built = false;
 };
 
 // "--dump-textures": loads the descriptions into a holder of its own and writes the dump.

@@ -1,26 +1,34 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace qz::misc::imagelib {
 
-// A data file read whole for decoding, given back when this goes out of scope.
+// A data file read through the game pack (language folder first, then the plain path, in the
+// pack and then on disk), given back when this goes out of scope.
 class CImageFile {
 public:
     CImageFile() = default;
     CImageFile(const CImageFile&) = delete;
     CImageFile& operator=(const CImageFile&) = delete;
-    ~CImageFile();
+    ~CImageFile() { Close(); }
 
     bool Open(const char* path);
+    void Close();
+    // Keeps the bytes beyond this object's life; the caller gives them back with ReleaseData.
+    const uint8_t* Detach();
+    static void ReleaseData(const void* data);
     const uint8_t* Data() const { return m_Data; }
     size_t Size() const { return m_Size; }
 
 private:
     const uint8_t* m_Data = nullptr;
     size_t m_Size = 0;
-    std::vector<uint8_t> m_Bytes;
 };
+
+// True when the data file has a version in the current language folder.
+bool IsLocalizedFile(const char* path);
+// Calls back with every data file name under the prefix.
+void EnumDataFiles(const char* prefix, void (*callback)(void* user, const char* name), void* user);
 
 } // namespace qz::misc::imagelib

@@ -12,7 +12,7 @@
 #include "diag/log.h"
 #include "misc/imagelib/jpegdecoder.h"
 #include "misc/imagelib/pngdecoder.h"
-#include "misc/imagelib/safewrite.h"
+#include "misc/atomic_file.h"
 
 namespace qz::misc::imagelib {
 
@@ -151,7 +151,12 @@ bool SaveJPEG(const std::u16string& path, const uint32_t* pixels, uint32_t width
     std::vector<uint8_t> bytes;
     if (!CompressJpeg(pixels, width, height, quality, bytes))
         return false;
-    return WriteFileSafely(utf8, bytes.data(), bytes.size());
+    misc::CAtomicFile file;
+    if (!file.Open(utf8) || !file.Write(bytes.data(), bytes.size()) || !file.Commit()) {
+        diag::CLog::Instance().Write("graphics", diag::LogError, "SaveJPEG: cannot write \"%s\"", utf8.c_str());
+        return false;
+    }
+    return true;
 }
 
 void DownscaleImage(const uint32_t* src, uint32_t srcWidth, uint32_t srcHeight, uint32_t* dst,
