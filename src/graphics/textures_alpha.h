@@ -1,0 +1,59 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "misc/string.h"
+
+namespace qz::graphics {
+class CTexture;
+}
+
+namespace qz::core {
+
+// One mask of properties/texturesalpha.bindump: run-length coded one-bit alpha of an image.
+struct AlphaMaskEntry {
+    StringA88 Id;
+    uint16_t Width;  // row length for the row layout
+    uint16_t Height; // column length for the column layout
+    uint32_t RunOffset;
+    uint32_t RunSize;
+    uint8_t Uniform;
+    uint8_t UniformValue;
+    uint8_t Layout; // 1: rows, otherwise columns
+    uint8_t Unused;
+};
+static_assert(sizeof(AlphaMaskEntry) == 112);
+
+// Hit tests of clickable images against their alpha masks, without touching the textures.
+class CTexturesAlpha {
+public:
+    static constexpr const char* kPath = "properties/texturesalpha.bindump";
+    static constexpr uint8_t kRevision = 1;
+
+    static CTexturesAlpha& Instance();
+
+    CTexturesAlpha() = default;
+    ~CTexturesAlpha();
+    CTexturesAlpha(const CTexturesAlpha&) = delete;
+    CTexturesAlpha& operator=(const CTexturesAlpha&) = delete;
+
+    bool Load();
+    // A mask file from memory (not owned; it must outlive this object). Checked as Load does.
+    bool Attach(const void* data, size_t size);
+    bool IsLoaded() const { return m_Data != nullptr; }
+
+    bool HitTest(const graphics::CTexture* texture, int x, int y) const;
+    bool HitTestByName(const StringA88& id, int x, int y) const;
+
+private:
+    bool Take(const uint8_t* data, size_t size);
+    void Release();
+
+    const uint8_t* m_Data = nullptr;
+    size_t m_Size = 0;
+    uint32_t m_Count = 0;
+    bool m_FromPack = false;
+    bool m_Owned = false;
+};
+
+} // namespace qz::core
