@@ -84,6 +84,13 @@ void CDirect3D::Release(bool keepDevice)
     m_System.reset();
 }
 
+bool CDirect3D::CompileShader(const char* source, size_t length, const char* entryPoint, const char* profile,
+                              device::CompiledShader& code, std::vector<device::ShaderConstant>& constants,
+                              std::string& messages)
+{
+    return device::CompileHlslPixelShader(source, length, entryPoint, profile, code, constants, messages);
+}
+
 void CDirect3D::AddDeviceObjectHolder(IDeviceObjectHolder* holder)
 {
     if (holder && std::find(m_Holders.begin(), m_Holders.end(), holder) == m_Holders.end())

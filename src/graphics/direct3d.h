@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platforms/gl/device.h"
+#include "platforms/gl/shader_compiler.h"
 
 namespace qz::graphics {
 
@@ -29,6 +30,11 @@ public:
     bool InitDevice(void* window, uint32_t width, uint32_t height, bool fullscreen);
     // Releases the default render target; unless keepDevice, also the device and the system.
     void Release(bool keepDevice);
+    // Compiles an HLSL pixel shader: no macro definitions, no include handler. False with the
+    // compiler's messages on failure.
+    static bool CompileShader(const char* source, size_t length, const char* entryPoint, const char* profile,
+                              device::CompiledShader& code, std::vector<device::ShaderConstant>& constants,
+                              std::string& messages);
 
     device::ISystem* GetDirect3D() const { return m_System.get(); }
     device::IDevice* GetDevice() const { return m_Device; }

@@ -184,6 +184,7 @@ struct CompiledShader {
     std::string ConstantArrayName;  // uniform vec4 NAME[ConstantRegisters], empty when none
     uint32_t ConstantRegisters = 0;
     std::vector<std::pair<std::string, uint32_t>> Samplers; // uniform name, stage
+    std::vector<std::pair<std::string, uint32_t>> Inputs;   // varying name, components (1..4)
 };
 
 class IDevice : public IObject {

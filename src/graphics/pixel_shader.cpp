@@ -1,0 +1,181 @@
+#include "graphics/pixel_shader.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "diag/log.h"
+#include "graphics/direct3d.h"
+
+namespace qz::graphics {
+
+namespace {
+
+using ShaderMap = std::map<const device::CompiledShader*, device::IPixelShader*>;
+
+// Never destroyed: the device holder may tell it to release shaders at exit, after statics are gone.
+ShaderMap& Shaders()
+{
+    static auto* map = new ShaderMap;
+    return *map;
+}
+
+// Releases the shaders with the device objects, and makes them again once the device is back, so
+// that a shader drawing survives a lost device instead of silently running without its shader.
+class CShaderHolder : public IDeviceObjectHolder {
+public:
+    CShaderHolder() { CDirect3D::Instance()->AddDeviceObjectHolder(this); }
+    // The device holder was made first, so it is still there when this goes at exit.
+    ~CShaderHolder() override { CDirect3D::Instance()->RemoveDeviceObjectHolder(this); }
+    void ReleaseDeviceObjects(bool renderTargetsOnly) override
+    {
+        if (!renderTargetsOnly)
+            CPixelShader::ReleaseAll();
+    }
+    void RestoreDeviceObjects() override { CPixelShader::RecreateAll(); }
+};
+
+void RegisterHolder()
+{
+    static CShaderHolder holder;
+}
+
+bool ReadSource(const char* path, std::string& out)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+} // namespace
+
+CConstantTable::CConstantTable(std::vector<device::ShaderConstant> constants, uint32_t registers)
+    : m_Constants(std::move(constants)), m_Registers(size_t(registers) * 4, 0.0f)
+{
+}
+
+const device::ShaderConstant* CConstantTable::Find(const char* name) const
+{
+    if (!name)
+        return nullptr;
+    for (const auto& c : m_Constants)
+        if (c.Name == name)
+            return &c;
+    return nullptr;
+}
+
+bool CConstantTable::SetFloat(const char* name, float value)
+{
+    const device::ShaderConstant* c = Find(name);
+    device::IDevice* device = CDirect3D::Instance()->GetDevice();
+    if (!c || !device || c->Size < sizeof(float) || c->Offset / 4 >= m_Registers.size())
+        return false;
+    m_Registers[c->Offset / 4] = value;
+    uint32_t reg = c->Offset / 16;
+    return !device::Failed(device->SetPixelShaderConstantF(reg, &m_Registers[size_t(reg) * 4], 1));
+}
+
+bool CConstantTable::SetDefaults()
+{
+    device::IDevice* device = CDirect3D::Instance()->GetDevice();
+    if (!device)
+        return false;
+    std::fill(m_Registers.begin(), m_Registers.end(), 0.0f);
+    return m_Registers.empty() ||
+           !device::Failed(device->SetPixelShaderConstantF(0, m_Registers.data(), GetRegisterCount()));
+}
+
+CPixelShader::~CPixelShader()
+{
+    Unload();
+}
+
+bool CPixelShader::LoadShader(const char* path, const char* entryPoint, const char* profile)
+{
+    Unload();
+    device::IDevice* device = CDirect3D::Instance()->GetDevice();
+    if (!device || !path)
+        return false;
+    std::string source;
+    if (!ReadSource(path, source))
+        return false;
+
+    auto code = std::make_unique<device::CompiledShader>();
+    std::vector<device::ShaderConstant> constants;
+    std::string messages;
+    if (!CDirect3D::CompileShader(source.data(), source.size(), entryPoint, profile, *code, constants, messages)) {
+        diag::CLog::Instance().Write("graphics", diag::LogError, "LoadShader failed: %s", messages.c_str());
+        return false;
+    }
+    uint32_t registers = code->ConstantRegisters;
+    m_Code = std::move(code);
+    m_Table = std::make_unique<CConstantTable>(std::move(constants), registers);
+
+    device::IPixelShader* shader = nullptr;
+    if (device::Failed(device->CreatePixelShader(*m_Code, &shader)) || !shader) {
+        diag::CLog::Instance().Write("graphics", diag::LogError, "CreatePixelShader failed");
+        return false;
+    }
+    RegisterHolder();
+    Shaders()[m_Code.get()] = shader;
+    return true;
+}
+
+void CPixelShader::Unload()
+{
+    m_Table.reset();
+    if (!m_Code)
+        return;
+    auto& map = Shaders();
+    auto it = map.find(m_Code.get());
+    if (it != map.end()) {
+        if (it->second)
+            it->second->Release();
+        map.erase(it);
+    }
+    m_Code.reset();
+}
+
+device::IPixelShader* CPixelShader::GetHandle() const
+{
+    if (!m_Code)
+        return nullptr;
+    auto& map = Shaders();
+    auto it = map.find(m_Code.get());
+    return it == map.end() ? nullptr : it->second;
+}
+
+bool CPixelShader::SetDefaultConstants()
+{
+    return CDirect3D::Instance()->GetDevice() && m_Table && m_Table->SetDefaults();
+}
+
+void CPixelShader::ReleaseAll()
+{
+    for (auto& [code, shader] : Shaders()) {
+        if (shader)
+            shader->Release();
+        shader = nullptr;
+    }
+}
+
+void CPixelShader::RecreateAll()
+{
+    device::IDevice* device = CDirect3D::Instance()->GetDevice();
+    if (!device)
+        return;
+    for (auto& [code, shader] : Shaders()) {
+        if (shader)
+            continue;
+        device::IPixelShader* created = nullptr;
+        if (device::Failed(device->CreatePixelShader(*code, &created)) || !created)
+            diag::CLog::Instance().Write("graphics", diag::LogError, "CreatePixelShader failed");
+        else
+            shader = created;
+    }
+}
+
+} // namespace qz::graphics
