@@ -1,0 +1,88 @@
+#pragma once
+#include <cstring>
+#include <string>
+
+#include "bindings/kit/types.h"
+
+// Calling a Lua function from the program by its dotted name, with up to ten arguments and one
+// result. Failures go to the host's error report and the call yields false.
+namespace qz::luabind {
+
+namespace detail {
+// Pushes the function named `name` ("a.b.c" from the global table) or reports
+// "CallLuaFunction: error - can't find function %s." and pushes nothing.
+bool PushLuaFunction(CHost& host, const char* name);
+// Runs the function below its `nargs` arguments in protected mode with one result left on the
+// stack; a Lua error is reported unchanged and nothing is left.
+bool RunLuaFunction(CHost& host, int nargs);
+void ReportBadResult(CHost& host);
+
+template <class A>
+void PushCallArg(CallContext& c, const A& a)
+{
+    if constexpr (IsScalar<A> || std::is_same_v<std::decay_t<A>, const char*> ||
+                  std::is_same_v<std::decay_t<A>, char*>) {
+        Ret<A>::Push(c, a);
+    } else if constexpr (std::is_same_v<A, std::string>) {
+        lua_pushlstring(c.L, a.data(), a.size());
+    } else if constexpr (std::is_pointer_v<A>) {
+        using T = std::remove_cv_t<std::remove_pointer_t<A>>;
+        if (PushClassResult(c, TypeId<T>(), typeid(T), const_cast<T*>(a), false, false, false) == 0)
+            lua_pushnil(c.L);
+    } else {
+        if (PushClassResult(c, TypeId<A>(), typeid(A), const_cast<A*>(&a), false, false, false) == 0)
+            lua_pushnil(c.L);
+    }
+}
+} // namespace detail
+
+template <class R, class... A>
+bool CallLuaFunction(CHost& host, const char* name, R& result, const A&... args)
+{
+    static_assert(sizeof...(A) <= 10, "at most ten arguments");
+    static_assert(!std::is_same_v<R, const char*>, "the Lua string would not outlive the call");
+    lua_State* L = host.GetLuaState();
+    if (!L) return false;
+    CurrentHost scope(host);
+    if (!detail::PushLuaFunction(host, name)) return false;
+    CallContext c{L, &host, 0, 1, nullptr, false, true};
+    (detail::PushCallArg(c, args), ...);
+    if (!detail::RunLuaFunction(host, int(sizeof...(A)))) return false;
+    c.base = lua_gettop(L);
+    bool ok;
+    if constexpr (std::is_same_v<R, std::string>) {
+        ok = lua_type(L, -1) == LUA_TSTRING;
+        if (ok) {
+            size_t n = 0;
+            const char* s = lua_tolstring(L, -1, &n);
+            result.assign(s, n);
+        }
+    } else {
+        ok = Arg<R>::Cost(c, c.base) < kNoMatch;
+        if (ok) {
+            auto stored = Arg<R>::Fetch(c, c.base);
+            result = Arg<R>::Pass(stored);
+        }
+    }
+    lua_pop(L, 1);
+    if (!ok) detail::ReportBadResult(host);
+    return ok;
+}
+
+// The same when the result does not matter.
+template <class... A>
+bool CallLuaProcedure(CHost& host, const char* name, const A&... args)
+{
+    static_assert(sizeof...(A) <= 10, "at most ten arguments");
+    lua_State* L = host.GetLuaState();
+    if (!L) return false;
+    CurrentHost scope(host);
+    if (!detail::PushLuaFunction(host, name)) return false;
+    CallContext c{L, &host, 0, 1, nullptr, false, true};
+    (detail::PushCallArg(c, args), ...);
+    if (!detail::RunLuaFunction(host, int(sizeof...(A)))) return false;
+    lua_pop(L, 1);
+    return true;
+}
+
+} // namespace qz::luabind

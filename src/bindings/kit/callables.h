@@ -1,0 +1,278 @@
+#pragma once
+#include <tuple>
+#include <utility>
+
+#include "bindings/kit/types.h"
+
+// The bound operations: member functions, free functions bound as methods, free functions,
+// constructors and properties. Arguments are only converted once a candidate has won.
+namespace qz::luabind {
+
+template <class... P>
+struct TypeList {};
+
+template <class F>
+struct FnTraits;
+#define QZ_LUABIND_MEMBER_TRAITS(CV, NE, IS_CONST)                                   \
+    template <class R, class C, class... P>                                          \
+    struct FnTraits<R (C::*)(P...) CV NE> {                                          \
+        using Result = R;                                                            \
+        using Owner = C;                                                             \
+        using Params = TypeList<P...>;                                               \
+        static constexpr bool kMember = true;                                        \
+        static constexpr bool kConst = IS_CONST;                                     \
+    };
+QZ_LUABIND_MEMBER_TRAITS(, , false)
+QZ_LUABIND_MEMBER_TRAITS(const, , true)
+QZ_LUABIND_MEMBER_TRAITS(, noexcept, false)
+QZ_LUABIND_MEMBER_TRAITS(const, noexcept, true)
+#undef QZ_LUABIND_MEMBER_TRAITS
+template <class R, class... P>
+struct FnTraits<R (*)(P...)> {
+    using Result = R;
+    using Params = TypeList<P...>;
+    static constexpr bool kMember = false;
+};
+template <class R, class... P>
+struct FnTraits<R (*)(P...) noexcept> : FnTraits<R (*)(P...)> {};
+
+namespace detail {
+
+template <class... P>
+int CostArgs(CallContext& c)
+{
+    if (c.nargs != int(sizeof...(P))) return kNoMatch;
+    int cost = 1;
+    int idx = c.base;
+    bool ok = true;
+    auto one = [&](int k) {
+        if (k >= kNoMatch) return false;
+        cost *= k;
+        return true;
+    };
+    ((ok = ok && one(Arg<P>::Cost(c, idx++))), ...);
+    (void)one;
+    return ok ? cost : kNoMatch;
+}
+
+// Fetches the arguments (building temporaries where needed), calls, pushes the result.
+template <class R, class... P, class F, size_t... I>
+int InvokeArgs(CallContext& c, int adopt, F&& f, std::index_sequence<I...>)
+{
+    if (adopt > 0) {
+        c.adoptIndex = c.base + adopt - 1;
+        AdoptArgument(c, c.adoptIndex);
+    }
+    std::tuple<typename Arg<P>::Stored...> s{Arg<P>::Fetch(c, c.base + int(I))...};
+    (void)s;
+    int pushed = 0;
+    if constexpr (std::is_void_v<R>) {
+        f(Arg<P>::Pass(std::get<I>(s))...);
+    } else {
+        pushed = Ret<R>::Push(c, f(Arg<P>::Pass(std::get<I>(s))...));
+    }
+    if (adopt == -1 && pushed == 1) AdoptResult(c);
+    return pushed;
+}
+
+template <class Self>
+auto SelfFrom(void* object)
+{
+    using T = std::remove_cv_t<std::remove_pointer_t<std::remove_reference_t<Self>>>;
+    if constexpr (std::is_pointer_v<Self>) return static_cast<T*>(object);
+    else return std::ref(*static_cast<T*>(object));
+}
+
+} // namespace detail
+
+// A member function of Owner, bound on class T (T is Owner or derives from it).
+template <class T, class F, class R, class Owner, class... P>
+struct MemberCallable final : Callable {
+    F fn;
+    explicit MemberCallable(F f) : fn(f) { nparams = int(sizeof...(P)); }
+    int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c); }
+    int Invoke(CallContext& c) const override
+    {
+        Owner* self = static_cast<T*>(c.object);
+        return detail::InvokeArgs<R, P...>(
+            c, adopt, [&](auto&&... a) -> R { return (self->*fn)(static_cast<decltype(a)&&>(a)...); },
+            std::index_sequence_for<P...>{});
+    }
+    void Signature(CHost& host, std::string& out) const override { SignatureOf<P...>(host, out); }
+};
+
+// A free function whose first parameter is the object, bound as a method (or an operator).
+template <class T, class F, class R, class Self, class... P>
+struct SelfCallable final : Callable {
+    F fn;
+    explicit SelfCallable(F f) : fn(f)
+    {
+        nparams = int(sizeof...(P));
+        isConst = std::is_const_v<std::remove_pointer_t<std::remove_reference_t<Self>>>;
+    }
+    int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c); }
+    int Invoke(CallContext& c) const override
+    {
+        using B = std::remove_cv_t<std::remove_pointer_t<std::remove_reference_t<Self>>>;
+        B* self = static_cast<T*>(c.object);
+        return detail::InvokeArgs<R, P...>(
+            c, adopt,
+            [&](auto&&... a) -> R {
+                if constexpr (std::is_pointer_v<Self>) return fn(self, static_cast<decltype(a)&&>(a)...);
+                else return fn(*self, static_cast<decltype(a)&&>(a)...);
+            },
+            std::index_sequence_for<P...>{});
+    }
+    void Signature(CHost& host, std::string& out) const override { SignatureOf<P...>(host, out); }
+};
+
+template <class F, class R, class... P>
+struct FunctionCallable final : Callable {
+    F fn;
+    explicit FunctionCallable(F f) : fn(f) { nparams = int(sizeof...(P)); }
+    int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c); }
+    int Invoke(CallContext& c) const override
+    {
+        return detail::InvokeArgs<R, P...>(
+            c, adopt, [&](auto&&... a) -> R { return fn(static_cast<decltype(a)&&>(a)...); },
+            std::index_sequence_for<P...>{});
+    }
+    void Signature(CHost& host, std::string& out) const override { SignatureOf<P...>(host, out); }
+};
+
+template <class T, class... P>
+struct ConstructorCallable final : Callable {
+    ClassRecord* cls;
+    explicit ConstructorCallable(ClassRecord* record) : cls(record)
+    {
+        nparams = int(sizeof...(P));
+        if constexpr (sizeof...(P) == 1)
+            copyCtor = (std::is_same_v<detail::Bare<P>, T> && ...);
+    }
+    int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c); }
+    void* Create(CallContext& c) const override { return CreateWith(c, std::index_sequence_for<P...>{}); }
+    int Invoke(CallContext& c) const override
+    {
+        if (adopt > 0) {
+            c.adoptIndex = c.base + adopt - 1;
+            detail::AdoptArgument(c, c.adoptIndex);
+        }
+        void* object = Create(c);
+        if (cls->acquire) cls->acquire(object);
+        c.host->PushObject(cls, object, true, false);
+        return 1;
+    }
+    void Signature(CHost& host, std::string& out) const override { SignatureOf<P...>(host, out); }
+
+private:
+    template <size_t... I>
+    void* CreateWith(CallContext& c, std::index_sequence<I...>) const
+    {
+        std::tuple<typename Arg<P>::Stored...> s{Arg<P>::Fetch(c, c.base + int(I))...};
+        (void)s;
+        return new T(Arg<P>::Pass(std::get<I>(s))...);
+    }
+};
+
+// A data member read and written in place (the kit's MbC).
+template <class T, class M, class Owner>
+struct DataProperty final : Property {
+    M Owner::*member;
+    explicit DataProperty(M Owner::*m) : member(m)
+    {
+        isData = true;
+        constVariable = std::is_const_v<M> ||
+                        (std::is_pointer_v<M> && std::is_const_v<std::remove_pointer_t<M>>);
+        assignable = std::is_copy_assignable_v<M>;
+    }
+    void Get(CallContext& c, void* object, bool objectConst) const override
+    {
+        Owner* self = static_cast<T*>(object);
+        int n = objectConst ? Ret<const M&>::Push(c, self->*member) : Ret<M&>::Push(c, self->*member);
+        if (n == 0) lua_pushnil(c.L);
+    }
+    int SetCost(CallContext& c) const override { return Arg<const M&>::Cost(c, c.base); }
+    void Set(CallContext& c, void* object) const override
+    {
+        if constexpr (std::is_copy_assignable_v<M> && !std::is_const_v<M>) {
+            Owner* self = static_cast<T*>(object);
+            auto stored = Arg<const M&>::Fetch(c, c.base);
+            self->*member = Arg<const M&>::Pass(stored);
+        }
+    }
+};
+
+namespace detail {
+template <class L>
+struct First {
+    using type = void;
+};
+template <class A, class... B>
+struct First<TypeList<A, B...>> {
+    using type = A;
+};
+template <class L>
+struct Last;
+template <class A>
+struct Last<TypeList<A>> {
+    using type = A;
+};
+template <class A, class B>
+struct Last<TypeList<A, B>> {
+    using type = B;
+};
+template <class X, class = void>
+struct SetterArg {
+    using type = int;
+};
+template <class X>
+struct SetterArg<X, std::enable_if_t<!std::is_same_v<X, std::nullptr_t>>> {
+    using type = typename Last<typename FnTraits<X>::Params>::type;
+};
+} // namespace detail
+
+// A property served by a getter and an optional setter (the kit's FPC).
+template <class T, class G, class S>
+struct AccessorProperty final : Property {
+    G getter;
+    S setter;
+    using GT = FnTraits<G>;
+    using GR = typename GT::Result;
+    AccessorProperty(G g, S s) : getter(g), setter(s)
+    {
+        isData = false;
+        hasSetter = !std::is_same_v<S, std::nullptr_t>;
+    }
+    void Get(CallContext& c, void* object, bool) const override
+    {
+        T* self = static_cast<T*>(object);
+        int n;
+        if constexpr (GT::kMember) n = Ret<GR>::Push(c, (self->*getter)());
+        else if constexpr (std::is_pointer_v<FirstParam<typename GT::Params>>) n = Ret<GR>::Push(c, getter(self));
+        else n = Ret<GR>::Push(c, getter(*self));
+        if (n == 0) lua_pushnil(c.L);
+    }
+    int SetCost(CallContext& c) const override
+    {
+        if constexpr (std::is_same_v<S, std::nullptr_t>) return kNoMatch;
+        else return Arg<SetterParam>::Cost(c, c.base);
+    }
+    void Set(CallContext& c, void* object) const override
+    {
+        if constexpr (!std::is_same_v<S, std::nullptr_t>) {
+            T* self = static_cast<T*>(object);
+            auto stored = Arg<SetterParam>::Fetch(c, c.base);
+            if constexpr (FnTraits<S>::kMember) (self->*setter)(Arg<SetterParam>::Pass(stored));
+            else if constexpr (std::is_pointer_v<FirstParam<typename FnTraits<S>::Params>>)
+                setter(self, Arg<SetterParam>::Pass(stored));
+            else setter(*self, Arg<SetterParam>::Pass(stored));
+        }
+    }
+
+private:
+    template <class L>
+    using FirstParam = typename detail::First<L>::type;
+    using SetterParam = typename detail::SetterArg<S>::type;
+};
+
+} // namespace qz::luabind

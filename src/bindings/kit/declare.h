@@ -1,0 +1,251 @@
+#pragma once
+#include <cassert>
+#include <string>
+#include <vector>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "bindings/kit/callables.h"
+
+// Declaring a script interface. A declaration reads like the binding tables:
+//
+//   luabind::CurrentHost scope(host);
+//   luabind::Namespace misc("misc");
+//   misc.Add(luabind::Class<Vec>("FloatVector")
+//                .Constructor<>()
+//                .Constructor<float, float>()
+//                .Property("x", &Vec::x)
+//                .Method("Length", &Vec::Length)
+//                .Operator(luabind::OpAdd, &AddVectors));
+//   luabind::Namespace qz("qz");
+//   qz.Add(std::move(misc));
+//   host.Insert(qz);
+namespace qz::luabind {
+
+// Ownership policy: argument n (from 1) is taken over by the program before the call; -1 gives
+// Lua the ownership of the call's object result.
+struct Adopt {
+    int n = 0;
+};
+
+namespace detail {
+template <class T>
+concept RefCounted = requires(T* p) {
+    intrusive_ptr_add_ref(p);
+    intrusive_ptr_release(p);
+};
+
+template <class T, class F, class R, class Owner, class L>
+struct MakeMember;
+template <class T, class F, class R, class Owner, class... P>
+struct MakeMember<T, F, R, Owner, TypeList<P...>> {
+    using type = MemberCallable<T, F, R, Owner, P...>;
+};
+template <class T, class F, class R, class L>
+struct MakeSelf;
+template <class T, class F, class R, class Self, class... P>
+struct MakeSelf<T, F, R, TypeList<Self, P...>> {
+    using type = SelfCallable<T, F, R, Self, P...>;
+};
+template <class F, class R, class L>
+struct MakeFunction;
+template <class F, class R, class... P>
+struct MakeFunction<F, R, TypeList<P...>> {
+    using type = FunctionCallable<F, R, P...>;
+};
+
+template <class T, class F>
+Callable* NewMethod(CHost& host, F f)
+{
+    using Tr = FnTraits<F>;
+    if constexpr (Tr::kMember) {
+        static_assert(std::is_base_of_v<typename Tr::Owner, T>, "method of another class");
+        auto* m = host.Keep<typename MakeMember<T, F, typename Tr::Result, typename Tr::Owner,
+                                                typename Tr::Params>::type>(f);
+        m->isConst = Tr::kConst;
+        return m;
+    } else {
+        return host.Keep<typename MakeSelf<T, F, typename Tr::Result, typename Tr::Params>::type>(f);
+    }
+}
+
+ClassRecord* BeginClass(CHost& host, const char* name, size_t typeId, const std::type_info& type);
+void AddMethod(ClassRecord* cls, Callable* m, const char* name, Adopt adopt);
+void AddBase(ClassRecord* cls, size_t baseTypeId, const std::type_info& baseType, Convert up,
+             Convert down, bool inheritance);
+} // namespace detail
+
+template <class T>
+class Class {
+public:
+    explicit Class(const char* name) : m_Host(CHost::Current())
+    {
+        assert(m_Host && "declarations run between a host's Begin and End");
+        m_Record = detail::BeginClass(*m_Host, name, TypeId<T>(), typeid(T));
+        if constexpr (detail::RefCounted<T>) {
+            // Lua's ownership of a counted object is one counted reference.
+            m_Record->acquire = [](void* p) { intrusive_ptr_add_ref(static_cast<T*>(p)); };
+            m_Record->release = [](void* p) { intrusive_ptr_release(static_cast<T*>(p)); };
+        } else if constexpr (std::is_destructible_v<T>) {
+            m_Record->release = [](void* p) { delete static_cast<T*>(p); };
+        }
+    }
+
+    template <class... P>
+    Class& Constructor(Adopt adopt = {})
+    {
+        auto* ctor = m_Host->Keep<ConstructorCallable<T, P...>>(m_Record);
+        ctor->name = m_Record->name;
+        ctor->adopt = adopt.n;
+        m_Record->ctors.push_back(ctor);
+        return *this;
+    }
+
+    // A member function (of T or a base of T), or a free function taking the object first.
+    template <class F>
+    Class& Method(const char* name, F f, Adopt adopt = {})
+    {
+        detail::AddMethod(m_Record, detail::NewMethod<T>(*m_Host, f), name, adopt);
+        return *this;
+    }
+
+    template <class F>
+    Class& Operator(OperatorCode op, F f, Adopt adopt = {})
+    {
+        Callable* m = detail::NewMethod<T>(*m_Host, f);
+        m->name = OperatorName(op);
+        m->adopt = adopt.n;
+        m_Record->operators[op].push_back(m);
+        return *this;
+    }
+
+    // A data member, read and written in place.
+    template <class M, class Owner>
+        requires(!std::is_function_v<M>)
+    Class& Property(const char* name, M Owner::*member)
+    {
+        static_assert(std::is_base_of_v<Owner, T>, "member of another class");
+        auto* p = m_Host->Keep<DataProperty<T, M, Owner>>(member);
+        p->name = name;
+        m_Record->properties.push_back(p);
+        return *this;
+    }
+
+    // A getter (member or free function of the object) and an optional setter.
+    template <class G, class S = std::nullptr_t>
+        requires(std::is_member_function_pointer_v<G> || std::is_pointer_v<G>)
+    Class& Property(const char* name, G getter, S setter = nullptr)
+    {
+        auto* p = m_Host->Keep<AccessorProperty<T, G, S>>(getter, setter);
+        p->name = name;
+        m_Record->properties.push_back(p);
+        return *this;
+    }
+
+    // Inheritance link: the base's methods, properties and constants apply to T.
+    template <class B>
+    Class& Base()
+    {
+        static_assert(std::is_base_of_v<B, T>);
+        Convert down = nullptr;
+        if constexpr (std::is_polymorphic_v<B>)
+            down = [](void* p) -> void* { return dynamic_cast<T*>(static_cast<B*>(p)); };
+        detail::AddBase(m_Record, TypeId<B>(), typeid(B),
+                        [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); }, down, true);
+        return *this;
+    }
+
+    // Up-cast link: T converts to a B by the function given (no way back).
+    template <class B>
+    Class& UpCast(Convert convert)
+    {
+        detail::AddBase(m_Record, TypeId<B>(), typeid(B), convert, nullptr, false);
+        return *this;
+    }
+
+    // A class constant: the integer read as a signed 32-bit value, stored as a number.
+    Class& Constant(const char* name, int value) { return Constant(name, double(value)); }
+    Class& Constant(const char* name, unsigned value) { return Constant(name, double(int32_t(value))); }
+    Class& Constant(const char* name, double value)
+    {
+        m_Record->constants.push_back({name, value, nullptr, nullptr});
+        return *this;
+    }
+
+    // Replaces the release of objects owned by Lua.
+    Class& Release(void (*release)(void*))
+    {
+        m_Record->release = release;
+        return *this;
+    }
+
+    ClassRecord* Record() const { return m_Record; }
+
+private:
+    CHost* m_Host;
+    ClassRecord* m_Record;
+};
+
+// A list of classes, functions and constants under one dotted prefix; empty = global table.
+class Namespace {
+public:
+    explicit Namespace(std::string name) : m_Name(std::move(name)) {}
+
+    template <class T>
+    Namespace& Add(const Class<T>& cls) { return AddClass(cls.Record()); }
+    Namespace& AddClass(ClassRecord* cls);
+
+    template <class F>
+    Namespace& Function(const char* name, F f, Adopt adopt = {})
+    {
+        using Tr = FnTraits<F>;
+        CHost* host = CHost::Current();
+        assert(host);
+        auto* fn = host->Keep<typename detail::MakeFunction<F, typename Tr::Result, typename Tr::Params>::type>(f);
+        fn->name = name;
+        fn->adopt = adopt.n;
+        return AddFunction(fn);
+    }
+    Namespace& AddFunction(Callable* fn);
+
+    Namespace& Constant(const char* name, double value);
+    Namespace& Constant(const char* name, int value) { return Constant(name, double(value)); }
+    template <class T>
+    Namespace& Constant(const char* name, T* object)
+    {
+        CHost* host = CHost::Current();
+        assert(host);
+        return AddConstant(qz::luabind::Constant{name, 0, const_cast<std::remove_cv_t<T>*>(object), host->Find<std::remove_cv_t<T>>()});
+    }
+    Namespace& AddConstant(qz::luabind::Constant c);
+
+    // Merges a child list: its items get this list's prefix too.
+    Namespace& Add(Namespace&& child);
+
+    const std::string& Name() const { return m_Name; }
+
+private:
+    friend class CHost;
+    std::string Prefixed(const std::string& name) const;
+
+    std::string m_Name;
+    std::vector<ClassRecord*> m_Classes;
+    std::vector<Callable*> m_Functions;
+    std::vector<qz::luabind::Constant> m_Constants;
+};
+
+// The smart-pointer class of a counted class X: up-cast to X, one adopting constructor from an
+// X (nil gives an empty pointer), get and swap.
+template <class X>
+Class<boost::intrusive_ptr<X>> DeclarePtrClass(const char* name)
+{
+    using P = boost::intrusive_ptr<X>;
+    Class<P> c(name);
+    c.template UpCast<X>([](void* p) -> void* { return static_cast<P*>(p)->get(); });
+    c.template Constructor<X*>(Adopt{1});
+    c.Method("get", +[](const P& p) -> X* { return p.get(); });
+    c.Method("swap", +[](P& a, P& b) { a.swap(b); });
+    return c;
+}
+
+} // namespace qz::luabind

@@ -1,0 +1,643 @@
+#include "bindings/kit/dispatch.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <exception>
+
+#include "bindings/kit/host.h"
+#include "bindings/kit/types.h"
+
+namespace qz::luabind::detail {
+
+namespace {
+
+constexpr int kRaise = -1;
+
+enum class CallKind { Function, Method, Constructor };
+
+// Raises the text a failed call left behind. Runs after every C++ frame of the call has ended,
+// so the long jump of lua_error skips no destructor.
+int Finish(lua_State* L, CHost* host, int result)
+{
+    if (result != kRaise) return result;
+    std::string& text = host->PendingError();
+    lua_pushlstring(L, text.data(), text.size());
+    text.clear();
+    return lua_error(L);
+}
+
+void DescribeOne(lua_State* L, int idx, std::string& out)
+{
+    out += "* ";
+    switch (lua_type(L, idx)) {
+    case LUA_TNIL: out += "lua type: nil"; break;
+    case LUA_TBOOLEAN: out += "boolean"; break;
+    case LUA_TLIGHTUSERDATA: out += "raw pointer"; break;
+    case LUA_TNUMBER: out += "number"; break;
+    case LUA_TSTRING: out += "string"; break;
+    case LUA_TTABLE: out += "table"; break;
+    case LUA_TUSERDATA:
+        if (Holder* h = ToHolder(L, idx)) {
+            out += "custom class: ";
+            if (h->isConst) out += "const ";
+            out += h->cls->fullName;
+        } else {
+            out += "unknown";
+        }
+        break;
+    default: out += "unknown"; break;
+    }
+    out += '\n';
+}
+
+void ReportNoMatch(CallContext& c, CallKind kind, const char* className, const char* name,
+                   const Callable* const* cands, size_t count, const int* costs, int best,
+                   int firstArg, int lastArg)
+{
+    CHost& host = *c.host;
+    size_t cap = kind == CallKind::Function ? 19 : 49;
+    std::string lines;
+    size_t noted = 0;
+    for (size_t i = 0; i < count && noted < cap; ++i) {
+        int k = i < 64 ? costs[i] : cands[i]->Cost(c);
+        if (k != best) continue;
+        ++noted;
+        const Callable* m = cands[i];
+        lines += kind == CallKind::Constructor ? className : m->name.c_str();
+        m->Signature(host, lines);
+        if (kind == CallKind::Method && m->isConst) lines += " const";
+        lines += '\n';
+    }
+    std::string args = DescribeArgs(c.L, firstArg, lastArg);
+    const char* cause = best >= kNoMatch ? "no one can be used" : "ambiguity";
+    switch (kind) {
+    case CallKind::Function:
+        host.ReportError("Can't match function to call %s, candidates are:\n%sParameters are:\n%sCaused by: %s.\n",
+                         name, lines.c_str(), args.c_str(), cause);
+        break;
+    case CallKind::Method:
+        host.ReportError("Can't match method to call '%s.%s%s', candidates are:\n%sParameters are:\n%sCaused by: %s.\n",
+                         className, name, c.objectConst ? " const" : "", lines.c_str(), args.c_str(), cause);
+        break;
+    case CallKind::Constructor:
+        host.ReportError("Can't match constructor to create %s, candidates are:\n%sParameters are:\n%sCaused by: %s.",
+                         className, lines.c_str(), args.c_str(), cause);
+        break;
+    }
+}
+
+// Runs `fn` so that no C++ exception leaves it: a throw becomes the text of a Lua error.
+template <class F>
+int Guarded(CHost* host, size_t mark, F&& fn)
+{
+    try {
+        int n = fn();
+        host->DropTemps(mark);
+        return n;
+    } catch (const std::exception& e) {
+        host->DropTemps(mark);
+        host->PendingError() = e.what();
+    } catch (...) {
+        host->DropTemps(mark);
+        host->PendingError() = "unknown C++ exception";
+    }
+    return kRaise;
+}
+
+// Picks the single cheapest candidate and runs it, or reports why none can run.
+int Choose(CallContext& c, CallKind kind, const char* className, const char* name,
+           const Callable* const* cands, size_t count, int firstArg, int lastArg)
+{
+    int costs[64];
+    int best = kNoMatch;
+    int ties = 0;
+    const Callable* winner = nullptr;
+    bool method = kind == CallKind::Method;
+    for (size_t i = 0; i < count; ++i) {
+        const Callable* m = cands[i];
+        int k;
+        if (method && (!c.object || (c.objectConst && !m->isConst))) {
+            k = kNoMatch;
+        } else {
+            k = m->Cost(c);
+            if (method && m->isConst && !c.objectConst && k < kNoMatch) k *= 2;
+        }
+        if (i < 64) costs[i] = k;
+        if (k < best) {
+            best = k;
+            ties = 1;
+            winner = m;
+        } else if (k == best && k < kNoMatch) {
+            ++ties;
+        }
+    }
+    if (best < kNoMatch && ties == 1) {
+        CHost* host = c.host;
+        return Guarded(host, host->TempMark(), [&] { return winner->Invoke(c); });
+    }
+    try {
+        ReportNoMatch(c, kind, className, name, cands, count, costs, best, firstArg, lastArg);
+    } catch (const std::exception& e) {
+        c.host->PendingError() = e.what();
+        return kRaise;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string DescribeArgs(lua_State* L, int first, int last)
+{
+    if (last < first) return "None\n";
+    std::string out;
+    for (int i = first; i <= last; ++i) DescribeOne(L, i, out);
+    return out;
+}
+
+std::string Demangle(const std::type_info& type)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : type.name();
+    std::free(name);
+    return out;
+}
+
+// Calls from Lua.
+int FunctionEntry(lua_State* L)
+{
+    auto* group = static_cast<FunctionGroup*>(lua_touserdata(L, lua_upvalueindex(1)));
+    int top = lua_gettop(L);
+    CallContext c{L, group->host, 1, top, nullptr, false, false};
+    int r = Choose(c, CallKind::Function, "", group->fullName.c_str(), group->overloads.data(),
+                   group->overloads.size(), 1, top);
+    return Finish(L, group->host, r);
+}
+
+int MethodEntry(lua_State* L)
+{
+    auto* h = static_cast<Holder*>(lua_touserdata(L, lua_upvalueindex(1)));
+    auto* e = static_cast<const MemberEntry*>(lua_touserdata(L, lua_upvalueindex(2)));
+    CHost* host = e->owner->host;
+    int top = lua_gettop(L);
+    CallContext c{L, host, 1, top, nullptr, h->isConst, false};
+    c.object = ConvertAlong(h->object, e->path.data(), e->path.size());
+    int r = Choose(c, CallKind::Method, e->owner->fullName.c_str(), e->name, e->methods, e->count, 1, top);
+    return Finish(L, host, r);
+}
+
+int ConstructorEntry(lua_State* L)
+{
+    auto* cls = static_cast<ClassRecord*>(lua_touserdata(L, lua_upvalueindex(1)));
+    int top = lua_gettop(L);
+    CallContext c{L, cls->host, 2, top - 1, nullptr, false, false};
+    int r = Choose(c, CallKind::Constructor, cls->fullName.c_str(), "", cls->ctors.data(),
+                   cls->ctors.size(), 2, top);
+    return Finish(L, cls->host, r);
+}
+
+int OperatorEntry(lua_State* L)
+{
+    auto* cls = static_cast<ClassRecord*>(lua_touserdata(L, lua_upvalueindex(1)));
+    int op = int(lua_tointeger(L, lua_upvalueindex(2)));
+    CHost* host = cls->host;
+    if (op == OpUnm) lua_settop(L, 1);
+    int top = lua_gettop(L);
+    Holder* h = nullptr;
+    int at = 0;
+    for (int i = 1; i <= top && i <= 2 && !h; ++i) {
+        Holder* x = ToHolder(L, i);
+        if (x && !x->cls->operators[op].empty()) {
+            h = x;
+            at = i;
+        }
+    }
+    if (!h) {
+        host->ReportError("GenericClass::LuaOperatorCallProxieFunction: panic - can't find a variable to call operator handler for '%s'",
+                          OperatorName(op));
+        return 0;
+    }
+    // The object has to be the first operand; otherwise no overload applies.
+    CallContext c{L, host, 2, top - 1, at == 1 ? h->object : nullptr, h->isConst, false};
+    auto& ops = h->cls->operators[op];
+    int r = Choose(c, CallKind::Method, h->cls->fullName.c_str(), OperatorName(op), ops.data(),
+                   ops.size(), 1, top);
+    return Finish(L, host, r);
+}
+
+int GcEntry(lua_State* L)
+{
+    Holder* h = ToHolder(L, 1);
+    if (!h || !h->owned || !h->object || !h->cls->release) return 0;
+    h->owned = false;
+    void* object = h->object;
+    h->object = nullptr;
+    try {
+        h->cls->release(object);
+    } catch (...) {
+        // A destructor that throws during collection has nowhere to go.
+    }
+    return 0;
+}
+
+namespace {
+int IndexCall(lua_State* L, Holder* h)
+{
+    CHost* host = h->cls->host;
+    if (lua_type(L, 2) != LUA_TSTRING) {
+        host->ReportText("MetaOperatorIndex: panic - currently supports only string indexes.\n");
+        return 0;
+    }
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(1));
+    switch (lua_type(L, -1)) {
+    case LUA_TNUMBER: return 1;
+    case LUA_TLIGHTUSERDATA: {
+        auto* e = static_cast<MemberEntry*>(lua_touserdata(L, -1));
+        if (e->kind == MemberEntry::Method) {
+            lua_pushvalue(L, 1);
+            lua_insert(L, -2);
+            lua_pushcclosure(L, MethodEntry, 2);
+            return 1;
+        }
+        CallContext c{L, host, 0, 0, nullptr, h->isConst, false};
+        void* object = ConvertAlong(h->object, e->path.data(), e->path.size());
+        if (!object) {
+            lua_pushnil(L);
+            return 1;
+        }
+        return Guarded(host, host->TempMark(), [&] {
+            e->property->Get(c, object, h->isConst);
+            return 1;
+        });
+    }
+    default: break;
+    }
+    host->ReportError("MetaOperatorIndex: error - unknown symbol %s.\n", lua_tostring(L, 2));
+    return 0;
+}
+
+int NewIndexCall(lua_State* L, Holder* h)
+{
+    CHost* host = h->cls->host;
+    if (lua_type(L, 2) != LUA_TSTRING) {
+        host->ReportText("MetaOperatorNewIndex: panic - currently supports only string indexes.\n");
+        return 0;
+    }
+    const char* key = lua_tostring(L, 2);
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(1));
+    const MemberEntry* e = nullptr;
+    if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) {
+        e = static_cast<const MemberEntry*>(lua_touserdata(L, -1));
+        if (e->kind != MemberEntry::Prop) e = nullptr;
+    }
+    lua_pop(L, 1);
+    const Property* p = e ? e->property : nullptr;
+    if (h->isConst) {
+        if (p && !p->isData) host->ReportText("FreePropertyClass::PerformNewIndexOperator: can't change property at const object.\n");
+        else host->ReportError("MetaOperatorNewIndex: can't assign a value to a member '%s' of a const object.\n", key);
+        return 0;
+    }
+    if (!p) {
+        host->ReportError("MetaOperatorIndex: error - unknown symbol %s.\n", key);
+        return 0;
+    }
+    if (p->isData && p->constVariable) {
+        host->ReportText("MemberClass::PerformNewIndexOperator: can't assign to a const variable.\n");
+        return 0;
+    }
+    if (p->isData && !p->assignable) {
+        host->ReportText("MemberClass::PerformNewIndexOperator: left value has no assign operator.\n");
+        return 0;
+    }
+    if (!p->hasSetter) {
+        host->ReportText("FreePropertyClass::PerformNewIndexOperator: can't assign - no setter available.\n");
+        return 0;
+    }
+    void* object = ConvertAlong(h->object, e->path.data(), e->path.size());
+    CallContext c{L, host, 3, 1, object, false, false};
+    if (!object || p->SetCost(c) >= kNoMatch) {
+        if (p->isData) {
+            host->ReportText("MemberClass::PerformNewIndexOperator: can't convert a variable to assign.\n");
+        } else {
+            std::string args = DescribeArgs(L, 3, 3);
+            host->ReportError("FreePropertyClass::PerformNewIndexOperator: can't convert params to call setter.\nParameters are:\n%s",
+                              args.c_str());
+        }
+        return 0;
+    }
+    return Guarded(host, host->TempMark(), [&] {
+        p->Set(c, object);
+        return 0;
+    });
+}
+} // namespace
+
+int IndexEntry(lua_State* L)
+{
+    Holder* h = ToHolder(L, 1);
+    if (!h) return 0;
+    return Finish(L, h->cls->host, IndexCall(L, h));
+}
+
+int NewIndexEntry(lua_State* L)
+{
+    Holder* h = ToHolder(L, 1);
+    if (!h) return 0;
+    return Finish(L, h->cls->host, NewIndexCall(L, h));
+}
+
+// Class parameters.
+int ClassCost(CallContext& c, int idx, const ClassParam& p)
+{
+    ClassRecord* rec = c.host->FindClass(p.typeId);
+    lua_State* L = c.L;
+    Holder* h = ToHolder(L, idx);
+    if (!rec) {
+        c.host->ReportError("ParameterMatcherForClasses::MatchParam: panic - can't find generic class for '%s'.",
+                            Demangle(*p.type).c_str());
+        return kNoMatch;
+    }
+    if (h) {
+        if (h->isConst && !p.acceptsConst) return kNoMatch;
+        if (h->cls == rec) return h->object || p.pointer ? 1 : kNoMatch;
+        if (const Ancestor* a = h->cls->FindAncestor(rec)) {
+            void* object = ConvertAlong(h->object, a->steps.data(), a->steps.size());
+            return object || p.pointer ? 2 : kNoMatch;
+        }
+    } else if (p.pointer && lua_isnil(L, idx)) {
+        return 2;
+    }
+    if (c.noImplicit) return kNoMatch;
+    for (const Callable* ctor : rec->ctors) {
+        if (ctor->nparams != 1 || ctor->copyCtor) continue;
+        CallContext sub{L, c.host, idx, 1, nullptr, false, true};
+        if (ctor->Cost(sub) < kNoMatch) return 3;
+    }
+    return kNoMatch;
+}
+
+void* ClassFetch(CallContext& c, int idx, const ClassParam& p)
+{
+    ClassRecord* rec = c.host->FindClass(p.typeId);
+    lua_State* L = c.L;
+    if (!rec) return nullptr;
+    if (Holder* h = ToHolder(L, idx)) {
+        if (h->cls == rec) return h->object;
+        if (const Ancestor* a = h->cls->FindAncestor(rec))
+            return ConvertAlong(h->object, a->steps.data(), a->steps.size());
+    } else if (p.pointer && lua_isnil(L, idx)) {
+        return nullptr;
+    }
+    for (const Callable* ctor : rec->ctors) {
+        if (ctor->nparams != 1 || ctor->copyCtor) continue;
+        CallContext sub{L, c.host, idx, 1, nullptr, false, true};
+        if (ctor->Cost(sub) >= kNoMatch) continue;
+        // The converting constructor's adopt policy acts on the value being converted.
+        if (ctor->adopt == 1) AdoptArgument(sub, idx);
+        void* object = ctor->Create(sub);
+        if (rec->acquire) {
+            rec->acquire(object);
+            c.host->AddTemp(object, rec->release);
+        } else if (idx != c.adoptIndex) {
+            c.host->AddTemp(object, rec->release);
+        }
+        // else: the program adopts the converted value, so it must outlive the call.
+        return object;
+    }
+    return nullptr;
+}
+
+void ClassTypeName(CHost& host, const ClassParam& p, std::string& out)
+{
+    ClassRecord* rec = host.FindClass(p.typeId);
+    if (!rec) {
+        out += "unknown type";
+        return;
+    }
+    out += rec->fullName;
+    if (p.suffix) out += p.suffix;
+}
+
+int PushClassResult(CallContext& c, size_t typeId, const std::type_info& type, void* object,
+                    bool owned, bool isConst, bool byValue)
+{
+    ClassRecord* rec = c.host->FindClass(typeId);
+    if (!object && !byValue) {
+        lua_pushnil(c.L);
+        return 1;
+    }
+    if (!rec) {
+        c.host->ReportError(byValue ? "CreateCustomLuaVariable<ByVal> can't find GenericClass for %s!\n"
+                                    : "CreateCustomLuaVariable<ByPtr> can't find GenericClass for %s!\n",
+                            Demangle(type).c_str());
+        return 0;
+    }
+    if (owned && rec->acquire) rec->acquire(object);
+    c.host->PushObject(rec, object, owned, isConst);
+    return 1;
+}
+
+void AdoptArgument(CallContext& c, int idx)
+{
+    Holder* h = ToHolder(c.L, idx);
+    if (!h || !h->owned) return;
+    h->owned = false;
+    // A counted object keeps Lua's reference until the call has taken its own.
+    if (h->cls->acquire) c.host->AddTemp(h->object, h->cls->release);
+}
+
+void AdoptResult(CallContext& c)
+{
+    Holder* h = ToHolder(c.L, -1);
+    if (!h || h->owned) return;
+    h->owned = true;
+    if (h->cls->acquire) h->cls->acquire(h->object);
+}
+
+// Casts.
+void* CastObject(const Holder& h, ClassRecord* target)
+{
+    if (h.cls == target) return h.object;
+    if (const Ancestor* a = h.cls->FindAncestor(target))
+        return ConvertAlong(h.object, a->steps.data(), a->steps.size());
+    // Down: find an ancestor of the target that the object reaches, then cast back down.
+    target->host->Resolve(target);
+    for (const Ancestor& a : target->ancestors) {
+        if (!a.inheritanceOnly) continue;
+        void* p = nullptr;
+        if (a.cls == h.cls) {
+            p = h.object;
+        } else if (const Ancestor* up = h.cls->FindAncestor(a.cls)) {
+            p = ConvertAlong(h.object, up->steps.data(), up->steps.size());
+        } else {
+            continue;
+        }
+        for (size_t i = a.links.size(); i-- > 0 && p;) {
+            if (!a.links[i]->down) return nullptr;
+            p = a.links[i]->down(p);
+        }
+        return p;
+    }
+    return nullptr;
+}
+
+namespace {
+CHost* HelperHost(lua_State* L)
+{
+    return static_cast<CHost*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+void PushTypeName(lua_State* L, int idx)
+{
+    if (Holder* h = ToHolder(L, idx)) lua_pushstring(L, h->cls->fullName.c_str());
+    else if (lua_type(L, idx) == LUA_TLIGHTUSERDATA) lua_pushliteral(L, "raw pointer");
+    else if (lua_isnone(L, idx)) lua_pushliteral(L, "nil");
+    else lua_pushstring(L, lua_typename(L, lua_type(L, idx)));
+}
+
+int GetType(lua_State* L)
+{
+    PushTypeName(L, 1);
+    return 1;
+}
+
+int GetTypeEx(lua_State* L)
+{
+    PushTypeName(L, 1);
+    if (Holder* h = ToHolder(L, 1)) {
+        if (h->isConst) lua_pushliteral(L, " const");
+        else lua_pushliteral(L, "");
+        if (h->owned) lua_pushliteral(L, " owned");
+        else lua_pushliteral(L, "");
+        lua_concat(L, 3);
+    }
+    return 1;
+}
+
+int GetRttiType(lua_State* L)
+{
+    Holder* h = ToHolder(L, 1);
+    if (!h) return GetType(L);
+    std::string name = Demangle(*h->cls->type);
+    lua_pushlstring(L, name.data(), name.size());
+    return 1;
+}
+
+int SetConst(lua_State* L)
+{
+    if (lua_gettop(L) == 0) return 0;
+    if (Holder* h = ToHolder(L, 1)) h->isConst = lua_gettop(L) < 2 || lua_toboolean(L, 2);
+    lua_settop(L, 1);
+    return 1;
+}
+
+// Target class of a cast: a full name or a class table; null with `named` false when neither.
+ClassRecord* CastTarget(lua_State* L, CHost* host, bool& named, std::string& name)
+{
+    named = true;
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        name = lua_tostring(L, 2);
+    } else if (lua_istable(L, 2)) {
+        lua_getfield(L, 2, "__MLUABIND_LUANAMESPACEDESCRIPTIONTAG");
+        if (lua_type(L, -1) == LUA_TSTRING) name = lua_tostring(L, -1);
+        else named = false;
+        lua_pop(L, 1);
+    } else {
+        named = false;
+    }
+    return named ? host->FindClass(name) : nullptr;
+}
+
+int CastCall(lua_State* L)
+{
+    CHost* host = HelperHost(L);
+    Holder* h = ToHolder(L, 1);
+    if (lua_gettop(L) < 2 || !h) {
+        host->ReportText("LuaCast: missings parameters");
+        return 0;
+    }
+    bool named;
+    std::string name;
+    ClassRecord* target = CastTarget(L, host, named, name);
+    if (!named) {
+        host->ReportText("LuaCast: can't retreive target type name");
+        return 0;
+    }
+    if (!target) {
+        host->ReportError("LuaCast: can't target generic class for %s", name.c_str());
+        return 0;
+    }
+    host->PushObject(target, CastObject(*h, target), false, h->isConst);
+    return 1;
+}
+
+int Cast(lua_State* L)
+{
+    CHost* host = HelperHost(L);
+    int r;
+    try {
+        r = CastCall(L);
+    } catch (const std::exception& e) {
+        host->PendingError() = e.what();
+        r = kRaise;
+    }
+    return Finish(L, host, r);
+}
+
+int CastUnsafeCall(lua_State* L)
+{
+    CHost* host = HelperHost(L);
+    Holder* h = ToHolder(L, 1);
+    bool raw = lua_type(L, 1) == LUA_TLIGHTUSERDATA;
+    if (lua_gettop(L) < 2 || (!h && !raw)) {
+        host->ReportText("LuaCastUnsafe: missings parameters");
+        return 0;
+    }
+    bool named;
+    std::string name;
+    ClassRecord* target = CastTarget(L, host, named, name);
+    if (!named) {
+        host->ReportText("LuaCastUnsafe: can't retreive target type name");
+        return 0;
+    }
+    if (!target) {
+        lua_pushnil(L);
+        return 1;
+    }
+    void* object = h ? h->object : lua_touserdata(L, 1);
+    host->PushObject(target, object, false, h ? h->isConst : false);
+    return 1;
+}
+
+int CastUnsafe(lua_State* L)
+{
+    CHost* host = HelperHost(L);
+    int r;
+    try {
+        r = CastUnsafeCall(L);
+    } catch (const std::exception& e) {
+        host->PendingError() = e.what();
+        r = kRaise;
+    }
+    return Finish(L, host, r);
+}
+} // namespace
+
+void RegisterHelpers(lua_State* L, CHost* host)
+{
+    const struct {
+        const char* name;
+        lua_CFunction fn;
+    } helpers[] = {{"__get_type", GetType},   {"__get_typeex", GetTypeEx}, {"__get_rtti_type", GetRttiType},
+                   {"__const", SetConst},     {"__cast", Cast},            {"__cast_unsafe", CastUnsafe}};
+    for (const auto& h : helpers) {
+        lua_pushlightuserdata(L, host);
+        lua_pushcclosure(L, h.fn, 1);
+        lua_setfield(L, LUA_GLOBALSINDEX, h.name);
+    }
+}
+
+} // namespace qz::luabind::detail

@@ -1,0 +1,499 @@
+#include "bindings/kit/host.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+
+#include "bindings/kit/declare.h"
+#include "bindings/kit/dispatch.h"
+#include "bindings/kit/heap.h"
+#include "diag/log.h"
+
+namespace qz::luabind {
+
+namespace {
+std::vector<CHost*> g_Current;
+std::atomic<size_t> g_NextTypeId{0};
+
+const char* const kTag = "__MLUABIND_LUANAMESPACEDESCRIPTIONTAG";
+const char* const kStorage = "__MLUABIND_LUAOPERATORCLOSURESSTORAGE";
+
+int Panic(lua_State* L)
+{
+    const char* msg = lua_tostring(L, -1);
+    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", msg ? msg : "");
+    return 0;
+}
+} // namespace
+
+size_t NextTypeId()
+{
+    return g_NextTypeId++;
+}
+
+const char* OperatorName(int op)
+{
+    static const char* const names[OpCount] = {"__add", "__sub", "__mul", "__div", "__mod", "__unm",
+                                               "__eq", "__lt", "__le", "__tostring", "__concat", "__call"};
+    return op >= 0 && op < OpCount ? names[op] : "";
+}
+
+const Ancestor* ClassRecord::FindAncestor(const ClassRecord* target) const
+{
+    for (const Ancestor& a : ancestors)
+        if (a.cls == target) return &a;
+    return nullptr;
+}
+
+CHost::CHost()
+{
+    m_L = lua_newstate(LuaHeapAlloc, &SharedLuaHeap());
+    m_OwnsState = m_L != nullptr;
+    if (!m_L) {
+        qz::diag::CLog::Instance().Write("lua", qz::diag::LogError, "%s", "can't open a Lua state");
+        return;
+    }
+    lua_atpanic(m_L, Panic);
+    m_Temps.reserve(16);
+    OpenHelpers();
+}
+
+CHost::CHost(lua_State* L) : m_L(L)
+{
+    m_Temps.reserve(16);
+    if (m_L) OpenHelpers();
+}
+
+CHost::~CHost()
+{
+    CloseState();
+    // Records go with the host, after Lua has released the objects it owned.
+    m_Owned.clear();
+}
+
+void CHost::CloseState()
+{
+    if (m_L && m_OwnsState) lua_close(m_L);
+    m_L = nullptr;
+    DropTemps(0);
+}
+
+void CHost::ReportError(const char* format, ...)
+{
+    char text[4096];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    qz::diag::CLog::Instance().Write("lua", qz::diag::LogError, "%s", text);
+}
+
+CHost* CHost::Current()
+{
+    return g_Current.empty() ? nullptr : g_Current.back();
+}
+
+void CHost::PushCurrent(CHost* host)
+{
+    g_Current.push_back(host);
+}
+
+void CHost::PopCurrent()
+{
+    if (!g_Current.empty()) g_Current.pop_back();
+}
+
+ClassRecord* CHost::NewClass()
+{
+    auto* cls = Keep<ClassRecord>();
+    cls->host = this;
+    return cls;
+}
+
+ClassRecord* CHost::FindClass(std::string_view fullName) const
+{
+    auto it = m_ByName.find(std::string(fullName));
+    return it == m_ByName.end() ? nullptr : it->second;
+}
+
+FunctionGroup* CHost::FindFunction(std::string_view fullName) const
+{
+    auto it = m_Functions.find(std::string(fullName));
+    return it == m_Functions.end() ? nullptr : it->second;
+}
+
+void CHost::DropTemps(size_t mark)
+{
+    while (m_Temps.size() > mark) {
+        Temp t = m_Temps.back();
+        m_Temps.pop_back();
+        if (t.drop && t.object) {
+            try {
+                t.drop(t.object);
+            } catch (...) {
+                qz::diag::CLog::Instance().Write("lua", qz::diag::LogError, "%s",
+                                                 "a temporary's release threw; ignored");
+            }
+        }
+    }
+}
+
+namespace detail {
+
+ClassRecord* BeginClass(CHost& host, const char* name, size_t typeId, const std::type_info& type)
+{
+    ClassRecord* cls = host.NewClass();
+    cls->name = name ? name : "";
+    cls->fullName = cls->name;
+    cls->type = &type;
+    cls->typeId = typeId;
+    host.RegisterType(cls);
+    return cls;
+}
+
+void AddMethod(ClassRecord* cls, Callable* m, const char* name, Adopt adopt)
+{
+    m->name = name;
+    m->adopt = adopt.n;
+    cls->methods.push_back(m);
+}
+
+void AddBase(ClassRecord* cls, size_t baseTypeId, const std::type_info& baseType, Convert up,
+             Convert down, bool inheritance)
+{
+    ClassRecord* base = cls->host->FindClass(baseTypeId);
+    if (!base) {
+        cls->host->ReportError("base class %s of %s is not declared",
+                               Demangle(baseType).c_str(), cls->name.c_str());
+        return;
+    }
+    cls->bases.push_back({base, up, down, inheritance});
+}
+
+} // namespace detail
+
+void CHost::RegisterType(ClassRecord* cls)
+{
+    if (m_ByType.size() <= cls->typeId) m_ByType.resize(cls->typeId + 1, nullptr);
+    m_ByType[cls->typeId] = cls; // a later declaration of the type replaces the earlier one
+    m_Classes.push_back(cls);
+}
+
+// Namespace lists.
+std::string Namespace::Prefixed(const std::string& name) const
+{
+    if (m_Name.empty()) return name;
+    return m_Name + "." + name;
+}
+
+Namespace& Namespace::AddClass(ClassRecord* cls)
+{
+    cls->fullName = Prefixed(cls->fullName);
+    m_Classes.push_back(cls);
+    return *this;
+}
+
+Namespace& Namespace::AddFunction(Callable* fn)
+{
+    fn->name = Prefixed(fn->name);
+    m_Functions.push_back(fn);
+    return *this;
+}
+
+Namespace& Namespace::Constant(const char* name, double value)
+{
+    return AddConstant(qz::luabind::Constant{name, value, nullptr, nullptr});
+}
+
+Namespace& Namespace::AddConstant(qz::luabind::Constant c)
+{
+    c.name = Prefixed(c.name);
+    m_Constants.push_back(std::move(c));
+    return *this;
+}
+
+Namespace& Namespace::Add(Namespace&& child)
+{
+    for (ClassRecord* c : child.m_Classes) AddClass(c);
+    for (Callable* f : child.m_Functions) AddFunction(f);
+    for (auto& k : child.m_Constants) AddConstant(std::move(k));
+    child.m_Classes.clear();
+    child.m_Functions.clear();
+    child.m_Constants.clear();
+    return *this;
+}
+
+// Inserting names into Lua.
+bool CHost::WalkToParent(const std::string& fullName, std::string& last)
+{
+    lua_State* L = m_L;
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    size_t start = 0;
+    for (;;) {
+        size_t dot = fullName.find('.', start);
+        if (dot == std::string::npos) break;
+        std::string part = fullName.substr(start, dot - start);
+        lua_getfield(L, -1, part.c_str());
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            lua_pushvalue(L, -1);
+            lua_setfield(L, -3, part.c_str());
+        } else if (!lua_istable(L, -1)) {
+            lua_pop(L, 2);
+            ReportError("can't declare %s: %s is not a table", fullName.c_str(), part.c_str());
+            return false;
+        }
+        lua_remove(L, -2);
+        start = dot + 1;
+    }
+    last = fullName.substr(start);
+    return true;
+}
+
+namespace {
+void StoreConstants(lua_State* L, ClassRecord* cls, int table, int depth)
+{
+    if (depth > 32) return;
+    for (const Constant& c : cls->constants) {
+        lua_pushnumber(L, c.number);
+        lua_setfield(L, table, c.name.c_str());
+    }
+    for (const BaseLink& b : cls->bases)
+        if (b.inheritance) StoreConstants(L, b.base, table, depth + 1);
+}
+} // namespace
+
+void CHost::InsertClass(ClassRecord* cls)
+{
+    std::stable_sort(cls->methods.begin(), cls->methods.end(),
+                     [](const Callable* a, const Callable* b) { return a->name < b->name; });
+    m_ByName[cls->fullName] = cls;
+    if (cls->name.empty()) return; // serves results only
+    std::string last;
+    if (!WalkToParent(cls->fullName, last)) return;
+    lua_State* L = m_L;
+    lua_getfield(L, -1, last.c_str());
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, -3, last.c_str());
+    }
+    int table = lua_gettop(L);
+    lua_pushstring(L, cls->fullName.c_str());
+    lua_setfield(L, table, kTag);
+    StoreConstants(L, cls, table, 0);
+    if (!cls->ctors.empty()) {
+        lua_newtable(L);
+        lua_pushlightuserdata(L, cls);
+        lua_pushcclosure(L, detail::ConstructorEntry, 1);
+        lua_setfield(L, -2, "__call");
+        lua_setmetatable(L, table);
+    }
+    lua_pop(L, 2);
+}
+
+void CHost::InsertFunction(Callable* fn)
+{
+    FunctionGroup*& group = m_Functions[fn->name];
+    if (group) {
+        group->overloads.push_back(fn);
+        return;
+    }
+    group = Keep<FunctionGroup>();
+    group->host = this;
+    group->fullName = fn->name;
+    group->overloads.push_back(fn);
+    std::string last;
+    if (!WalkToParent(fn->name, last)) return;
+    lua_pushlightuserdata(m_L, group);
+    lua_pushcclosure(m_L, detail::FunctionEntry, 1);
+    lua_setfield(m_L, -2, last.c_str());
+    lua_pop(m_L, 1);
+}
+
+void CHost::InsertConstant(const Constant& c)
+{
+    std::string last;
+    if (!WalkToParent(c.name, last)) return;
+    if (c.object && c.objectClass) PushObject(c.objectClass, c.object, false, false);
+    else if (c.object) lua_pushlightuserdata(m_L, c.object);
+    else lua_pushnumber(m_L, c.number);
+    lua_setfield(m_L, -2, last.c_str());
+    lua_pop(m_L, 1);
+}
+
+void CHost::Insert(Namespace& list)
+{
+    if (!m_L) return;
+    CurrentHost scope(*this);
+    for (ClassRecord* c : list.m_Classes) InsertClass(c);
+    for (Callable* f : list.m_Functions) InsertFunction(f);
+    for (const Constant& c : list.m_Constants) InsertConstant(c);
+    list.m_Classes.clear();
+    list.m_Functions.clear();
+    list.m_Constants.clear();
+}
+
+// Object holders and metatables.
+namespace {
+void ResolveAncestors(ClassRecord* cls)
+{
+    std::deque<Ancestor> queue;
+    queue.push_back({cls, {}, {}, true});
+    std::vector<ClassRecord*> seen{cls};
+    while (!queue.empty()) {
+        Ancestor cur = queue.front();
+        queue.pop_front();
+        for (const BaseLink& b : cur.cls->bases) {
+            if (std::find(seen.begin(), seen.end(), b.base) != seen.end()) continue;
+            seen.push_back(b.base);
+            Ancestor next = cur;
+            next.cls = b.base;
+            next.steps.push_back(b.up);
+            next.links.push_back(&b);
+            next.inheritanceOnly = cur.inheritanceOnly && b.inheritance;
+            cls->ancestors.push_back(next);
+            queue.push_back(std::move(next));
+        }
+    }
+}
+
+struct Visit {
+    ClassRecord* cls;
+    std::vector<Convert> path;
+};
+
+void DepthFirst(ClassRecord* cls, std::vector<Convert> path, std::vector<Visit>& out, int depth)
+{
+    if (depth > 32) return;
+    out.push_back({cls, path});
+    for (const BaseLink& b : cls->bases) {
+        auto next = path;
+        next.push_back(b.up);
+        DepthFirst(b.base, std::move(next), out, depth + 1);
+    }
+}
+} // namespace
+
+void CHost::Resolve(ClassRecord* cls)
+{
+    if (cls->resolved) return;
+    cls->resolved = true;
+    ResolveAncestors(cls);
+    for (const Ancestor& a : cls->ancestors) Resolve(a.cls);
+
+    std::vector<Visit> order;
+    DepthFirst(cls, {}, order, 0);
+    lua_State* L = m_L;
+    lua_newtable(L);
+    int members = lua_gettop(L);
+    auto taken = [&](const std::string& name) {
+        lua_getfield(L, members, name.c_str());
+        bool t = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        return t;
+    };
+    // Methods of the class and its bases first, then properties and constants.
+    for (const Visit& v : order) {
+        auto& methods = v.cls->methods;
+        for (size_t i = 0; i < methods.size();) {
+            size_t j = i;
+            while (j < methods.size() && methods[j]->name == methods[i]->name) ++j;
+            if (!taken(methods[i]->name)) {
+                auto e = std::make_unique<MemberEntry>();
+                e->kind = MemberEntry::Method;
+                e->owner = v.cls;
+                e->path = v.path;
+                e->methods = methods.data() + i;
+                e->count = j - i;
+                e->name = methods[i]->name.c_str();
+                lua_pushlightuserdata(L, e.get());
+                lua_setfield(L, members, methods[i]->name.c_str());
+                cls->entries.push_back(std::move(e));
+            }
+            i = j;
+        }
+    }
+    for (const Visit& v : order) {
+        for (const Property* p : v.cls->properties) {
+            if (taken(p->name)) continue;
+            auto e = std::make_unique<MemberEntry>();
+            e->kind = MemberEntry::Prop;
+            e->owner = v.cls;
+            e->path = v.path;
+            e->name = p->name.c_str();
+            e->property = p;
+            lua_pushlightuserdata(L, e.get());
+            lua_setfield(L, members, p->name.c_str());
+            cls->entries.push_back(std::move(e));
+        }
+        for (const Constant& c : v.cls->constants) {
+            if (taken(c.name)) continue;
+            lua_pushnumber(L, c.number);
+            lua_setfield(L, members, c.name.c_str());
+        }
+    }
+    cls->membersRef = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+void CHost::PushMetatable(ClassRecord* cls)
+{
+    lua_State* L = m_L;
+    if (cls->metatableRef != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatableRef);
+        return;
+    }
+    Resolve(cls);
+    lua_newtable(L);
+    int mt = lua_gettop(L);
+    lua_pushcfunction(L, detail::GcEntry);
+    lua_setfield(L, mt, "__gc");
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->membersRef);
+    lua_pushcclosure(L, detail::IndexEntry, 1);
+    lua_setfield(L, mt, "__index");
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->membersRef);
+    lua_pushcclosure(L, detail::NewIndexEntry, 1);
+    lua_setfield(L, mt, "__newindex");
+    for (int op = 0; op < OpCount; ++op) {
+        if (cls->operators[op].empty()) continue;
+        lua_pushlightuserdata(L, cls);
+        lua_pushinteger(L, op);
+        lua_pushcclosure(L, detail::OperatorEntry, 2);
+        lua_setfield(L, mt, OperatorName(op));
+    }
+    lua_getfield(L, LUA_GLOBALSINDEX, kStorage);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, LUA_GLOBALSINDEX, kStorage);
+    }
+    lua_pushvalue(L, mt);
+    lua_setfield(L, -2, cls->fullName.c_str());
+    lua_pop(L, 1);
+    lua_pushvalue(L, mt);
+    cls->metatableRef = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+void CHost::PushObject(ClassRecord* cls, void* object, bool owned, bool isConst)
+{
+    lua_State* L = m_L;
+    if (!object) {
+        lua_pushnil(L);
+        return;
+    }
+    auto* h = static_cast<Holder*>(lua_newuserdata(L, sizeof(Holder)));
+    *h = Holder{kHolderMagic, object, cls, owned, isConst};
+    PushMetatable(cls);
+    if (!lua_setmetatable(L, -2)) ReportText("can't set metatable!\n");
+}
+
+void CHost::OpenHelpers()
+{
+    detail::RegisterHelpers(m_L, this);
+}
+
+} // namespace qz::luabind

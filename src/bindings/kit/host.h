@@ -1,0 +1,115 @@
+#pragma once
+#include <cstdarg>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "bindings/kit/records.h"
+
+namespace qz::luabind {
+
+class Namespace;
+
+// One Lua state and everything declared into it. Every host keeps its own registries, so two
+// hosts with different declarations never see each other's classes.
+class CHost {
+public:
+    // Opens a new state on the shared Lua heap, with the standard libraries' panic text.
+    CHost();
+    // Works on a state owned elsewhere; it is not closed by the host.
+    explicit CHost(lua_State* L);
+    virtual ~CHost();
+    CHost(const CHost&) = delete;
+    CHost& operator=(const CHost&) = delete;
+
+    // Every failure of the binding layer arrives here. This version writes the text to the log
+    // channel "lua"; it never raises a Lua error.
+    virtual void ReportError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void ReportText(const char* text) { ReportError("%s", text); }
+
+    lua_State* GetLuaState() const { return m_L; }
+
+    // The host whose Lua code runs now, or whose declaration is being built.
+    static CHost* Current();
+    static void PushCurrent(CHost* host);
+    static void PopCurrent();
+
+    // Places every class, then function, then constant of the list into the global table.
+    void Insert(Namespace& list);
+
+    ClassRecord* FindClass(size_t typeId) const
+    {
+        return typeId < m_ByType.size() ? m_ByType[typeId] : nullptr;
+    }
+    template <class T>
+    ClassRecord* Find() const { return FindClass(TypeId<T>()); }
+    ClassRecord* FindClass(std::string_view fullName) const;
+    const std::vector<ClassRecord*>& Classes() const { return m_Classes; }
+    FunctionGroup* FindFunction(std::string_view fullName) const;
+
+    // Record storage: everything declared lives until the host goes.
+    ClassRecord* NewClass();
+    void RegisterType(ClassRecord* cls);
+    // Works out a class's ancestors and member table (once, on first use).
+    void Resolve(ClassRecord* cls);
+    template <class R, class... A>
+    R* Keep(A&&... args)
+    {
+        auto* p = new R(std::forward<A>(args)...);
+        m_Owned.emplace_back(p, [](void* q) { delete static_cast<R*>(q); });
+        return p;
+    }
+
+    // Objects made to convert an argument (and ownership handed over by adoption) are let go
+    // when the call ends.
+    size_t TempMark() const { return m_Temps.size(); }
+    void AddTemp(void* object, void (*drop)(void*)) { m_Temps.push_back({object, drop}); }
+    void DropTemps(size_t mark);
+
+    // Pushes a holder for `object` of class `cls`; null gives nil.
+    void PushObject(ClassRecord* cls, void* object, bool owned, bool isConst);
+    // The object metatable of a class on this host's state.
+    void PushMetatable(ClassRecord* cls);
+
+    // For the kit: a failure text waiting to be raised as a Lua error once no C++ frame is live.
+    std::string& PendingError() { return m_PendingError; }
+
+protected:
+    // Closes the Lua state (objects owned by Lua are released now). Safe to call twice.
+    void CloseState();
+
+private:
+    void OpenHelpers();
+    void InsertClass(ClassRecord* cls);
+    void InsertFunction(Callable* fn);
+    void InsertConstant(const Constant& c);
+    bool WalkToParent(const std::string& fullName, std::string& last);
+
+    struct Temp {
+        void* object;
+        void (*drop)(void*);
+    };
+
+    lua_State* m_L = nullptr;
+    bool m_OwnsState = false;
+    std::vector<ClassRecord*> m_ByType;
+    std::vector<ClassRecord*> m_Classes;
+    std::unordered_map<std::string, ClassRecord*> m_ByName;
+    std::unordered_map<std::string, FunctionGroup*> m_Functions;
+    std::vector<std::unique_ptr<void, void (*)(void*)>> m_Owned;
+    std::vector<Temp> m_Temps;
+    std::string m_PendingError;
+};
+
+// Makes a host current for a scope: declarations and calls into Lua.
+class CurrentHost {
+public:
+    explicit CurrentHost(CHost& host) { CHost::PushCurrent(&host); }
+    ~CurrentHost() { CHost::PopCurrent(); }
+    CurrentHost(const CurrentHost&) = delete;
+    CurrentHost& operator=(const CurrentHost&) = delete;
+};
+
+} // namespace qz::luabind

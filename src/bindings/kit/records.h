@@ -1,0 +1,167 @@
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include <lua.hpp>
+
+namespace qz::luabind {
+
+class CHost;
+struct ClassRecord;
+
+// Cost of a value for a parameter: 1 is best, kNoMatch means it cannot be passed.
+constexpr int kNoMatch = 1000000;
+
+// A small integer per program type, so a host finds a class record by indexing, not hashing.
+size_t NextTypeId();
+template <class T>
+size_t TypeId()
+{
+    static const size_t id = NextTypeId();
+    return id;
+}
+
+// Every program object that reaches Lua is a full userdata holding one of these.
+constexpr uint64_t kHolderMagic = 0x51a7b1d0c0de4a11ull;
+struct Holder {
+    uint64_t magic;
+    void* object;
+    ClassRecord* cls;
+    bool owned;
+    bool isConst;
+};
+
+inline Holder* ToHolder(lua_State* L, int idx)
+{
+    if (lua_type(L, idx) != LUA_TUSERDATA || lua_objlen(L, idx) != sizeof(Holder)) return nullptr;
+    auto* h = static_cast<Holder*>(lua_touserdata(L, idx));
+    return h->magic == kHolderMagic ? h : nullptr;
+}
+
+using Convert = void* (*)(void*);
+
+struct BaseLink {
+    ClassRecord* base;
+    Convert up;           // derived -> base
+    Convert down;         // base -> derived with a run-time check; null when not possible
+    bool inheritance;     // false for an up-cast link (smart pointers)
+};
+
+// The conversions that take an object of a class to one of its ancestors.
+struct Ancestor {
+    ClassRecord* cls;
+    std::vector<Convert> steps;
+    std::vector<const BaseLink*> links;
+    bool inheritanceOnly;
+};
+
+inline void* ConvertAlong(void* p, const Convert* steps, size_t count)
+{
+    for (size_t i = 0; i < count && p; ++i) p = steps[i](p);
+    return p;
+}
+
+// State of one call from Lua: arguments start at `base` and there are `nargs` of them.
+struct CallContext {
+    lua_State* L;
+    CHost* host;
+    int base;
+    int nargs;
+    void* object;       // the object a method runs on, already converted to its declaring class
+    bool objectConst;
+    bool noImplicit;    // set while costing an implicit construction: no second one
+    int adoptIndex = 0; // stack index of the argument the program takes over, 0 for none
+};
+
+// One bound operation: a method, operator, free function or constructor.
+struct Callable {
+    std::string name;
+    int nparams = 0;
+    bool isConst = false;   // a const member
+    bool copyCtor = false;  // constructor whose single parameter is the class itself
+    int adopt = 0;          // argument whose ownership the program takes (1..n), -1 for the result
+
+    virtual ~Callable() = default;
+    virtual int Cost(CallContext& c) const = 0;
+    // Runs with arguments known to match; returns the number of pushed results.
+    virtual int Invoke(CallContext& c) const = 0;
+    // "(int, float)" with the parameter types as Lua scripts know them.
+    virtual void Signature(CHost& host, std::string& out) const = 0;
+    // Constructors only: a new object from the arguments.
+    virtual void* Create(CallContext&) const { return nullptr; }
+};
+
+struct Property {
+    std::string name;
+    bool isData = true;       // data member (MbC) or getter/setter (FPC)
+    bool hasSetter = true;
+    bool constVariable = false;
+    bool assignable = true;
+    virtual ~Property() = default;
+    // Pushes the value read from `object` (one value, nil on failure).
+    virtual void Get(CallContext& c, void* object, bool objectConst) const = 0;
+    // Costs the value at c.base for assignment.
+    virtual int SetCost(CallContext& c) const = 0;
+    virtual void Set(CallContext& c, void* object) const = 0;
+};
+
+struct Constant {
+    std::string name;
+    double number = 0;
+    void* object = nullptr;       // pointer constant when set
+    ClassRecord* objectClass = nullptr;
+};
+
+enum OperatorCode {
+    OpAdd, OpSub, OpMul, OpDiv, OpMod, OpUnm, OpEq, OpLt, OpLe, OpToString, OpConcat, OpCall, OpCount
+};
+const char* OperatorName(int op);
+
+// What a member name of an object resolves to.
+struct MemberEntry {
+    enum Kind { Method, Prop } kind;
+    ClassRecord* owner;
+    std::vector<Convert> path;     // object's class -> owner
+    const Callable* const* methods = nullptr;
+    size_t count = 0;
+    const char* name = nullptr;
+    const Property* property = nullptr;
+};
+
+struct FunctionGroup {
+    CHost* host = nullptr;
+    std::string fullName;
+    std::vector<Callable*> overloads;
+};
+
+struct ClassRecord {
+    CHost* host = nullptr;
+    std::string name;
+    std::string fullName;
+    const std::type_info* type = nullptr;
+    size_t typeId = 0;
+    void (*release)(void*) = nullptr;  // drops Lua's ownership (delete, or one counted reference)
+    void (*acquire)(void*) = nullptr;  // takes Lua's ownership (a counted reference), may be null
+    std::vector<Callable*> ctors;
+    std::vector<Callable*> methods;    // sorted by name at insertion, overloads in declaration order
+    std::vector<Property*> properties;
+    std::vector<Constant> constants;
+    std::vector<Callable*> operators[OpCount];
+    std::vector<BaseLink> bases;
+
+    // Worked out on first use.
+    bool resolved = false;
+    std::vector<Ancestor> ancestors;   // shortest path to each ancestor
+    std::vector<std::unique_ptr<MemberEntry>> entries;
+    int metatableRef = LUA_NOREF;
+    int membersRef = LUA_NOREF;
+
+    const Ancestor* FindAncestor(const ClassRecord* target) const;
+};
+
+} // namespace qz::luabind

@@ -1,0 +1,258 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+
+#include "bindings/kit/host.h"
+#include "bindings/kit/text_ring.h"
+
+// How program types meet Lua values: a cost for each value offered to a parameter, the
+// conversion once a candidate has won, and the value pushed for a result.
+namespace qz::luabind {
+
+namespace detail {
+
+template <class T>
+using Bare = std::remove_cv_t<std::remove_reference_t<T>>;
+
+template <class T>
+constexpr bool IsCharLike = std::is_same_v<Bare<T>, char> || std::is_same_v<Bare<T>, char16_t>;
+template <class T>
+constexpr bool IsNumber = (std::is_arithmetic_v<Bare<T>> || std::is_enum_v<Bare<T>>) &&
+                          !std::is_same_v<Bare<T>, bool> && !IsCharLike<T>;
+template <class T>
+constexpr bool IsNarrowText = std::is_same_v<std::remove_cv_t<T>, const char*>;
+template <class T>
+constexpr bool IsWideText = std::is_same_v<std::remove_cv_t<T>, const char16_t*>;
+template <class T>
+constexpr bool IsScalar = IsNumber<T> || std::is_same_v<Bare<T>, bool> || IsCharLike<T> ||
+                          IsNarrowText<T> || IsWideText<T>;
+
+// Lua numbers reach integers truncated toward zero through 64 bits, keeping the low bits.
+inline int64_t ToInt64(double d)
+{
+    if (!(d == d)) return 0;
+    if (d >= 9223372036854775807.0) return INT64_MAX;
+    if (d <= -9223372036854775808.0) return INT64_MIN;
+    return static_cast<int64_t>(d);
+}
+
+template <class V>
+V FromNumber(double d)
+{
+    if constexpr (std::is_floating_point_v<V>) {
+        return static_cast<V>(d);
+    } else if constexpr (std::is_enum_v<V>) {
+        return static_cast<V>(static_cast<std::underlying_type_t<V>>(
+            static_cast<uint64_t>(ToInt64(d))));
+    } else {
+        return static_cast<V>(static_cast<uint64_t>(ToInt64(d)));
+    }
+}
+
+std::string Demangle(const std::type_info& type);
+
+// Class parameters share one non-template path, so thousands of bound members cost little code.
+struct ClassParam {
+    size_t typeId;
+    const std::type_info* type;
+    bool pointer;
+    bool acceptsConst;
+    char suffix; // '&', '*' or 0 for a value
+};
+int ClassCost(CallContext& c, int idx, const ClassParam& p);
+void* ClassFetch(CallContext& c, int idx, const ClassParam& p);
+void ClassTypeName(CHost& host, const ClassParam& p, std::string& out);
+int PushClassResult(CallContext& c, size_t typeId, const std::type_info& type, void* object,
+                    bool owned, bool isConst, bool byValue);
+void AdoptArgument(CallContext& c, int idx);
+void AdoptResult(CallContext& c);
+
+} // namespace detail
+
+template <class P, class = void>
+struct Arg {
+    using T = std::remove_cv_t<std::remove_pointer_t<std::remove_reference_t<P>>>;
+    static constexpr bool kPointer = std::is_pointer_v<P>;
+    static constexpr bool kRefOrPtr = kPointer || std::is_reference_v<P>;
+    static constexpr bool kConstTarget =
+        std::is_const_v<std::remove_pointer_t<std::remove_reference_t<P>>>;
+    static const detail::ClassParam& Info()
+    {
+        static const detail::ClassParam info{TypeId<T>(), &typeid(T), kPointer,
+                                             !kRefOrPtr || kConstTarget,
+                                             kPointer ? '*' : std::is_reference_v<P> ? '&' : '\0'};
+        return info;
+    }
+    using Stored = T*;
+    static int Cost(CallContext& c, int idx) { return detail::ClassCost(c, idx, Info()); }
+    static T* Fetch(CallContext& c, int idx) { return static_cast<T*>(detail::ClassFetch(c, idx, Info())); }
+    static decltype(auto) Pass(T* p)
+    {
+        if constexpr (kPointer) return p;
+        else return static_cast<T&>(*p);
+    }
+    static void Name(CHost& host, std::string& out) { detail::ClassTypeName(host, Info(), out); }
+};
+
+template <class P>
+struct Arg<P, std::enable_if_t<detail::IsNumber<P>>> {
+    using V = detail::Bare<P>;
+    using Stored = V;
+    static int Cost(CallContext& c, int idx)
+    {
+        int t = lua_type(c.L, idx);
+        return t == LUA_TNUMBER ? 1 : t == LUA_TBOOLEAN ? 2 : kNoMatch;
+    }
+    static V Fetch(CallContext& c, int idx)
+    {
+        if (lua_type(c.L, idx) == LUA_TBOOLEAN) return static_cast<V>(lua_toboolean(c.L, idx) ? 1 : 0);
+        return detail::FromNumber<V>(lua_tonumber(c.L, idx));
+    }
+    static V& Pass(V& v) { return v; }
+    static void Name(CHost&, std::string& out)
+    {
+        if constexpr (std::is_same_v<V, int> || std::is_enum_v<V>) out += "int";
+        else if constexpr (std::is_same_v<V, unsigned>) out += "unsigned";
+        else if constexpr (std::is_same_v<V, float>) out += "float";
+        else if constexpr (std::is_same_v<V, double>) out += "double";
+        else if constexpr (std::is_same_v<V, short>) out += "short";
+        else if constexpr (std::is_same_v<V, unsigned short>) out += "unsigned short";
+        else if constexpr (std::is_same_v<V, unsigned char>) out += "unsigned char";
+        else if constexpr (std::is_signed_v<V>) out += "long";
+        else out += "unsigned long";
+    }
+};
+
+template <class P>
+struct Arg<P, std::enable_if_t<std::is_same_v<detail::Bare<P>, bool>>> {
+    using Stored = bool;
+    static int Cost(CallContext& c, int idx)
+    {
+        int t = lua_type(c.L, idx);
+        return t == LUA_TBOOLEAN ? 1 : t == LUA_TNUMBER ? 2 : kNoMatch;
+    }
+    static bool Fetch(CallContext& c, int idx)
+    {
+        if (lua_type(c.L, idx) == LUA_TNUMBER) return detail::ToInt64(lua_tonumber(c.L, idx)) != 0;
+        return lua_toboolean(c.L, idx) != 0;
+    }
+    static bool& Pass(bool& v) { return v; }
+    static void Name(CHost&, std::string& out) { out += "bool"; }
+};
+
+template <class P>
+struct Arg<P, std::enable_if_t<detail::IsNarrowText<P>>> {
+    using Stored = const char*;
+    static int Cost(CallContext& c, int idx)
+    {
+        int t = lua_type(c.L, idx);
+        return t == LUA_TSTRING || t == LUA_TNIL ? 1 : kNoMatch;
+    }
+    static const char* Fetch(CallContext& c, int idx) { return lua_tostring(c.L, idx); }
+    static const char* Pass(const char* v) { return v; }
+    static void Name(CHost&, std::string& out) { out += "const char*"; }
+};
+
+template <class P>
+struct Arg<P, std::enable_if_t<detail::IsWideText<P>>> {
+    using Stored = const char16_t*;
+    static int Cost(CallContext& c, int idx)
+    {
+        int t = lua_type(c.L, idx);
+        return t == LUA_TSTRING || t == LUA_TNIL ? 2 : kNoMatch;
+    }
+    static const char16_t* Fetch(CallContext& c, int idx)
+    {
+        size_t n = 0;
+        const char* s = lua_tolstring(c.L, idx, &n);
+        return s ? ToWideRing(s, n) : nullptr;
+    }
+    static const char16_t* Pass(const char16_t* v) { return v; }
+    static void Name(CHost&, std::string& out) { out += "const wchar_t*"; }
+};
+
+template <class P>
+struct Arg<P, std::enable_if_t<detail::IsCharLike<P>>> {
+    using V = detail::Bare<P>;
+    using Stored = V;
+    static int Cost(CallContext& c, int idx)
+    {
+        return lua_type(c.L, idx) == LUA_TSTRING && lua_objlen(c.L, idx) == 1 ? 1 : kNoMatch;
+    }
+    static V Fetch(CallContext& c, int idx)
+    {
+        auto byte = static_cast<unsigned char>(lua_tostring(c.L, idx)[0]);
+        if constexpr (std::is_same_v<V, char>) return static_cast<char>(byte);
+        else return byte < 0x80 ? char16_t(byte) : char16_t(0xFFFD);
+    }
+    static V& Pass(V& v) { return v; }
+    static void Name(CHost&, std::string& out) { out += std::is_same_v<V, char> ? "char" : "wchar_t"; }
+};
+
+// Results.
+template <class R>
+struct Ret {
+    template <class V>
+    static int Push(CallContext& c, V&& value)
+    {
+        lua_State* L = c.L;
+        using B = detail::Bare<R>;
+        if constexpr (std::is_same_v<B, bool>) {
+            lua_pushboolean(L, value ? 1 : 0);
+            return 1;
+        } else if constexpr (std::is_same_v<B, char>) {
+            char ch = value;
+            lua_pushlstring(L, &ch, 1);
+            return 1;
+        } else if constexpr (std::is_same_v<B, char16_t>) {
+            char16_t w[2] = {value, 0};
+            lua_pushstring(L, ToNarrowRing(w));
+            return 1;
+        } else if constexpr (std::is_enum_v<B>) {
+            lua_pushnumber(L, static_cast<lua_Number>(static_cast<std::underlying_type_t<B>>(value)));
+            return 1;
+        } else if constexpr (std::is_arithmetic_v<B>) {
+            lua_pushnumber(L, static_cast<lua_Number>(value));
+            return 1;
+        } else if constexpr (std::is_same_v<std::decay_t<B>, const char*> ||
+                             std::is_same_v<std::decay_t<B>, char*>) {
+            const char* s = value;
+            if (s) lua_pushstring(L, s);
+            else lua_pushnil(L);
+            return 1;
+        } else if constexpr (std::is_same_v<std::decay_t<B>, const char16_t*> ||
+                             std::is_same_v<std::decay_t<B>, char16_t*>) {
+            const char16_t* s = value;
+            if (s) lua_pushstring(L, ToNarrowRing(s));
+            else lua_pushnil(L);
+            return 1;
+        } else if constexpr (std::is_pointer_v<R>) {
+            using T = std::remove_cv_t<std::remove_pointer_t<R>>;
+            return detail::PushClassResult(c, TypeId<T>(), typeid(T), const_cast<T*>(value), false,
+                                           std::is_const_v<std::remove_pointer_t<R>>, false);
+        } else if constexpr (std::is_reference_v<R>) {
+            using T = std::remove_cv_t<std::remove_reference_t<R>>;
+            return detail::PushClassResult(c, TypeId<T>(), typeid(T), const_cast<T*>(&value), false,
+                                           std::is_const_v<std::remove_reference_t<R>>, false);
+        } else {
+            using T = std::remove_cv_t<R>;
+            if (!c.host->template Find<T>())
+                return detail::PushClassResult(c, TypeId<T>(), typeid(T), nullptr, true, false, true);
+            T* copy = new T(std::forward<V>(value));
+            return detail::PushClassResult(c, TypeId<T>(), typeid(T), copy, true, std::is_const_v<R>, true);
+        }
+    }
+};
+
+template <class... P>
+void SignatureOf(CHost& host, std::string& out)
+{
+    out += '(';
+    bool first = true;
+    ((out += first ? "" : ", ", first = false, Arg<P>::Name(host, out)), ...);
+    out += ')';
+}
+
+} // namespace qz::luabind

@@ -1,0 +1,232 @@
+#include "lua/lua.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include <lfs.h>
+#include <lua.hpp>
+
+#include "diag/log.h"
+#include "misc/file_watcher.h"
+#include "platforms/os/clock.h"
+
+namespace qz::lua {
+
+namespace {
+std::map<std::string, CLua*> g_States;
+uint32_t g_GcInterval = 1000;
+int g_GcStepSize = 5;
+uint32_t g_LastGcStep = 0;
+uint32_t (*g_GcTime)() = nullptr;
+
+// Script files come through one door, so switching to the game pack touches only this.
+bool ReadScriptFile(const char* path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    bytes = all.str();
+    return true;
+}
+
+// Names of the files directly or indirectly under a folder, as the game pack lists them.
+std::vector<std::string> ListScriptFiles(const char* folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    std::string base = folder;
+    for (std::filesystem::directory_iterator it(base.empty() ? "." : base, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string name = it->path().filename().string();
+        names.push_back(base + (base.empty() || base.back() == '/' ? "" : "/") + name);
+    }
+    return names;
+}
+
+// The message box of a Lua error. Swap for qz::diag::message::ShowA once the message-box facility
+// is in; until then the text goes to the log the way that facility logs it, and nothing blocks.
+void ShowLuaErrorBox(const char* caption, const char* text)
+{
+    qz::diag::CLog::Instance().Write("lua", qz::diag::LogInfo, "caption: %s\nmessage: %s", caption, text);
+}
+
+std::string WideToNarrow(const std::u16string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t cp = text[i];
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp < 0xE000) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | (cp >> 18));
+            out += char(0x80 | ((cp >> 12) & 0x3F));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string NarrowToWide(const std::string& text)
+{
+    return std::filesystem::path(text).u16string();
+}
+} // namespace
+
+CLua::CLua(const std::string& name, bool watchScripts) : m_Name(name)
+{
+    if (watchScripts) m_Watcher = std::make_unique<qz::misc::CFileWatcher>(true, 1000);
+    lua_State* L = GetLuaState();
+    if (L) {
+        luaL_openlibs(L);
+        lua_pushcfunction(L, luaopen_lfs);
+        lua_pushliteral(L, "lfs");
+        lua_call(L, 1, 0);
+    }
+    if (!m_Name.empty()) g_States.emplace(m_Name, this); // the first state of a name stays
+}
+
+CLua::~CLua()
+{
+    // Only this state's own entry goes: a second state of the same name never unregisters the first.
+    auto it = g_States.find(m_Name);
+    if (it != g_States.end() && it->second == this) g_States.erase(it);
+    CloseState();
+    m_Watcher.reset();
+}
+
+void CLua::ReportError(const char* format, ...)
+{
+    // Fixed-size by design; vsnprintf cuts a longer text safely.
+    static char text[65535];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    ShowLuaErrorBox("Lua Error", text);
+    qz::diag::CLog::Instance().Write("lua", qz::diag::LogError, "%s", text);
+}
+
+void CLua::ReportStackError()
+{
+    lua_State* L = GetLuaState();
+    if (!L || !lua_isstring(L, -1)) return;
+    std::string text = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    ReportText(text.c_str());
+}
+
+void CLua::LoadScript(const char* path)
+{
+    lua_State* L = GetLuaState();
+    std::string bytes;
+    if (L && path && ReadScriptFile(path, bytes)) {
+        int status = luaL_loadbuffer(L, bytes.data(), bytes.size(), path);
+        if (status == LUA_ERRSYNTAX) {
+            ShowLuaErrorBox("Lua Error", ("failed to load lua file: " + std::string(path) + " (LUA_ERRSYNTAX)").c_str());
+            qz::diag::CLog::Instance().Write("lua", qz::diag::LogError, "failed to load lua file: %s (LUA_ERRSYNTAX)", path);
+        } else if (status == LUA_ERRMEM) {
+            ShowLuaErrorBox("Lua Error", ("failed to load lua file: " + std::string(path) + " (LUA_ERRMEM)").c_str());
+            qz::diag::CLog::Instance().Write("lua", qz::diag::LogError, "failed to load lua file: %s (LUA_ERRMEM)", path);
+        }
+        if (status == 0) {
+            qz::luabind::CurrentHost scope(*this);
+            status = lua_pcall(L, 0, LUA_MULTRET, 0);
+        }
+        if (status != 0) ReportStackError();
+    }
+    if (m_Watcher && path) m_Watcher->WatchFile(NarrowToWide(path), false);
+}
+
+void CLua::LoadLuaScripts(const char* folder)
+{
+    if (!folder) return;
+    size_t skip = std::strlen(folder);
+    for (const std::string& file : ListScriptFiles(folder)) {
+        if (file.size() < skip || file.find('/', skip) != std::string::npos) continue;
+        if (file.find(".lua") == std::string::npos) continue;
+        LoadScript(file.c_str());
+    }
+}
+
+bool CLua::Run(const std::string& text)
+{
+    lua_State* L = GetLuaState();
+    if (!L) return false;
+    qz::luabind::CurrentHost scope(*this);
+    int status = luaL_loadbuffer(L, text.data(), text.size(), text.c_str());
+    if (status == 0) status = lua_pcall(L, 0, 0, 0);
+    if (status != 0) {
+        ReportStackError();
+        return false;
+    }
+    return true;
+}
+
+bool CLua::Run(const std::u16string& text)
+{
+    return Run(WideToNarrow(text));
+}
+
+void CLua::CheckFileChanges()
+{
+    if (!m_Watcher || !m_Watcher->IsFilesChanged()) return;
+    for (const std::u16string& path : m_Watcher->GetChangedFiles()) LoadScript(WideToNarrow(path).c_str());
+    m_Watcher->ResetChanges();
+}
+
+CLua* GetLua(const std::string& name)
+{
+    auto it = g_States.find(name);
+    return it == g_States.end() ? nullptr : it->second;
+}
+
+void StepGarbageCollectors(uint32_t now)
+{
+    if (now - g_LastGcStep <= g_GcInterval || now < g_LastGcStep) return;
+    g_LastGcStep = now;
+    for (auto& [name, state] : g_States)
+        if (lua_State* L = state->GetLuaState()) lua_gc(L, LUA_GCSTEP, g_GcStepSize);
+}
+
+void StepGarbageCollectors()
+{
+    StepGarbageCollectors(g_GcTime ? g_GcTime() : qz::os::TickCount());
+}
+
+void SetGcStepSize(int size)
+{
+    g_GcStepSize = size;
+}
+
+void SetGcTimeSource(uint32_t (*now)())
+{
+    g_GcTime = now;
+}
+
+void ResetGcStepTime(uint32_t lastMs)
+{
+    g_LastGcStep = lastMs;
+}
+
+} // namespace qz::lua

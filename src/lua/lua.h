@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "bindings/kit/host.h"
+
+namespace qz::misc {
+class CFileWatcher;
+}
+
+namespace qz::lua {
+
+// A named Lua state: standard libraries and LuaFileSystem opened, scripts loaded through the
+// game pack, every Lua error shown in a "Lua Error" box and written to the log channel "lua".
+// States with a name are registered so bound code and scripts can find them.
+class CLua : public qz::luabind::CHost {
+public:
+    CLua(const std::string& name, bool watchScripts);
+    ~CLua() override;
+
+    void ReportError(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+    // Reports the message on the top of the stack (as text, never as a format) and pops it.
+    virtual void ReportStackError();
+
+    void LoadScript(const char* path);
+    void LoadLuaScripts(const char* folder);
+    bool Run(const std::string& text);
+    bool Run(const std::u16string& text);
+    void CheckFileChanges();
+    const std::string& GetId() const { return m_Name; }
+    qz::misc::CFileWatcher* GetFileWatcher() const { return m_Watcher.get(); }
+
+private:
+    std::string m_Name;
+    std::unique_ptr<qz::misc::CFileWatcher> m_Watcher;
+};
+
+CLua* GetLua(const std::string& name);
+
+// One incremental collection step for every registered state once per second of application
+// time; the application calls it every frame.
+void StepGarbageCollectors();
+void StepGarbageCollectors(uint32_t nowMs);
+void SetGcStepSize(int size);
+// Where StepGarbageCollectors() reads the application time (the tick count until set).
+void SetGcTimeSource(uint32_t (*now)());
+// Forgets the time of the last step (tests).
+void ResetGcStepTime(uint32_t lastMs = 0);
+
+} // namespace qz::lua

@@ -1,0 +1,264 @@
+#pragma once
+// Small program classes declared into test hosts: values, overloads, ownership, counted objects,
+// iterators, inheritance and a thrower. Counters show what the kit created and deleted.
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "bindings/kit/kit.h"
+#include "misc/ref_counted_obj.h"
+
+namespace kitfix {
+
+namespace lb = qz::luabind;
+
+struct Vec {
+    float x = 0, y = 0;
+    Vec() = default;
+    Vec(float ax, float ay) : x(ax), y(ay) {}
+    float Length() const { return std::sqrt(x * x + y * y); }
+    void Scale(float k) { x *= k; y *= k; }
+    bool operator==(const Vec& o) const { return x == o.x && y == o.y; }
+};
+inline Vec AddVec(const Vec& a, const Vec& b) { return Vec(a.x + b.x, a.y + b.y); }
+inline Vec MulVec(const Vec& a, float k) { return Vec(a.x * k, a.y * k); }
+inline Vec NegVec(const Vec& a) { return Vec(-a.x, -a.y); }
+inline bool EqVec(const Vec& a, const Vec& b) { return a == b; }
+inline const char* VecText(const Vec& a)
+{
+    static char text[64];
+    std::snprintf(text, sizeof text, "(%g, %g)", a.x, a.y);
+    return text;
+}
+inline float GetX2(const Vec& v) { return v.x * 2; }
+inline void SetX2(Vec& v, float k) { v.x = k / 2; }
+
+// Overload choice.
+struct Over {
+    std::string last;
+    const char* F(int) { return "F(int)"; }
+    const char* F(bool) { return "F(bool)"; }
+    const char* G(int) { return "G(int)"; }
+    const char* G(float) { return "G(float)"; }
+    const char* H(const char*) { return "H(const char*)"; }
+    const char* H(const Vec&) { return "H(Vec)"; }
+    const char* K() { return "K()"; }
+    const char* K() const { return "K() const"; }
+    const char* OnlyConst() const { return "OnlyConst"; }
+    const char* Pair(int, float) { return "Pair(int,float)"; }
+    const char* Text(const char* s) { return s ? s : "(null)"; }
+    int WideLength(const char16_t* s)
+    {
+        if (!s) return -1;
+        int n = 0;
+        while (s[n]) ++n;
+        return n;
+    }
+    unsigned Big() { return 4294967295u; }
+    int Truncate(int v) { return v; }
+    bool Truth(bool b) { return b; }
+    const char* Letter(char c)
+    {
+        static char out[2];
+        out[0] = c;
+        return out;
+    }
+};
+
+// Ownership: counts every construction and deletion.
+struct Tracked {
+    static inline int alive = 0;
+    static inline int deleted = 0;
+    int id = 0;
+    Tracked() { ++alive; }
+    explicit Tracked(int i) : id(i) { ++alive; }
+    Tracked(const Tracked& o) : id(o.id) { ++alive; }
+    ~Tracked() { --alive; ++deleted; }
+    int GetId() const { return id; }
+    void SetId(int i) { id = i; }
+};
+inline Tracked& BorrowTracked()
+{
+    static Tracked* keep = new Tracked(99); // never deleted: owned by the program
+    return *keep;
+}
+inline Tracked MakeTracked(int id) { return Tracked(id); }
+inline const Tracked& ConstTracked() { return BorrowTracked(); }
+
+// Takes objects over from Lua.
+struct Keeper {
+    std::vector<std::unique_ptr<Tracked>> kept;
+    void Take(Tracked* t)
+    {
+        for (auto& k : kept)
+            if (k.get() == t) return;
+        if (t) kept.emplace_back(t);
+    }
+    int Count() const { return int(kept.size()); }
+};
+
+// Built implicitly from a Lua string; counts live instances.
+struct Name {
+    static inline int alive = 0;
+    static inline int seenAlive = 0;
+    std::string text;
+    explicit Name(const char* s) : text(s ? s : "") { ++alive; }
+    Name(const Name& o) : text(o.text) { ++alive; }
+    ~Name() { --alive; }
+};
+inline int NameLength(const Name& n)
+{
+    Name::seenAlive = Name::alive;
+    return int(n.text.size());
+}
+
+// Counted objects and their pointer class.
+struct Widget : qz::misc::CRefCountedObj {
+    static inline int deleted = 0;
+    int value = 0;
+    Widget() = default;
+    ~Widget() override { ++deleted; }
+    int GetValue() const { return value; }
+    void SetValue(int v) { value = v; }
+};
+inline std::vector<boost::intrusive_ptr<Widget>>& HeldWidgets()
+{
+    static std::vector<boost::intrusive_ptr<Widget>> held;
+    return held;
+}
+inline int RefCount(Widget* w) { return w ? int(w->GetRefCount()) : -1; }
+inline void HoldWidget(const boost::intrusive_ptr<Widget>& w) { HeldWidgets().push_back(w); }
+inline boost::intrusive_ptr<Widget> NewWidgetPtr(int v)
+{
+    boost::intrusive_ptr<Widget> p(new Widget);
+    p->value = v;
+    return p;
+}
+inline void ReleaseHeldWidgets() { HeldWidgets().clear(); }
+
+// Inheritance and casts.
+struct Base {
+    virtual ~Base() = default;
+    virtual const char* Who() const { return "Base"; }
+    int baseField = 7;
+};
+struct Derived : Base {
+    const char* Who() const override { return "Derived"; }
+    const char* OnlyDerived() { return "OnlyDerived"; }
+};
+inline const char* TakeBase(Base& b) { return b.Who(); }
+inline Base* DerivedAsBase()
+{
+    static Derived d;
+    return &d;
+}
+
+// Iterator over a list of numbers.
+struct IntIterator {
+    std::vector<int> items;
+    size_t at = 0;
+    int Get() const { return at < items.size() ? items[at] : 0; }
+    void Next() { ++at; }
+    bool IsEnd() const { return at >= items.size(); }
+};
+inline IntIterator GetItems(int n)
+{
+    IntIterator it;
+    for (int i = 1; i <= n; ++i) it.items.push_back(i * 10);
+    return it;
+}
+
+struct Thrower {
+    void Throw() { throw std::runtime_error("boom from C++"); }
+    int ThrowInGetter() const { throw std::logic_error("getter failed"); }
+};
+
+// Declares all of the above on the current host.
+inline void Declare(lb::CHost& host)
+{
+    lb::CurrentHost scope(host);
+    lb::Namespace test("test");
+    test.Add(lb::Class<Vec>("Vec")
+                 .Constructor<>()
+                 .Constructor<float, float>()
+                 .Constructor<const Vec&>()
+                 .Property("x", &Vec::x)
+                 .Property("y", &Vec::y)
+                 .Property("Len", &Vec::Length)
+                 .Property("X2", &GetX2, &SetX2)
+                 .Method("Length", &Vec::Length)
+                 .Method("Scale", &Vec::Scale)
+                 .Operator(lb::OpAdd, &AddVec)
+                 .Operator(lb::OpMul, &MulVec)
+                 .Operator(lb::OpUnm, &NegVec)
+                 .Operator(lb::OpEq, &EqVec)
+                 .Operator(lb::OpToString, &VecText)
+                 .Constant("Dims", 2)
+                 .Constant("AllBits", 0xffffffffu));
+    test.Add(lb::Class<Over>("Over")
+                 .Constructor<>()
+                 .Method("F", static_cast<const char* (Over::*)(int)>(&Over::F))
+                 .Method("F", static_cast<const char* (Over::*)(bool)>(&Over::F))
+                 .Method("G", static_cast<const char* (Over::*)(int)>(&Over::G))
+                 .Method("G", static_cast<const char* (Over::*)(float)>(&Over::G))
+                 .Method("H", static_cast<const char* (Over::*)(const char*)>(&Over::H))
+                 .Method("H", static_cast<const char* (Over::*)(const Vec&)>(&Over::H))
+                 .Method("K", static_cast<const char* (Over::*)()>(&Over::K))
+                 .Method("K", static_cast<const char* (Over::*)() const>(&Over::K))
+                 .Method("OnlyConst", &Over::OnlyConst)
+                 .Method("Pair", &Over::Pair)
+                 .Method("Text", &Over::Text)
+                 .Method("WideLength", &Over::WideLength)
+                 .Method("Big", &Over::Big)
+                 .Method("Truncate", &Over::Truncate)
+                 .Method("Truth", &Over::Truth)
+                 .Method("Letter", &Over::Letter));
+    test.Add(lb::Class<Tracked>("Tracked")
+                 .Constructor<>()
+                 .Constructor<int>()
+                 .Constructor<const Tracked&>()
+                 .Method("GetId", &Tracked::GetId)
+                 .Method("SetId", &Tracked::SetId)
+                 .Property("id", &Tracked::id));
+    test.Add(lb::Class<Keeper>("Keeper")
+                 .Constructor<>()
+                 .Method("Take", &Keeper::Take, lb::Adopt{1})
+                 .Method("Count", &Keeper::Count));
+    test.Add(lb::Class<Name>("Name").Constructor<const char*>());
+    test.Add(lb::Class<Widget>("Widget")
+                 .Constructor<>()
+                 .Method("GetValue", &Widget::GetValue)
+                 .Method("SetValue", &Widget::SetValue));
+    test.Add(lb::DeclarePtrClass<Widget>("WidgetPtrT"));
+    test.Add(lb::Class<Base>("Base").Method("Who", &Base::Who).Property("baseField", &Base::baseField).Constant("BaseFlag", 4));
+    test.Add(lb::Class<Derived>("Derived").Base<Base>().Constructor<>().Method("OnlyDerived", &Derived::OnlyDerived).Constant("DerivedFlag", 8));
+    test.Add(lb::Class<IntIterator>("IntIterator")
+                 .Method("Get", &IntIterator::Get)
+                 .Method("Next", &IntIterator::Next)
+                 .Method("IsEnd", &IntIterator::IsEnd));
+    test.Add(lb::Class<Thrower>("Thrower").Constructor<>().Method("Throw", &Thrower::Throw).Property("Bad", &Thrower::ThrowInGetter));
+    test.Function("BorrowTracked", &BorrowTracked)
+        .Function("MakeTracked", &MakeTracked)
+        .Function("ConstTracked", &ConstTracked)
+        .Function("NameLength", &NameLength)
+        .Function("RefCount", &RefCount)
+        .Function("HoldWidget", &HoldWidget)
+        .Function("NewWidgetPtr", &NewWidgetPtr)
+        .Function("ReleaseHeldWidgets", &ReleaseHeldWidgets)
+        .Function("TakeBase", &TakeBase)
+        .Function("DerivedAsBase", &DerivedAsBase)
+        .Function("GetItems", &GetItems)
+        .Function("Pick", +[](int) { return "Pick(int)"; })
+        .Function("Pick", +[](const char*) { return "Pick(const char*)"; })
+        .Function("NewTrackedAdopted", +[](int id) { return new Tracked(id); }, lb::Adopt{-1})
+        .Constant("Answer", 42)
+        .Constant("TheBorrowed", &BorrowTracked());
+    host.Insert(test);
+}
+
+} // namespace kitfix

@@ -1,0 +1,265 @@
+// The binding kit from the program's side: separate hosts, calls into Lua, a bad-argument sweep
+// over every fixture member, and the shared Lua heap.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bindings/kit_fixture.h"
+#include "bindings/test_host.h"
+
+namespace {
+
+namespace lb = qz::luabind;
+using kitfix::TestHost;
+
+struct OnlyA {
+    int Value() const { return 1; }
+};
+struct OnlyB {
+    int Value() const { return 2; }
+};
+int TakeB(const OnlyB& b) { return b.Value(); }
+
+TEST(KitHosts, TwoHostsDoNotSeeEachOthersClasses)
+{
+    TestHost a, b;
+    {
+        lb::CurrentHost scope(a);
+        lb::Namespace ns("two");
+        ns.Add(lb::Class<OnlyA>("A").Constructor<>().Method("Value", &OnlyA::Value));
+        ns.Function("TakeB", &TakeB);
+        a.Insert(ns);
+    }
+    {
+        lb::CurrentHost scope(b);
+        lb::Namespace ns("two");
+        ns.Add(lb::Class<OnlyB>("B").Constructor<>().Method("Value", &OnlyB::Value));
+        b.Insert(ns);
+    }
+    EXPECT_NE(a.Find<OnlyA>(), nullptr);
+    EXPECT_EQ(a.Find<OnlyB>(), nullptr);
+    EXPECT_EQ(b.Find<OnlyA>(), nullptr);
+    EXPECT_NE(b.Find<OnlyB>(), nullptr);
+    EXPECT_EQ(a.Run("assert(two.A().Value() == 1) assert(two.B == nil)"), "");
+    EXPECT_EQ(b.Run("assert(two.B().Value() == 2) assert(two.A == nil)"), "");
+    EXPECT_TRUE(a.reports.empty());
+    // A parameter whose class this host never declared matches nothing.
+    EXPECT_EQ(a.Run("assert(two.TakeB(two.A()) == nil)"), "");
+    ASSERT_FALSE(a.reports.empty());
+    EXPECT_NE(a.reports.front().find("ParameterMatcherForClasses::MatchParam: panic - can't find generic class for '"),
+              std::string::npos)
+        << a.reports.front();
+    EXPECT_NE(a.reports.back().find("two.TakeB(unknown type)"), std::string::npos) << a.reports.back();
+}
+
+TEST(KitHosts, RecordsOfOneNameJoinOneTable)
+{
+    TestHost host;
+    {
+        lb::CurrentHost scope(host);
+        lb::Namespace inner("inner");
+        inner.Add(lb::Class<OnlyA>("A").Constructor<>());
+        lb::Namespace outer("outer");
+        outer.Add(std::move(inner));
+        host.Insert(outer);
+        lb::Namespace more("outer");
+        more.Constant("Seven", 7);
+        host.Insert(more);
+    }
+    EXPECT_EQ(host.Run("assert(outer.inner.A.__MLUABIND_LUANAMESPACEDESCRIPTIONTAG == 'outer.inner.A')"
+                       "assert(outer.Seven == 7)"),
+              "");
+    EXPECT_NE(host.FindClass("outer.inner.A"), nullptr);
+}
+
+class KitCalls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kitfix::Declare(host);
+    }
+    TestHost host;
+};
+
+TEST_F(KitCalls, CallLuaFunctionByDottedName)
+{
+    lua_State* L = host.GetLuaState();
+    ASSERT_EQ(host.Run("ns = { inner = {} } function ns.inner.add(a, b) return a + b end "
+                       "function fails() error('script failed %s') end "
+                       "function text() return 'abc' end "
+                       "function id(t) return t.GetId() end "
+                       "function owned(t) return __get_typeex(t) end"),
+              "");
+    int top = lua_gettop(L);
+    int sum = 0;
+    EXPECT_TRUE(lb::CallLuaFunction(host, "ns.inner.add", sum, 2, 3));
+    EXPECT_EQ(sum, 5);
+    std::string s;
+    EXPECT_TRUE(lb::CallLuaFunction(host, "text", s));
+    EXPECT_EQ(s, "abc");
+    kitfix::Tracked t(17);
+    EXPECT_TRUE(lb::CallLuaFunction(host, "id", sum, &t));
+    EXPECT_EQ(sum, 17);
+    EXPECT_TRUE(lb::CallLuaFunction(host, "owned", s, &t));
+    EXPECT_EQ(s, "test.Tracked") << "objects go to Lua by pointer, not owned";
+    EXPECT_TRUE(host.reports.empty());
+
+    EXPECT_FALSE(lb::CallLuaFunction(host, "ns.missing.add", sum, 1, 2));
+    EXPECT_FALSE(lb::CallLuaFunction(host, "fails", sum));
+    EXPECT_FALSE(lb::CallLuaFunction(host, "text", sum));
+    EXPECT_TRUE(lb::CallLuaProcedure(host, "text"));
+    ASSERT_EQ(host.reports.size(), 3u);
+    EXPECT_EQ(host.reports[0], "CallLuaFunction: error - can't find function ns.missing.add.");
+    EXPECT_NE(host.reports[1].find("script failed %s"), std::string::npos) << host.reports[1];
+    EXPECT_EQ(host.reports[2], "CallLuaFunction: return value can't be converted to desired type.");
+    EXPECT_EQ(lua_gettop(L), top);
+}
+
+TEST_F(KitCalls, CurrentHostNestsAroundCallsIntoLua)
+{
+    EXPECT_EQ(lb::CHost::Current(), nullptr);
+    TestHost other;
+    {
+        lb::CurrentHost outer(other);
+        ASSERT_EQ(host.Run("function probe() return 1 end"), "");
+        int r = 0;
+        EXPECT_TRUE(lb::CallLuaFunction(host, "probe", r));
+        EXPECT_EQ(lb::CHost::Current(), &other);
+    }
+    EXPECT_EQ(lb::CHost::Current(), nullptr);
+}
+
+// Every member of every fixture class, called with nil, a wrong type, too few and too many
+// arguments, gives a report or a Lua error; never a crash (this runs under ASan).
+TEST_F(KitCalls, BadArgumentsNeverCrash)
+{
+    lua_State* L = host.GetLuaState();
+    // Method and property names per class, from the host's own records.
+    lua_newtable(L);
+    for (lb::ClassRecord* cls : host.Classes()) {
+        lua_newtable(L);
+        int i = 1;
+        for (const lb::Callable* m : cls->methods) {
+            lua_pushstring(L, m->name.c_str());
+            lua_rawseti(L, -2, i++);
+        }
+        for (const lb::Property* p : cls->properties) {
+            lua_pushstring(L, p->name.c_str());
+            lua_rawseti(L, -2, i++);
+        }
+        lua_setfield(L, -2, cls->fullName.c_str());
+    }
+    lua_setglobal(L, "members");
+    const char* sweep = R"lua(
+      local instances = {
+        test.Vec(), test.Over(), test.Tracked(), test.Keeper(), test.Name("n"), test.Widget(),
+        test.WidgetPtrT(test.Widget()), test.DerivedAsBase(), test.Derived(), test.GetItems(2),
+        test.Thrower(), __const(test.Vec()), test.WidgetPtrT(nil),
+      }
+      local covered = {}
+      local argsets = {
+        {n = 0}, {n = 1, nil}, {n = 1, "wrong"}, {n = 1, {}}, {n = 1, true}, {n = 1, function() end},
+        {n = 2, nil, nil}, {n = 1, test.Vec()}, {n = 1, test.Tracked()},
+        {n = 11, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+      }
+      calls, reported, raised = 0, 0, 0
+      local function try(f, args)
+        local before = report_count()
+        local ok = pcall(f, unpack(args, 1, args.n))
+        calls = calls + 1
+        if not ok then raised = raised + 1 end
+        if report_count() > before then reported = reported + 1 end
+        return ok, report_count() > before
+      end
+      tooManyClean = true
+      for _, obj in ipairs(instances) do
+        local class = __get_type(obj)
+        covered[class] = true
+        for _, name in ipairs(members[class] or {}) do
+          local _, member = pcall(function() return obj[name] end)
+          for _, args in ipairs(argsets) do
+            if type(member) == "function" then
+              local ok, rep = try(member, args)
+              if args.n == 11 and ok and not rep then tooManyClean = false end
+            end
+            try(function(v) obj[name] = v end, args)
+          end
+        end
+      end
+      for name, class in pairs(test) do
+        for _, args in ipairs(argsets) do
+          if type(class) == "table" and getmetatable(class) then try(class, args) end
+          if type(class) == "function" then
+            local ok, rep = try(class, args)
+            if args.n == 11 and ok and not rep then tooManyClean = false end
+          end
+        end
+      end
+      for class in pairs(members) do
+        if class:sub(1, 5) == "test." and not covered[class] and #members[class] > 0 then
+          error("no instance of " .. class)
+        end
+      end
+      collectgarbage("collect")
+    )lua";
+    lua_pushlightuserdata(L, &host);
+    lua_pushcclosure(L, [](lua_State* S) {
+        auto* h = static_cast<TestHost*>(lua_touserdata(S, lua_upvalueindex(1)));
+        lua_pushinteger(S, lua_Integer(h->reports.size()));
+        return 1;
+    }, 1);
+    lua_setglobal(L, "report_count");
+    ASSERT_EQ(host.Run(sweep), "");
+    lua_getglobal(L, "calls");
+    int calls = int(lua_tointeger(L, -1));
+    lua_getglobal(L, "tooManyClean");
+    bool clean = lua_toboolean(L, -1);
+    lua_pop(L, 2);
+    EXPECT_GT(calls, 500);
+    EXPECT_TRUE(clean) << "a call with eleven arguments ran without a report";
+    EXPECT_FALSE(host.reports.empty());
+    kitfix::ReleaseHeldWidgets();
+}
+
+TEST(KitHeap, FixedBlockReusesFreedMemoryAndFailsCleanly)
+{
+    lb::CLuaHeap heap(4096);
+    void* a = heap.Realloc(nullptr, 0, 24);
+    void* b = heap.Realloc(nullptr, 0, 1000);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(heap.BytesInUse(), 24u + 1000u);
+    std::memset(b, 7, 1000);
+    void* c = heap.Realloc(b, 1000, 2000);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(static_cast<unsigned char*>(c)[999], 7);
+    EXPECT_EQ(heap.Realloc(nullptr, 0, 8000), nullptr) << "nothing fits: null, no exit";
+    void* shrunk = heap.Realloc(c, 2000, 100);
+    EXPECT_EQ(shrunk, c) << "a shrink stays in place";
+    void* tail = heap.Realloc(nullptr, 0, 2900);
+    EXPECT_NE(tail, nullptr) << "the shrunk tail went back to the heap";
+    void* reused = heap.Realloc(nullptr, 0, 900);
+    EXPECT_EQ(reused, b) << "the freed large block is used again";
+    for (auto [p, n] : {std::pair{shrunk, 100}, {tail, 2900}, {reused, 900}, {a, 24}})
+        heap.Realloc(p, size_t(n), 0);
+    EXPECT_EQ(heap.BytesInUse(), 0u);
+}
+
+TEST(KitHeap, ExhaustedHeapRaisesLuaMemoryErrorAndStateSurvives)
+{
+    lb::CLuaHeap heap(512 * 1024);
+    lua_State* L = lua_newstate(lb::LuaHeapAlloc, &heap);
+    ASSERT_NE(L, nullptr);
+    luaL_openlibs(L);
+    ASSERT_EQ(luaL_loadstring(L, "local t = {} for i = 1, 1e7 do t[i] = tostring(i) end"), 0);
+    EXPECT_EQ(lua_pcall(L, 0, 0, 0), LUA_ERRMEM);
+    lua_pop(L, 1);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(luaL_dostring(L, "x = 1 + 1"), 0);
+    lua_close(L);
+    EXPECT_EQ(heap.BytesInUse(), 0u);
+}
+
+} // namespace
