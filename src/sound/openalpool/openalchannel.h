@@ -1,0 +1,73 @@
+#pragma once
+#include <memory>
+
+#include "misc/threading.h"
+#include "platforms/al/openal.h"
+
+namespace qz::sound {
+
+class COggVorbisStream;
+
+// One streaming voice: an OpenAL source fed by four buffers used as a ring, refilled from one
+// Ogg Vorbis decoder. Busy while the decoder holds a file.
+class COpenALChannel {
+public:
+    enum State { Playing = 0, Paused = 1, Stopped = 2 };
+    static constexpr int kBufferCount = 4;
+    static constexpr int kBlockBytes = 8192;
+
+    COpenALChannel();
+    ~COpenALChannel();
+    COpenALChannel(const COpenALChannel&) = delete;
+    COpenALChannel& operator=(const COpenALChannel&) = delete;
+
+    bool Open(const char* path);
+    void Release();
+    bool IsBusy() const;
+    void Start();
+    void Pause();
+    void Unpause();
+    void Stop();
+    bool IsStopped() const { return m_State == Stopped; }
+    State GetState() const { return m_State; }
+    void CheckFinished();
+    void Refill();
+    void SetLooping(bool loop) { m_Loop = loop; }
+    void SetGain(float gain);
+    double GetPosition();
+    void Seek(double seconds);
+    double GetDuration();
+    size_t ReadBlock(void* buffer, size_t bytes);
+
+    // Device change: Suspend takes the channel lock and keeps it until Resume.
+    void Suspend();
+    void Resume();
+
+    // For tests: the source's queue length and gain.
+    int GetQueuedBuffers();
+    float GetGain();
+
+private:
+    void CreateObjects();   // decoder, source and buffers, when a device is open
+    void DeleteAlObjects(); // source and buffers
+    void StartLocked();
+    void StopLocked();
+    void SeekLocked(double seconds);
+    double GetPositionLocked();
+
+    std::unique_ptr<COggVorbisStream> m_Decoder;
+    al::BufferId m_Buffers[kBufferCount] = {0, 0, 0, 0};
+    int m_RingIndex = -1;
+    al::SourceId m_Source = 0;
+    bool m_HasAlObjects = false;
+    volatile State m_State = Stopped;
+    volatile bool m_Loop = false;
+    double m_PlayedTime = 0.0;
+    bool m_ResumeFlag = false;
+    State m_SavedState = Stopped;
+    double m_SavedPlayedTime = 0.0;
+    int m_SavedTime = 0;
+    misc::CCriticalSection m_Lock;
+};
+
+} // namespace qz::sound

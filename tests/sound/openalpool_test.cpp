@@ -1,0 +1,221 @@
+#include "sound/openalpool/openalpool.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "diag/log.h"
+#include "fixtures/oggwriter.h"
+#include "platforms/al/openal.h"
+#include "sound/devicechangenotifier.h"
+
+using namespace qz::sound;
+
+namespace {
+
+const char* kTone = "sound_pool_test/tone.ogg";
+const char* kShort = "sound_pool_test/short.ogg";
+int g_Now = 0;
+int g_Step = 0;
+int TestClock()
+{
+    const int now = g_Now;
+    g_Now += g_Step;
+    return now;
+}
+
+// The pool's device mixes only when the test asks (a loopback device), so what was played can
+// be heard and checked without waiting for real time.
+class OpenALPool : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        qz::fixtures::OggTone tone;
+        tone.channels = 2;
+        tone.seconds = 2.0;
+        ASSERT_TRUE(qz::fixtures::WriteOggTone(kTone, tone));
+        tone.channels = 1;
+        tone.seconds = 0.05; // shorter than one block
+        ASSERT_TRUE(qz::fixtures::WriteOggTone(kShort, tone));
+    }
+
+    void SetUp() override
+    {
+        qz::al::UseLoopbackDevice(true, 44100);
+        SetPoolClock(&TestClock);
+        ASSERT_TRUE(InitOpenAL(true));
+        ASSERT_NE(GetPool(), nullptr);
+    }
+    void TearDown() override
+    {
+        ShutdownOpenAL(true);
+        qz::al::UseLoopbackDevice(false);
+        SetPoolClock(nullptr);
+    }
+
+    // Mixes `seconds` of output in small steps, refilling between them as the streaming thread
+    // does; returns the loudness (RMS) of each step.
+    std::vector<double> Render(double seconds)
+    {
+        std::vector<double> levels;
+        std::vector<int16_t> out(2 * 1024);
+        for (int done = 0; done < int(seconds * 44100); done += 1024) {
+            EXPECT_TRUE(qz::al::RenderLoopback(out.data(), 1024));
+            double sum = 0;
+            for (int16_t v : out)
+                sum += double(v) * v;
+            levels.push_back(std::sqrt(sum / out.size()));
+            GetPool()->Update();
+        }
+        return levels;
+    }
+    static size_t Silent(const std::vector<double>& levels)
+    {
+        size_t n = 0;
+        for (double l : levels)
+            n += l < 100 ? 1 : 0;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(OpenALPool, StreamingKeepsBuffersQueuedAndCountsPosition)
+{
+    COpenALChannel* channel = GetPool()->AllocateChannel(kTone);
+    ASSERT_NE(channel, nullptr);
+    EXPECT_NEAR(channel->GetDuration(), 2.0, 1e-9);
+    channel->SetGain(0.5f);
+    EXPECT_FLOAT_EQ(channel->GetGain(), 0.5f);
+    channel->Start();
+    EXPECT_EQ(channel->GetQueuedBuffers(), COpenALChannel::kBufferCount);
+
+    // Four blocks hold 0.19 s; a second of sound needs the refills.
+    const std::vector<double> levels = Render(1.0);
+    EXPECT_EQ(Silent(levels), 0u) << "the queue never ran dry";
+    EXPECT_GE(channel->GetQueuedBuffers(), 3);
+    EXPECT_NEAR(channel->GetPosition(), 1.0, 0.05);
+    channel->CheckFinished();
+    EXPECT_FALSE(channel->IsStopped());
+
+    // Past the end a non-looping channel stops and goes quiet.
+    const std::vector<double> tail = Render(1.3);
+    EXPECT_GT(Silent(tail), 5u);
+    channel->CheckFinished();
+    EXPECT_TRUE(channel->IsStopped());
+    GetPool()->ReleaseChannel(channel);
+    EXPECT_EQ(GetPool()->CountBusyChannels(), 0);
+}
+
+TEST_F(OpenALPool, LoopingShortFilesAndSeeking)
+{
+    COpenALChannel* loop = GetPool()->AllocateChannel(kShort);
+    ASSERT_NE(loop, nullptr);
+    loop->SetLooping(true);
+    loop->Start();
+    EXPECT_EQ(Silent(Render(0.5)), 0u) << "the decoder rewinds inside the queue without a gap";
+    loop->CheckFinished();
+    EXPECT_FALSE(loop->IsStopped());
+    GetPool()->ReleaseChannel(loop);
+
+    COpenALChannel* once = GetPool()->AllocateChannel(kShort);
+    ASSERT_NE(once, nullptr);
+    once->Start();
+    EXPECT_EQ(once->GetQueuedBuffers(), 1) << "shorter than a block: buffer 0 only";
+    Render(0.2);
+    once->CheckFinished();
+    EXPECT_TRUE(once->IsStopped());
+    GetPool()->ReleaseChannel(once);
+
+    COpenALChannel* seek = GetPool()->AllocateChannel(kTone);
+    ASSERT_NE(seek, nullptr);
+    seek->Start();
+    seek->Seek(1.5);
+    EXPECT_NEAR(seek->GetPosition(), 1.5, 0.01);
+    seek->Seek(30.0); // beyond the stream: restarts from the beginning
+    EXPECT_NEAR(seek->GetPosition(), 0.0, 0.01);
+    EXPECT_FALSE(seek->IsStopped());
+    GetPool()->ReleaseChannel(seek);
+}
+
+TEST_F(OpenALPool, SixtyFifthChannelIsRefusedUntilOneIsReleased)
+{
+    std::vector<COpenALChannel*> channels;
+    for (int i = 0; i < COpenALPool::kChannelCount; ++i) {
+        COpenALChannel* c = GetPool()->AllocateChannel(kShort);
+        ASSERT_NE(c, nullptr) << i;
+        channels.push_back(c);
+    }
+    EXPECT_EQ(GetPool()->CountBusyChannels(), 64);
+    EXPECT_EQ(GetPool()->AllocateChannel(kShort), nullptr);
+    EXPECT_EQ(GetPool()->AllocateChannel("sound_pool_test/missing.ogg"), nullptr);
+
+    GetPool()->ReleaseChannel(channels[10]);
+    EXPECT_EQ(GetPool()->AllocateChannel(kShort), channels[10]);
+    for (COpenALChannel* c : channels)
+        GetPool()->ReleaseChannel(c);
+    EXPECT_EQ(GetPool()->CountBusyChannels(), 0);
+}
+
+TEST_F(OpenALPool, DeviceChangeReopensOpenALAndPlaybackGoesOn)
+{
+    COpenALChannel* playing = GetPool()->AllocateChannel(kTone);
+    COpenALChannel* paused = GetPool()->AllocateChannel(kTone);
+    ASSERT_NE(playing, nullptr);
+    ASSERT_NE(paused, nullptr);
+    playing->Start();
+    paused->Start();
+    paused->Pause();
+    g_Now = 1000;
+    Render(0.6);
+    const double before = playing->GetPosition();
+    const double pausedAt = paused->GetPosition();
+    EXPECT_NEAR(before, 0.6, 0.05);
+
+    // Each reading of the clock during the switch is 100 ms later: the playing channel is
+    // suspended first, then the paused one, then the playing one resumes 200 ms after it stopped.
+    static int changes = 0;
+    const std::u16string id = u"test device " + std::u16string(1, char16_t('A' + changes++));
+    g_Step = 100;
+    GetDeviceChangeNotifier().OnDefaultDeviceChanged(DeviceChangeNotifier::eRender, DeviceChangeNotifier::eConsole,
+                                                     id.c_str());
+    // The same change reported for the other roles, and a capture change, do nothing more.
+    GetDeviceChangeNotifier().OnDefaultDeviceChanged(DeviceChangeNotifier::eRender,
+                                                     DeviceChangeNotifier::eMultimedia, id.c_str());
+    GetDeviceChangeNotifier().OnDefaultDeviceChanged(DeviceChangeNotifier::eCapture, DeviceChangeNotifier::eConsole,
+                                                     u"microphone");
+
+    g_Step = 0;
+    EXPECT_TRUE(qz::al::HasContext());
+    EXPECT_EQ(playing->GetState(), COpenALChannel::Playing);
+    EXPECT_NEAR(playing->GetPosition(), before + 0.2, 0.02);
+    EXPECT_EQ(paused->GetState(), COpenALChannel::Paused) << "a paused channel stays paused";
+    EXPECT_NEAR(paused->GetPosition(), pausedAt, 0.02);
+
+    EXPECT_EQ(Silent(Render(0.5)), 0u) << "the sound goes on through the new device";
+    EXPECT_NEAR(playing->GetPosition(), before + 0.7, 0.05);
+    EXPECT_NEAR(paused->GetPosition(), pausedAt, 0.02);
+    paused->Unpause();
+    EXPECT_EQ(paused->GetState(), COpenALChannel::Playing);
+    GetPool()->ReleaseChannel(playing);
+    GetPool()->ReleaseChannel(paused);
+}
+
+TEST(OpenALPoolNullDevice, OpensTheSystemDeviceAndStreams)
+{
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    ASSERT_TRUE(InitOpenAL(true));
+    EXPECT_TRUE(GetPool()->IsThreadRunning());
+    qz::fixtures::OggTone tone;
+    ASSERT_TRUE(qz::fixtures::WriteOggTone("sound_pool_test/null.ogg", tone));
+    COpenALChannel* c = GetPool()->AllocateChannel("sound_pool_test/null.ogg");
+    ASSERT_NE(c, nullptr);
+    c->Start();
+    EXPECT_FALSE(c->IsStopped());
+    ShutdownOpenAL(true); // joins the streaming thread and releases the channel
+    EXPECT_EQ(GetPool(), nullptr);
+    EXPECT_FALSE(qz::al::HasDevice());
+}
