@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,8 @@ const char* kXml = R"(<?xml version="1.0" encoding="utf-8"?>
   <sound id="spaced" file="sfx/tone.ogg" concurrent_sound_play_delay="300"/>
   <sound id="gone" file="sfx/removed.ogg"/>
   <sound id="missing" file="sfx/nowhere.ogg"/>
+  <sound id="tiny" file="sfx/tiny.ogg" repeat="-1"/>
+  <sound id="empty" file="sfx/empty.ogg"/>
 </sounds>
 )";
 
@@ -50,6 +53,10 @@ protected:
         ASSERT_TRUE(qz::fixtures::WriteOggTone("sfx/tone.ogg", tone));
         tone.seconds = 0.1;
         ASSERT_TRUE(qz::fixtures::WriteOggTone("sfx/blip.ogg", tone));
+        // Shorter than a millisecond, and no samples at all.
+        ASSERT_TRUE(qz::fixtures::WriteOggFile("sfx/tiny.ogg",
+                                               qz::fixtures::EncodeOggVorbis(std::vector<float>(20, 0.5f), 1, 44100)));
+        ASSERT_TRUE(qz::fixtures::WriteOggFile("sfx/empty.ogg", qz::fixtures::EncodeOggVorbis({}, 1, 44100)));
         std::ofstream("properties/sounds.xml") << kXml;
     }
 
@@ -331,4 +338,35 @@ TEST_F(AudioManager, PositionsInMillisecondsSeekInSeconds)
     Play(1.5);
     EXPECT_NEAR(audio->GetPosition(h), 500.0, 60.0);
     EXPECT_NEAR(audio->GetLengthById(h), 4000.0, 1e-6);
+}
+
+TEST_F(AudioManager, LengthsBelowAMillisecondOrZeroGivePlainPositions)
+{
+    const auto empty = audio->Play(Name("empty"), 0, 100, 0, 1, 1);
+    ASSERT_NE(empty, 0u);
+    EXPECT_DOUBLE_EQ(audio->GetLength(Name("empty")), 0.0);
+    EXPECT_DOUBLE_EQ(audio->GetPosition(empty), 0.0);
+
+    const auto tiny = audio->Play(Name("tiny"), 0, 100, 0, -1, 1);
+    ASSERT_NE(tiny, 0u);
+    const double length = audio->GetLength(Name("tiny"));
+    EXPECT_GT(length, 0.0);
+    EXPECT_LT(length, 1.0);
+    Play(0.1);
+    const double p = audio->GetPosition(tiny);
+    EXPECT_TRUE(std::isfinite(p));
+    EXPECT_GE(p, 0.0);
+    EXPECT_LE(p, length);
+    EXPECT_FALSE(audio->IsSound(empty)) << "nothing to play: ended at once";
+}
+
+TEST_F(AudioManager, SixtyFifthSoundFindsNoChannel)
+{
+    for (uint32_t i = 1; i <= 64; ++i)
+        ASSERT_EQ(audio->Play(Name("blip"), 0, 100, 0, -1, 1), i);
+    EXPECT_EQ(audio->Play(Name("blip"), 0, 100, 0, -1, 1), 0u);
+    audio->Stop(7u, 0);
+    Advance(1);
+    EXPECT_EQ(audio->Play(Name("blip"), 0, 100, 0, -1, 1), 66u) << "the refused start used handle 65";
+    EXPECT_EQ(qz::sound::GetPool()->CountBusyChannels(), 64);
 }
