@@ -237,6 +237,11 @@ TEST(Settings, LoadFailuresAreLogged)
     std::ofstream(path) << "<gui><x/></gui>";
     EXPECT_FALSE(s.LoadXmlDirect(qz::misc::Utf8ToWide(path.string())));
     EXPECT_EQ(s.EnumChildren(), 0);
+    EXPECT_NE(log.Text().find("[core][3]: CSettings::LoadXml failed on file " + path.string()), std::string::npos);
+    // A document cut in the middle of a tag still loads what came before the cut.
+    EXPECT_TRUE(s.LoadXmlString(std::string(kDecl) + "<gui><a v=\"1\"/><b w=\"unterminated"));
+    EXPECT_EQ(s.GetChild("gui").GetChild("a").GetValue("v"), "1");
+    s.RemoveChild(s.GetChildRef("gui"));
     std::ofstream(path) << kDecl << "<gui><x/></gui>";
     EXPECT_TRUE(s.LoadXmlDirect(qz::misc::Utf8ToWide(path.string())));
     EXPECT_EQ(s.GetChild("gui").EnumChildren("x"), 1);
