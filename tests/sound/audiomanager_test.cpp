@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +25,9 @@ using Name = CAudioManager::Name;
 namespace fs = std::filesystem;
 
 namespace {
+
+// OpenAL reads its driver list once, at its first use: the null driver unless told otherwise.
+const int g_NullDriver = setenv("ALSOFT_DRIVERS", "null", 0);
 
 double g_Clock = 0;
 

@@ -5,19 +5,32 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "diag/log.h"
 #include "fixtures/oggwriter.h"
 #include "platforms/al/openal.h"
+#include "platforms/os/message_box.h"
 #include "sound/devicechangenotifier.h"
+#include "sound/soundmessage.h"
 
 using namespace qz::sound;
 
 namespace {
 
+// OpenAL reads its driver list once, at its first use: the null driver unless told otherwise.
+const int g_NullDriver = setenv("ALSOFT_DRIVERS", "null", 0);
+
 const char* kTone = "sound_pool_test/tone.ogg";
 const char* kShort = "sound_pool_test/short.ogg";
+std::vector<std::string> g_Boxes;
+int RecordBox(const char* caption, const char* text)
+{
+    g_Boxes.push_back(std::string(caption) + "|" + text);
+    return 1;
+}
+
 int g_Now = 0;
 int g_Step = 0;
 int TestClock()
@@ -45,6 +58,8 @@ protected:
     void SetUp() override
     {
         qz::al::UseLoopbackDevice(true, 44100);
+        qz::os::SetMessageBoxHook(&RecordBox);
+        g_Boxes.clear();
         SetPoolClock(&TestClock);
         ASSERT_TRUE(InitOpenAL(true));
         ASSERT_NE(GetPool(), nullptr);
@@ -54,6 +69,7 @@ protected:
         ShutdownOpenAL(true);
         qz::al::UseLoopbackDevice(false);
         SetPoolClock(nullptr);
+        qz::os::SetMessageBoxHook(nullptr);
     }
 
     // Mixes `seconds` of output in small steps, refilling between them as the streaming thread
@@ -151,6 +167,8 @@ TEST_F(OpenALPool, SixtyFifthChannelIsRefusedUntilOneIsReleased)
     }
     EXPECT_EQ(GetPool()->CountBusyChannels(), 64);
     EXPECT_EQ(GetPool()->AllocateChannel(kShort), nullptr);
+    ASSERT_EQ(g_Boxes.size(), 1u);
+    EXPECT_EQ(g_Boxes[0], "Error|Total number of concurrently playing sounds exceeded allowed maximum (64).");
     EXPECT_EQ(GetPool()->AllocateChannel("sound_pool_test/missing.ogg"), nullptr);
 
     GetPool()->ReleaseChannel(channels[10]);
@@ -206,7 +224,6 @@ TEST_F(OpenALPool, DeviceChangeReopensOpenALAndPlaybackGoesOn)
 
 TEST(OpenALPoolNullDevice, OpensTheSystemDeviceAndStreams)
 {
-    setenv("ALSOFT_DRIVERS", "null", 0);
     ASSERT_TRUE(InitOpenAL(true));
     EXPECT_TRUE(GetPool()->IsThreadRunning());
     qz::fixtures::OggTone tone;
@@ -218,4 +235,27 @@ TEST(OpenALPoolNullDevice, OpensTheSystemDeviceAndStreams)
     ShutdownOpenAL(true); // joins the streaming thread and releases the channel
     EXPECT_EQ(GetPool(), nullptr);
     EXPECT_FALSE(qz::al::HasDevice());
+}
+
+TEST_F(OpenALPool, OpenALErrorsOffTheMainThreadWaitForIt)
+{
+    // An OpenAL error met on another thread (as the streaming thread, holding its locks, would):
+    // no box there, the box comes when the main thread asks.
+    bool checked = true;
+    std::thread other([&] {
+        qz::al::GetBufferSize(0xdead);
+        checked = CheckAlError("openalchannel.cpp", 42);
+    });
+    other.join();
+    EXPECT_FALSE(checked);
+    EXPECT_TRUE(g_Boxes.empty());
+    ShowPendingMessages();
+    ASSERT_EQ(g_Boxes.size(), 1u);
+    EXPECT_EQ(g_Boxes[0], "OpenAL error|Invalid Name\nFile openalchannel.cpp, line 42.");
+
+    // On the main thread the box is shown at once.
+    qz::al::GetBufferSize(0xdead);
+    EXPECT_FALSE(QZ_CHECK_AL());
+    EXPECT_EQ(g_Boxes.size(), 2u);
+    EXPECT_TRUE(QZ_CHECK_AL()) << "no error left";
 }

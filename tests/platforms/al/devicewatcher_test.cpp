@@ -7,9 +7,13 @@
 
 #include "platforms/al/openal.h"
 
+namespace {
+// OpenAL reads its driver list once, at its first use: the null driver unless told otherwise.
+const int g_NullDriver = setenv("ALSOFT_DRIVERS", "null", 0);
+}
+
 TEST(DeviceWatcher, ReportsNothingWhileTheDeviceStaysAndStopsPromptly)
 {
-    setenv("ALSOFT_DRIVERS", "null", 0);
     int calls = 0;
     qz::al::CDeviceWatcher watcher([&](const std::u16string&) { ++calls; }, 50);
     ASSERT_TRUE(qz::al::OpenDevice());
