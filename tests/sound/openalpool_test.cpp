@@ -10,6 +10,7 @@
 
 #include "diag/log.h"
 #include "fixtures/oggwriter.h"
+#include "platforms/al/devicewatcher.h"
 #include "platforms/al/openal.h"
 #include "platforms/os/message_box.h"
 #include "sound/devicechangenotifier.h"
@@ -220,6 +221,31 @@ TEST_F(OpenALPool, DeviceChangeReopensOpenALAndPlaybackGoesOn)
     EXPECT_EQ(paused->GetState(), COpenALChannel::Playing);
     GetPool()->ReleaseChannel(playing);
     GetPool()->ReleaseChannel(paused);
+}
+
+TEST_F(OpenALPool, TheWatcherDrivesTheDeviceChange)
+{
+    // The whole path: the watcher sees another first device, the notifier calls the pool.
+    COpenALChannel* c = GetPool()->AllocateChannel(kTone);
+    ASSERT_NE(c, nullptr);
+    c->Start();
+    Render(0.3);
+    const double before = c->GetPosition();
+    std::string first = "Speakers";
+    qz::al::CDeviceWatcher watcher(
+        [](const std::u16string& id) {
+            GetDeviceChangeNotifier().OnDefaultDeviceChanged(DeviceChangeNotifier::eRender,
+                                                             DeviceChangeNotifier::eConsole, id.c_str());
+        },
+        1000, {[&] { return first; }, [] { return true; }});
+    static int round = 0;
+    first = "Headset " + std::to_string(++round);
+    ASSERT_TRUE(watcher.Poll());
+    EXPECT_TRUE(qz::al::HasContext());
+    EXPECT_EQ(c->GetState(), COpenALChannel::Playing);
+    EXPECT_NEAR(c->GetPosition(), before, 0.02);
+    EXPECT_EQ(Silent(Render(0.3)), 0u);
+    GetPool()->ReleaseChannel(c);
 }
 
 TEST(OpenALPoolNullDevice, OpensTheSystemDeviceAndStreams)

@@ -21,10 +21,15 @@ std::u16string Widen(const std::string& text)
 
 } // namespace
 
-CDeviceWatcher::CDeviceWatcher(Callback callback, int intervalMs)
-    : m_Callback(std::move(callback)), m_IntervalMs(intervalMs > 0 ? intervalMs : 1000)
+CDeviceWatcher::Probe CDeviceWatcher::SystemProbe()
 {
-    m_LastName = FirstDeviceName();
+    return Probe{&FirstDeviceName, [] { return !HasDevice() || IsDeviceConnected(); }};
+}
+
+CDeviceWatcher::CDeviceWatcher(Callback callback, int intervalMs, Probe probe)
+    : m_Callback(std::move(callback)), m_IntervalMs(intervalMs > 0 ? intervalMs : 1000), m_Probe(std::move(probe))
+{
+    m_LastName = m_Probe.firstDeviceName();
 }
 
 CDeviceWatcher::~CDeviceWatcher() { Stop(); }
@@ -53,8 +58,8 @@ void CDeviceWatcher::Stop()
 
 bool CDeviceWatcher::Poll()
 {
-    const std::string name = FirstDeviceName();
-    const bool connected = !HasDevice() || IsDeviceConnected();
+    const std::string name = m_Probe.firstDeviceName();
+    const bool connected = m_Probe.connected();
     bool changed = false;
     if (name != m_LastName) {
         m_LastName = name;
@@ -74,7 +79,7 @@ bool CDeviceWatcher::Poll()
     }
     m_Callback(id);
     // The receiver reopened OpenAL: the device now open is the one to watch.
-    m_WasConnected = !HasDevice() || IsDeviceConnected();
+    m_WasConnected = m_Probe.connected();
     return true;
 }
 

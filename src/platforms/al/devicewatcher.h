@@ -14,8 +14,14 @@ namespace qz::al {
 class CDeviceWatcher {
 public:
     using Callback = std::function<void(const std::u16string& deviceId)>;
+    // What is polled; tests hand in their own to play a device change.
+    struct Probe {
+        std::function<std::string()> firstDeviceName;
+        std::function<bool()> connected; // the open device is connected (true when none is open)
+    };
+    static Probe SystemProbe();
 
-    explicit CDeviceWatcher(Callback callback, int intervalMs = 1000);
+    explicit CDeviceWatcher(Callback callback, int intervalMs = 1000, Probe probe = SystemProbe());
     ~CDeviceWatcher(); // stops and joins the thread
     CDeviceWatcher(const CDeviceWatcher&) = delete;
     CDeviceWatcher& operator=(const CDeviceWatcher&) = delete;
@@ -30,6 +36,7 @@ private:
 
     Callback m_Callback;
     int m_IntervalMs;
+    Probe m_Probe;
     std::string m_LastName;
     unsigned m_Disconnects = 0;
     bool m_WasConnected = true;

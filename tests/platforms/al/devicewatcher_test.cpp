@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platforms/al/openal.h"
 
@@ -12,7 +14,7 @@ namespace {
 const int g_NullDriver = setenv("ALSOFT_DRIVERS", "null", 0);
 }
 
-TEST(DeviceWatcher, ReportsNothingWhileTheDeviceStaysAndStopsPromptly)
+TEST(DeviceWatcher, ReportsNothingWhileTheSystemDeviceStaysAndStopsPromptly)
 {
     int calls = 0;
     qz::al::CDeviceWatcher watcher([&](const std::u16string&) { ++calls; }, 50);
@@ -27,4 +29,28 @@ TEST(DeviceWatcher, ReportsNothingWhileTheDeviceStaysAndStopsPromptly)
     EXPECT_EQ(calls, 0);
     qz::al::CloseDevice();
     EXPECT_FALSE(qz::al::IsDeviceConnected());
+}
+
+TEST(DeviceWatcher, ReportsANewFirstDeviceAndADisconnectUnderFreshIds)
+{
+    std::string name = "Speakers";
+    bool connected = true;
+    std::vector<std::u16string> reports;
+    qz::al::CDeviceWatcher watcher([&](const std::u16string& id) { reports.push_back(id); }, 1000,
+                                   {[&] { return name; }, [&] { return connected; }});
+    EXPECT_FALSE(watcher.Poll());
+    name = "Headset";
+    EXPECT_TRUE(watcher.Poll());
+    EXPECT_FALSE(watcher.Poll());
+    connected = false; // unplugged while still listed first
+    EXPECT_TRUE(watcher.Poll());
+    EXPECT_FALSE(watcher.Poll()) << "one report per disconnect";
+    connected = true;
+    EXPECT_FALSE(watcher.Poll());
+    name = "Speakers";
+    EXPECT_TRUE(watcher.Poll());
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0], u"Headset");
+    EXPECT_NE(reports[1], u"Headset") << "a disconnect is never taken for the device already in use";
+    EXPECT_NE(reports[2], reports[1]);
 }
