@@ -181,16 +181,9 @@ bool CPrimitiveBatcher::EndScene()
     return true;
 }
 
-void CPrimitiveBatcher::SetTexture(uint32_t stage, ITexture* texture)
+void CPrimitiveBatcher::RefuseStage(uint32_t stage)
 {
-    if (stage >= StageCount) {
-        diag::CLog::Instance().Write("graphics", diag::LogError, "SetTexture: stage %u out of range", stage);
-        return;
-    }
-    if (m_Pending[stage].Texture != texture) {
-        m_StateChanged = true;
-        m_Pending[stage].Texture = texture;
-    }
+    diag::CLog::Instance().Write("graphics", diag::LogError, "SetTexture: stage %u out of range", stage);
 }
 
 void CPrimitiveBatcher::SetStageState(uint32_t stage, uint32_t index, uint32_t value)
@@ -203,30 +196,6 @@ void CPrimitiveBatcher::SetStageState(uint32_t stage, uint32_t index, uint32_t v
     if (m_Pending[stage].States[index] != value) {
         m_StateChanged = true;
         m_Pending[stage].States[index] = value;
-    }
-}
-
-void CPrimitiveBatcher::SetBlendMode(BlendModes mode)
-{
-    if (m_PendingBlend != mode) {
-        m_StateChanged = true;
-        m_PendingBlend = mode;
-    }
-}
-
-void CPrimitiveBatcher::SetPixelShader(IPixelShader* shader)
-{
-    if (m_PendingShader != shader) {
-        m_StateChanged = true;
-        m_PendingShader = shader;
-    }
-}
-
-void CPrimitiveBatcher::SetRenderTarget(ITexture* texture)
-{
-    if (m_PendingTarget != texture) {
-        m_StateChanged = true;
-        m_PendingTarget = texture;
     }
 }
 
@@ -289,14 +258,16 @@ void CPrimitiveBatcher::ApplyStates(bool force)
     }
 }
 
-void CPrimitiveBatcher::DrawPrimitives(uint32_t primitiveType, const Vertex* vertices, uint32_t count)
-{
-    AddVertices(primitiveType, vertices, count, FvfSprite, sizeof(Vertex));
-}
-
 void CPrimitiveBatcher::AddVertices(uint32_t type, const void* vertices, uint32_t count, uint32_t fvf,
                                     uint32_t stride)
 {
+    // The common case: same state and format, and room for all of it.
+    if (!m_StateChanged && type == m_PrimitiveType && fvf == m_Fvf && stride == m_Stride && vertices &&
+        count <= m_Capacity - m_Used) {
+        std::memcpy(m_Buffer + size_t(m_Used) * stride, vertices, size_t(count) * stride);
+        m_Used += count;
+        return;
+    }
     if (count == 0)
         return;
     // A type without a step, or a stride the buffer cannot hold three of, would never fit.
@@ -311,11 +282,12 @@ void CPrimitiveBatcher::AddVertices(uint32_t type, const void* vertices, uint32_
         m_PrimitiveType = type;
         m_Fvf = fvf;
         m_Stride = stride;
+        m_Capacity = BufferBytes / stride;
     }
     m_CallerType = type;
     const auto* source = static_cast<const uint8_t*>(vertices);
     uint32_t done = 0;
-    uint32_t room = BufferBytes / stride - m_Used;
+    uint32_t room = m_Capacity - m_Used;
     while (count - done > room) {
         uint32_t take = room - room % kStep[type];
         if (take < kMinimum[type])
@@ -324,7 +296,7 @@ void CPrimitiveBatcher::AddVertices(uint32_t type, const void* vertices, uint32_
         m_Used += take;
         Flush();
         done += take;
-        room = BufferBytes / stride - m_Used;
+        room = m_Capacity - m_Used;
     }
     uint32_t rest = count - done;
     std::memcpy(m_Buffer + size_t(m_Used) * stride, source + size_t(done) * stride, size_t(rest) * stride);

@@ -36,13 +36,52 @@ public:
     bool BeginScene();
     bool EndScene();
 
-    void SetTexture(uint32_t stage, device::ITexture* texture);
-    void SetBlendMode(BlendModes mode);
-    void SetPixelShader(device::IPixelShader* shader);
-    void SetRenderTarget(device::ITexture* texture);
+    // Setters only note what the next draw wants; they run for every draw, so they stay inline.
+    void SetTexture(uint32_t stage, device::ITexture* texture)
+    {
+        if (stage >= StageCount)
+            return RefuseStage(stage);
+        if (m_Pending[stage].Texture != texture) {
+            m_StateChanged = true;
+            m_Pending[stage].Texture = texture;
+        }
+    }
+    void SetBlendMode(BlendModes mode)
+    {
+        if (m_PendingBlend != mode) {
+            m_StateChanged = true;
+            m_PendingBlend = mode;
+        }
+    }
+    void SetPixelShader(device::IPixelShader* shader)
+    {
+        if (m_PendingShader != shader) {
+            m_StateChanged = true;
+            m_PendingShader = shader;
+        }
+    }
+    void SetRenderTarget(device::ITexture* texture)
+    {
+        if (m_PendingTarget != texture) {
+            m_StateChanged = true;
+            m_PendingTarget = texture;
+        }
+    }
     void SetStageState(uint32_t stage, uint32_t index, uint32_t value);
 
-    void DrawPrimitives(uint32_t primitiveType, const Vertex* vertices, uint32_t count);
+    void DrawPrimitives(uint32_t primitiveType, const Vertex* vertices, uint32_t count)
+    {
+        // The common case: same state and format, and room for all of it.
+        if (!m_StateChanged && primitiveType == m_PrimitiveType && m_Stride == sizeof(Vertex) &&
+            m_Fvf == device::FvfSprite && count <= m_Capacity - m_Used && vertices) {
+            Vertex* out = reinterpret_cast<Vertex*>(m_Buffer) + m_Used;
+            for (uint32_t i = 0; i < count; ++i)
+                out[i] = vertices[i];
+            m_Used += count;
+            return;
+        }
+        AddVertices(primitiveType, vertices, count, device::FvfSprite, sizeof(Vertex));
+    }
     void AddVertices(uint32_t primitiveType, const void* vertices, uint32_t count, uint32_t fvf, uint32_t stride);
     void Flush();
     void ApplyStates(bool force);
@@ -55,6 +94,8 @@ public:
     const StageRecord& GetPendingStage(uint32_t stage) const { return m_Pending[stage < StageCount ? stage : 0]; }
 
 private:
+    void RefuseStage(uint32_t stage);
+
     bool m_WaitForGpu = true;
     bool m_StateChanged = false;
     StageRecord m_Pending[StageCount];
@@ -69,6 +110,7 @@ private:
     uint32_t m_CallerType = NoPrimitiveType;
     uint32_t m_Fvf = 0;
     uint32_t m_Stride = 0;
+    uint32_t m_Capacity = 0; // vertices of the buffered stride the buffer holds
     uint32_t m_Used = 0;
     alignas(16) uint8_t m_Buffer[BufferBytes];
 };
