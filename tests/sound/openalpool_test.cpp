@@ -185,6 +185,7 @@ TEST_F(OpenALPool, DeviceChangeReopensOpenALAndPlaybackGoesOn)
     COpenALChannel* paused = GetPool()->AllocateChannel(kTone);
     ASSERT_NE(playing, nullptr);
     ASSERT_NE(paused, nullptr);
+    playing->SetGain(0.5f);
     playing->Start();
     paused->Start();
     paused->Pause();
@@ -211,6 +212,7 @@ TEST_F(OpenALPool, DeviceChangeReopensOpenALAndPlaybackGoesOn)
     EXPECT_TRUE(qz::al::HasContext());
     EXPECT_EQ(playing->GetState(), COpenALChannel::Playing);
     EXPECT_NEAR(playing->GetPosition(), before + 0.2, 0.02);
+    EXPECT_FLOAT_EQ(playing->GetGain(), 0.5f) << "the new source keeps the sound's gain";
     EXPECT_EQ(paused->GetState(), COpenALChannel::Paused) << "a paused channel stays paused";
     EXPECT_NEAR(paused->GetPosition(), pausedAt, 0.02);
 

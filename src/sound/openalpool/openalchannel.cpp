@@ -45,6 +45,9 @@ void COpenALChannel::CreateObjects()
     al::GenBuffers(kBufferCount, m_Buffers);
     QZ_CHECK_AL();
     m_HasAlObjects = true;
+    // A source made after a device change starts at full gain: give it the sound's gain back.
+    al::SetGain(m_Source, m_Gain);
+    QZ_CHECK_AL();
 }
 
 void COpenALChannel::DeleteAlObjects()
@@ -81,6 +84,7 @@ void COpenALChannel::Release()
     m_Decoder->Close();
     m_PlayedTime = 0.0;
     m_Loop = false;
+    m_Gain = 1.0f;
 }
 
 bool COpenALChannel::IsBusy() const { return m_Decoder && m_Decoder->IsOpen(); }
@@ -226,6 +230,9 @@ void COpenALChannel::Refill()
 
 void COpenALChannel::SetGain(float gain)
 {
+    // Locked, unlike the other setters: a device change may be replacing the source right now.
+    std::lock_guard<misc::CCriticalSection> lock(m_Lock);
+    m_Gain = gain;
     if (!m_HasAlObjects)
         return;
     al::SetGain(m_Source, gain);

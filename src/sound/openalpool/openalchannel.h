@@ -62,6 +62,7 @@ private:
     bool m_HasAlObjects = false;
     volatile State m_State = Stopped;
     volatile bool m_Loop = false;
+    float m_Gain = 1.0f;
     double m_PlayedTime = 0.0;
     bool m_ResumeFlag = false;
     State m_SavedState = Stopped;
