@@ -10,6 +10,8 @@ cmake --build --preset release -j "$(nproc)"
 
 game=build/release/game/qzgame
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  # Nobody could close the version box on a virtual display: print the text instead.
+  case "$*" in *--version*) exec env SDL_VIDEODRIVER=dummy "$game" "$@" ;; esac
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$game" "$@"
 fi
 exec "$game" "$@"
