@@ -1,0 +1,217 @@
+// The renderer on the OpenGL device, checked by reading the back buffer.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "device_test_helpers.h"
+#include "fixtures/imagewriter.h"
+#include "graphics/image.h"
+#include "graphics/renderer.h"
+#include "graphics/surface.h"
+#include "graphics/texture.h"
+#include "graphics/texture_manager.h"
+#include "graphics/textures_bindump.h"
+#include "platforms/gl/gl_test_window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace qz;
+using graphics::Color;
+using graphics::CRenderer;
+using misc::Rect;
+
+constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kBlack = 0xFF000000u;
+constexpr int kW = 400, kH = 300;
+
+class TestHost : public graphics::IRendererHost {
+public:
+    explicit TestHost(void* window) : m_Window(window) {}
+    void* GetWindowHandle() override { return m_Window; }
+    void GetClientSize(uint32_t& w, uint32_t& h) override
+    {
+        w = kW;
+        h = kH;
+    }
+    void ChangeScreenMode(bool, bool, uint32_t, uint32_t) override {}
+    void SetViewport(const Rect<float>&, const misc::Vector<float>&) override {}
+
+private:
+    void* m_Window;
+};
+
+// A 30 x 30 box image: corners red, edges green, centre blue (thirds of 10 pixels).
+std::vector<uint32_t> BoxPicture()
+{
+    std::vector<uint32_t> p(30 * 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const bool edgeX = x < 10 || x >= 20, edgeY = y < 10 || y >= 20;
+            p[size_t(y) * 30 + x] = edgeX && edgeY ? kRed : (edgeX || edgeY) ? kGreen : kBlue;
+        }
+    return p;
+}
+
+class RendererGLTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Old = fs::current_path();
+        s_Dir = fs::temp_directory_path() / ("qz_renderer_gl_" + std::to_string(::getpid()));
+        fs::create_directories(s_Dir / "properties");
+        fs::current_path(s_Dir);
+        fixtures::WriteBytes("img/red.png", fixtures::MakePng(std::vector<uint32_t>(64, kRed), 8, 8));
+        fixtures::WriteBytes("img/box.png", fixtures::MakePng(BoxPicture(), 30, 30));
+        std::ofstream("properties/resources.xml")
+            << "<?xml version=\"1.0\"?><r><surfaces><surface path=\"img/red.png\"/><surface path=\"img/box.png\"/>"
+               "</surfaces><group id=\"g\"><image id=\"red\" path=\"img/red.png\"/>"
+               "<image id=\"box\" path=\"img/box.png\"/></group></r>";
+        s_Dump = new core::CTexturesBindump();
+        ASSERT_TRUE(s_Dump->Load());
+        core::CTextureManager::Instance().BuildTextureInformation(s_Dump);
+    }
+    static void TearDownTestSuite()
+    {
+        fs::current_path(s_Old);
+        fs::remove_all(s_Dir);
+    }
+    void SetUp() override
+    {
+        m_Window = std::make_unique<qz::testing::HiddenGLWindow>(kW, kH);
+        ASSERT_NE(m_Window->Get(), nullptr) << m_Window->Error();
+        graphics::CDirect3D::Instance()->SetSystemFactory(&device::CreateOpenGLSystem);
+        m_Host = std::make_unique<TestHost>(m_Window->Get());
+        m_Renderer = std::make_unique<CRenderer>();
+        m_Renderer->SetHost(m_Host.get());
+        m_Renderer->SetSourceResolution(kW, kH);
+        ASSERT_TRUE(m_Renderer->InitWindow(false, true, kW, kH));
+        ASSERT_NE(graphics::CDirect3D::Instance()->GetDevice(), nullptr);
+    }
+    void TearDown() override
+    {
+        m_Renderer->ReleaseDeviceResources(false);
+        m_Renderer.reset();
+        m_Window.reset();
+    }
+    // The whole frame as window pixels (row 0 at the top).
+    std::vector<uint32_t> Frame()
+    {
+        uint32_t* pixels = nullptr;
+        uint32_t w = 0, h = 0;
+        EXPECT_TRUE(m_Renderer->ReadBackBuffer(Rect<float>(), pixels, w, h));
+        std::vector<uint32_t> out(pixels, pixels + size_t(w) * h);
+        delete[] pixels;
+        EXPECT_EQ(w, uint32_t(kW));
+        EXPECT_EQ(h, uint32_t(kH));
+        return out;
+    }
+    static uint32_t At(const std::vector<uint32_t>& f, int x, int y) { return f[size_t(y) * kW + x] | 0xFF000000u; }
+
+    static fs::path s_Old, s_Dir;
+    static core::CTexturesBindump* s_Dump;
+    std::unique_ptr<qz::testing::HiddenGLWindow> m_Window;
+    std::unique_ptr<TestHost> m_Host;
+    std::unique_ptr<CRenderer> m_Renderer;
+};
+
+fs::path RendererGLTest::s_Old, RendererGLTest::s_Dir;
+core::CTexturesBindump* RendererGLTest::s_Dump = nullptr;
+
+TEST_F(RendererGLTest, ImageAtAPositionAndScale)
+{
+    graphics::CImage image("red");
+    ASSERT_NE(image.GetTexture(), nullptr);
+    image.SetScale(2);
+    ASSERT_TRUE(m_Renderer->BeginScene());
+    image.Draw(m_Renderer.get(), 50.f, 40.f);
+    const auto f = Frame();
+    m_Renderer->EndScene();
+    EXPECT_EQ(At(f, 50, 40), kRed);
+    EXPECT_EQ(At(f, 65, 55), kRed);
+    EXPECT_EQ(At(f, 58, 47), kRed);
+    EXPECT_EQ(At(f, 49, 40), kBlack);
+    EXPECT_EQ(At(f, 66, 47), kBlack);
+    EXPECT_EQ(At(f, 58, 56), kBlack);
+}
+
+TEST_F(RendererGLTest, NineSliceBoxKeepsCornersAndRepeatsTheMiddle)
+{
+    const graphics::CTexture* box = core::CTextureManager::Instance().GetItem("box");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(m_Renderer->BeginScene());
+    m_Renderer->RenderTextureBox(box, Rect<float>(100.f, 100.f, 105.f, 45.f), 0u, Color(255, 255, 255, 255));
+    const auto f = Frame();
+    m_Renderer->EndScene();
+    EXPECT_EQ(At(f, 104, 104), kRed);   // top-left corner
+    EXPECT_EQ(At(f, 200, 104), kRed);   // top-right corner: 10 + 8 x 10 + 5 + 10 wide
+    EXPECT_EQ(At(f, 104, 140), kRed);   // bottom-left corner: 10 + 2 x 10 + 5 + 10 high
+    EXPECT_EQ(At(f, 155, 104), kGreen); // top edge, repeated
+    EXPECT_EQ(At(f, 104, 120), kGreen); // left edge
+    EXPECT_EQ(At(f, 155, 125), kBlue);  // centre
+    EXPECT_EQ(At(f, 207, 104), kBlack); // beyond the box
+}
+
+TEST_F(RendererGLTest, LetterboxBarsAtAnotherAspect)
+{
+    // A square design in a 4:3 window: bars of 50 pixels left and right.
+    m_Renderer->SetSourceResolution(300, 300);
+    EXPECT_FLOAT_EQ(m_Renderer->GetAspectOffset().x, 50.f);
+    ASSERT_TRUE(m_Renderer->BeginScene());
+    m_Renderer->RenderFilledPoly4(misc::Poly4FromRect(Rect<float>(0.f, 0.f, 300.f, 300.f)), Color(255, 0, 0, 255));
+    // The application's bars: rectangles reaching outside the design area.
+    const Color grey(255, 128, 128, 128);
+    m_Renderer->RenderFilledPoly4(misc::Poly4FromRect(Rect<float>(-1000.f, -1000.f, 1000.f, 3000.f)), grey);
+    m_Renderer->RenderFilledPoly4(misc::Poly4FromRect(Rect<float>(300.f, -1000.f, 1000.f, 3000.f)), grey);
+    const auto f = Frame();
+    m_Renderer->EndScene();
+    EXPECT_EQ(At(f, 25, 150), 0xFF808080u);
+    EXPECT_EQ(At(f, 375, 150), 0xFF808080u);
+    EXPECT_EQ(At(f, 52, 150), kBlue);
+    EXPECT_EQ(At(f, 347, 150), kBlue);
+    EXPECT_EQ(At(f, 200, 2), kBlue);
+}
+
+TEST_F(RendererGLTest, TexturesDrawAgainAfterALostDevice)
+{
+    const graphics::CTexture* red = core::CTextureManager::Instance().GetItem("red");
+    graphics::CSurface* runTime = core::CTextureManager::Instance().CreateSurface(4, 4);
+    ASSERT_NE(runTime, nullptr);
+    graphics::CTexture green(runTime, 0, 0);
+    std::vector<uint32_t> px(16, kGreen);
+    ASSERT_TRUE(runTime->UploadPixels(px.data()));
+    auto draw = [&] {
+        m_Renderer->RenderTexture(red, Rect<float>(10.f, 10.f, 20.f, 20.f), 0u, Color(255, 255, 255, 255));
+        m_Renderer->RenderTexture(&green, Rect<float>(40.f, 10.f, 20.f, 20.f), 0u, Color(255, 255, 255, 255));
+    };
+    ASSERT_TRUE(m_Renderer->BeginScene());
+    draw();
+    m_Renderer->EndScene();
+
+    device::IDevice* dev = graphics::CDirect3D::Instance()->GetDevice();
+    dev->ReportLost(false); // lost, not yet resettable: no frame is drawn
+    EXPECT_FALSE(m_Renderer->BeginScene());
+    EXPECT_FALSE(m_Renderer->BeginScene());
+    dev->ReportLost(true); // the next frame resets the device and draws again
+    ASSERT_TRUE(m_Renderer->BeginScene());
+    draw();
+    auto f = Frame();
+    m_Renderer->EndScene();
+    EXPECT_EQ(At(f, 20, 20), kRed);
+    EXPECT_EQ(At(f, 50, 20), kGreen);
+
+    // A full release (as at a screen-mode change): files are read again; run-time surfaces come
+    // back empty for their owners to fill.
+    m_Renderer->ReleaseDeviceResources(false);
+    ASSERT_TRUE(m_Renderer->BeginScene());
+    ASSERT_TRUE(runTime->UploadPixels(px.data()));
+    draw();
+    f = Frame();
+    m_Renderer->EndScene();
+    EXPECT_EQ(At(f, 20, 20), kRed);
+    EXPECT_EQ(At(f, 50, 20), kGreen);
+}
+
+} // namespace
