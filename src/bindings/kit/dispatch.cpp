@@ -2,7 +2,9 @@
 
 #include <cxxabi.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 #include "bindings/kit/host.h"
@@ -109,11 +111,19 @@ int Guarded(CHost* host, size_t mark, F&& fn)
 int Choose(CallContext& c, CallKind kind, const char* className, const char* name,
            const Callable* const* cands, size_t count, int firstArg, int lastArg)
 {
+    bool method = kind == CallKind::Method;
+    c.ReadTypes();
+    if (count == 1 && (!method || (c.object && (!c.objectConst || cands[0]->isConst)))) {
+        // One candidate: it runs when it matches at all.
+        if (cands[0]->Cost(c) < kNoMatch) {
+            CHost* host = c.host;
+            return Guarded(host, host->TempMark(), [&] { return cands[0]->Invoke(c); });
+        }
+    }
     int costs[64];
     int best = kNoMatch;
     int ties = 0;
     const Callable* winner = nullptr;
-    bool method = kind == CallKind::Method;
     for (size_t i = 0; i < count; ++i) {
         const Callable* m = cands[i];
         int k;
@@ -177,8 +187,8 @@ int FunctionEntry(lua_State* L)
 
 int MethodEntry(lua_State* L)
 {
-    auto* h = static_cast<Holder*>(lua_touserdata(L, lua_upvalueindex(1)));
-    auto* e = static_cast<const MemberEntry*>(lua_touserdata(L, lua_upvalueindex(2)));
+    auto* e = static_cast<const MemberEntry*>(lua_touserdata(L, lua_upvalueindex(1)));
+    auto* h = static_cast<Holder*>(lua_touserdata(L, lua_upvalueindex(2)));
     CHost* host = e->owner->host;
     int top = lua_gettop(L);
     CallContext c{L, host, 1, top, nullptr, h->isConst, false};
@@ -242,6 +252,20 @@ int GcEntry(lua_State* L)
 }
 
 namespace {
+const MemberEntry* FindMember(lua_State* L, ClassRecord* cls, const char* key)
+{
+    // Lua 5.1 interns every string, and the member table keeps each member name alive, so a
+    // member name always sits at one address: comparing addresses is enough.
+    auto& slot = cls->memberCache[(reinterpret_cast<uintptr_t>(key) >> 4) & 63];
+    if (slot.key == key) return slot.entry;
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(1));
+    auto* e = static_cast<const MemberEntry*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    if (e) slot = {key, e};
+    return e;
+}
+
 int IndexCall(lua_State* L, Holder* h)
 {
     CHost* host = h->cls->host;
@@ -249,33 +273,50 @@ int IndexCall(lua_State* L, Holder* h)
         host->ReportText("MetaOperatorIndex: panic - currently supports only string indexes.\n");
         return 0;
     }
-    lua_pushvalue(L, 2);
-    lua_rawget(L, lua_upvalueindex(1));
-    switch (lua_type(L, -1)) {
-    case LUA_TNUMBER: return 1;
-    case LUA_TLIGHTUSERDATA: {
-        auto* e = static_cast<MemberEntry*>(lua_touserdata(L, -1));
-        if (e->kind == MemberEntry::Method) {
-            lua_pushvalue(L, 1);
-            lua_insert(L, -2);
-            lua_pushcclosure(L, MethodEntry, 2);
-            return 1;
-        }
-        CallContext c{L, host, 0, 0, nullptr, h->isConst, false};
-        void* object = ConvertAlong(h->object, e->path.data(), e->path.size());
-        if (!object) {
-            lua_pushnil(L);
-            return 1;
-        }
-        return Guarded(host, host->TempMark(), [&] {
-            e->property->Get(c, object, h->isConst);
-            return 1;
-        });
+    const char* key = lua_tostring(L, 2);
+    const MemberEntry* e = FindMember(L, h->cls, key);
+    if (!e) {
+        host->ReportError("MetaOperatorIndex: error - unknown symbol %s.\n", key);
+        return 0;
     }
-    default: break;
+    switch (e->kind) {
+    case MemberEntry::Method:
+        // Each object keeps the functions bound to it, so calling a method again in a loop
+        // allocates nothing.
+        if (h->hasMethodCache) {
+            lua_getfenv(L, 1);
+            lua_pushvalue(L, 2);
+            lua_rawget(L, -2);
+            if (lua_type(L, -1) == LUA_TFUNCTION) return 1;
+            lua_pop(L, 1);
+        } else {
+            lua_createtable(L, 0, 2);
+            lua_pushvalue(L, -1);
+            lua_setfenv(L, 1);
+            h->hasMethodCache = true;
+        }
+        lua_pushlightuserdata(L, const_cast<MemberEntry*>(e));
+        lua_pushvalue(L, 1);
+        lua_pushcclosure(L, MethodEntry, 2);
+        lua_pushvalue(L, 2);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
+        return 1;
+    case MemberEntry::Const:
+        lua_pushnumber(L, e->number);
+        return 1;
+    case MemberEntry::Prop: break;
     }
-    host->ReportError("MetaOperatorIndex: error - unknown symbol %s.\n", lua_tostring(L, 2));
-    return 0;
+    CallContext c{L, host, 0, 0, nullptr, h->isConst, false};
+    void* object = ConvertAlong(h->object, e->path.data(), e->path.size());
+    if (!object) {
+        lua_pushnil(L);
+        return 1;
+    }
+    return Guarded(host, host->TempMark(), [&] {
+        e->property->Get(c, object, h->isConst);
+        return 1;
+    });
 }
 
 int NewIndexCall(lua_State* L, Holder* h)
@@ -286,14 +327,8 @@ int NewIndexCall(lua_State* L, Holder* h)
         return 0;
     }
     const char* key = lua_tostring(L, 2);
-    lua_pushvalue(L, 2);
-    lua_rawget(L, lua_upvalueindex(1));
-    const MemberEntry* e = nullptr;
-    if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) {
-        e = static_cast<const MemberEntry*>(lua_touserdata(L, -1));
-        if (e->kind != MemberEntry::Prop) e = nullptr;
-    }
-    lua_pop(L, 1);
+    const MemberEntry* e = FindMember(L, h->cls, key);
+    if (e && e->kind != MemberEntry::Prop) e = nullptr;
     const Property* p = e ? e->property : nullptr;
     if (h->isConst) {
         if (p && !p->isData) host->ReportText("FreePropertyClass::PerformNewIndexOperator: can't change property at const object.\n");
@@ -354,7 +389,8 @@ int ClassCost(CallContext& c, int idx, const ClassParam& p)
 {
     ClassRecord* rec = c.host->FindClass(p.typeId);
     lua_State* L = c.L;
-    Holder* h = ToHolder(L, idx);
+    int type = c.Type(idx);
+    Holder* h = ToHolder(L, idx, type);
     if (!rec) {
         c.host->ReportError("ParameterMatcherForClasses::MatchParam: panic - can't find generic class for '%s'.",
                             Demangle(*p.type).c_str());
@@ -367,13 +403,15 @@ int ClassCost(CallContext& c, int idx, const ClassParam& p)
             void* object = ConvertAlong(h->object, a->steps.data(), a->steps.size());
             return object || p.pointer ? 2 : kNoMatch;
         }
-    } else if (p.pointer && lua_isnil(L, idx)) {
+    } else if (p.pointer && type == LUA_TNIL) {
         return 2;
     }
     if (c.noImplicit) return kNoMatch;
     for (const Callable* ctor : rec->ctors) {
         if (ctor->nparams != 1 || ctor->copyCtor) continue;
         CallContext sub{L, c.host, idx, 1, nullptr, false, true};
+        sub.knownTypes = 1;
+        sub.types[0] = static_cast<signed char>(type);
         if (ctor->Cost(sub) < kNoMatch) return 3;
     }
     return kNoMatch;
@@ -384,16 +422,19 @@ void* ClassFetch(CallContext& c, int idx, const ClassParam& p)
     ClassRecord* rec = c.host->FindClass(p.typeId);
     lua_State* L = c.L;
     if (!rec) return nullptr;
-    if (Holder* h = ToHolder(L, idx)) {
+    int type = c.Type(idx);
+    if (Holder* h = ToHolder(L, idx, type)) {
         if (h->cls == rec) return h->object;
         if (const Ancestor* a = h->cls->FindAncestor(rec))
             return ConvertAlong(h->object, a->steps.data(), a->steps.size());
-    } else if (p.pointer && lua_isnil(L, idx)) {
+    } else if (p.pointer && type == LUA_TNIL) {
         return nullptr;
     }
     for (const Callable* ctor : rec->ctors) {
         if (ctor->nparams != 1 || ctor->copyCtor) continue;
         CallContext sub{L, c.host, idx, 1, nullptr, false, true};
+        sub.knownTypes = 1;
+        sub.types[0] = static_cast<signed char>(type);
         if (ctor->Cost(sub) >= kNoMatch) continue;
         // The converting constructor's adopt policy acts on the value being converted.
         if (ctor->adopt == 1) AdoptArgument(sub, idx);

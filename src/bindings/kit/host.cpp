@@ -123,7 +123,7 @@ FunctionGroup* CHost::FindFunction(std::string_view fullName) const
     return it == m_Functions.end() ? nullptr : it->second;
 }
 
-void CHost::DropTemps(size_t mark)
+void CHost::DropTempsAbove(size_t mark)
 {
     while (m_Temps.size() > mark) {
         Temp t = m_Temps.back();
@@ -432,8 +432,14 @@ void CHost::Resolve(ClassRecord* cls)
         }
         for (const Constant& c : v.cls->constants) {
             if (taken(c.name)) continue;
-            lua_pushnumber(L, c.number);
+            auto e = std::make_unique<MemberEntry>();
+            e->kind = MemberEntry::Const;
+            e->owner = v.cls;
+            e->name = c.name.c_str();
+            e->number = c.number;
+            lua_pushlightuserdata(L, e.get());
             lua_setfield(L, members, c.name.c_str());
+            cls->entries.push_back(std::move(e));
         }
     }
     cls->membersRef = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -486,7 +492,7 @@ void CHost::PushObject(ClassRecord* cls, void* object, bool owned, bool isConst)
         return;
     }
     auto* h = static_cast<Holder*>(lua_newuserdata(L, sizeof(Holder)));
-    *h = Holder{kHolderMagic, object, cls, owned, isConst};
+    *h = Holder{kHolderMagic, object, cls, owned, isConst, false};
     PushMetatable(cls);
     if (!lua_setmetatable(L, -2)) ReportText("can't set metatable!\n");
 }

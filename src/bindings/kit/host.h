@@ -66,7 +66,10 @@ public:
     // when the call ends.
     size_t TempMark() const { return m_Temps.size(); }
     void AddTemp(void* object, void (*drop)(void*)) { m_Temps.push_back({object, drop}); }
-    void DropTemps(size_t mark);
+    void DropTemps(size_t mark)
+    {
+        if (m_Temps.size() > mark) DropTempsAbove(mark);
+    }
 
     // Pushes a holder for `object` of class `cls`; null gives nil.
     void PushObject(ClassRecord* cls, void* object, bool owned, bool isConst);
@@ -82,6 +85,7 @@ protected:
 
 private:
     void OpenHelpers();
+    void DropTempsAbove(size_t mark);
     void InsertClass(ClassRecord* cls);
     void InsertFunction(Callable* fn);
     void InsertConstant(const Constant& c);

@@ -34,8 +34,16 @@ struct Holder {
     ClassRecord* cls;
     bool owned;
     bool isConst;
+    bool hasMethodCache; // the userdata's environment table keeps its bound method functions
 };
 
+// `type` is lua_type of the value when the caller knows it already.
+inline Holder* ToHolder(lua_State* L, int idx, int type)
+{
+    if (type != LUA_TUSERDATA || lua_objlen(L, idx) != sizeof(Holder)) return nullptr;
+    auto* h = static_cast<Holder*>(lua_touserdata(L, idx));
+    return h->magic == kHolderMagic ? h : nullptr;
+}
 inline Holder* ToHolder(lua_State* L, int idx)
 {
     if (lua_type(L, idx) != LUA_TUSERDATA || lua_objlen(L, idx) != sizeof(Holder)) return nullptr;
@@ -76,6 +84,20 @@ struct CallContext {
     bool objectConst;
     bool noImplicit;    // set while costing an implicit construction: no second one
     int adoptIndex = 0; // stack index of the argument the program takes over, 0 for none
+    // Lua types of the first arguments, read once per call for all candidates.
+    int knownTypes = 0;
+    signed char types[10] = {};
+
+    void ReadTypes()
+    {
+        knownTypes = nargs < 10 ? (nargs > 0 ? nargs : 0) : 10;
+        for (int i = 0; i < knownTypes; ++i) types[i] = static_cast<signed char>(lua_type(L, base + i));
+    }
+    int Type(int idx) const
+    {
+        unsigned i = unsigned(idx - base);
+        return i < unsigned(knownTypes) ? types[i] : lua_type(L, idx);
+    }
 };
 
 // One bound operation: a method, operator, free function or constructor.
@@ -124,7 +146,8 @@ const char* OperatorName(int op);
 
 // What a member name of an object resolves to.
 struct MemberEntry {
-    enum Kind { Method, Prop } kind;
+    enum Kind { Method, Prop, Const } kind;
+    double number = 0;
     ClassRecord* owner;
     std::vector<Convert> path;     // object's class -> owner
     const Callable* const* methods = nullptr;
@@ -160,6 +183,12 @@ struct ClassRecord {
     std::vector<std::unique_ptr<MemberEntry>> entries;
     int metatableRef = LUA_NOREF;
     int membersRef = LUA_NOREF;
+    // Member lookups by the address of Lua's interned key string.
+    struct MemberSlot {
+        const char* key = nullptr;
+        const MemberEntry* entry = nullptr;
+    };
+    MemberSlot memberCache[64];
 
     const Ancestor* FindAncestor(const ClassRecord* target) const;
 };

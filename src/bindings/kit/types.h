@@ -102,12 +102,12 @@ struct Arg<P, std::enable_if_t<detail::IsNumber<P>>> {
     using Stored = V;
     static int Cost(CallContext& c, int idx)
     {
-        int t = lua_type(c.L, idx);
+        int t = c.Type(idx);
         return t == LUA_TNUMBER ? 1 : t == LUA_TBOOLEAN ? 2 : kNoMatch;
     }
     static V Fetch(CallContext& c, int idx)
     {
-        if (lua_type(c.L, idx) == LUA_TBOOLEAN) return static_cast<V>(lua_toboolean(c.L, idx) ? 1 : 0);
+        if (c.Type(idx) == LUA_TBOOLEAN) return static_cast<V>(lua_toboolean(c.L, idx) ? 1 : 0);
         return detail::FromNumber<V>(lua_tonumber(c.L, idx));
     }
     static V& Pass(V& v) { return v; }
@@ -130,12 +130,12 @@ struct Arg<P, std::enable_if_t<std::is_same_v<detail::Bare<P>, bool>>> {
     using Stored = bool;
     static int Cost(CallContext& c, int idx)
     {
-        int t = lua_type(c.L, idx);
+        int t = c.Type(idx);
         return t == LUA_TBOOLEAN ? 1 : t == LUA_TNUMBER ? 2 : kNoMatch;
     }
     static bool Fetch(CallContext& c, int idx)
     {
-        if (lua_type(c.L, idx) == LUA_TNUMBER) return detail::ToInt64(lua_tonumber(c.L, idx)) != 0;
+        if (c.Type(idx) == LUA_TNUMBER) return detail::ToInt64(lua_tonumber(c.L, idx)) != 0;
         return lua_toboolean(c.L, idx) != 0;
     }
     static bool& Pass(bool& v) { return v; }
@@ -147,7 +147,7 @@ struct Arg<P, std::enable_if_t<detail::IsNarrowText<P>>> {
     using Stored = const char*;
     static int Cost(CallContext& c, int idx)
     {
-        int t = lua_type(c.L, idx);
+        int t = c.Type(idx);
         return t == LUA_TSTRING || t == LUA_TNIL ? 1 : kNoMatch;
     }
     static const char* Fetch(CallContext& c, int idx) { return lua_tostring(c.L, idx); }
@@ -160,7 +160,7 @@ struct Arg<P, std::enable_if_t<detail::IsWideText<P>>> {
     using Stored = const char16_t*;
     static int Cost(CallContext& c, int idx)
     {
-        int t = lua_type(c.L, idx);
+        int t = c.Type(idx);
         return t == LUA_TSTRING || t == LUA_TNIL ? 2 : kNoMatch;
     }
     static const char16_t* Fetch(CallContext& c, int idx)
@@ -179,7 +179,7 @@ struct Arg<P, std::enable_if_t<detail::IsCharLike<P>>> {
     using Stored = V;
     static int Cost(CallContext& c, int idx)
     {
-        return lua_type(c.L, idx) == LUA_TSTRING && lua_objlen(c.L, idx) == 1 ? 1 : kNoMatch;
+        return c.Type(idx) == LUA_TSTRING && lua_objlen(c.L, idx) == 1 ? 1 : kNoMatch;
     }
     static V Fetch(CallContext& c, int idx)
     {

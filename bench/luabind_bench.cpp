@@ -1,0 +1,155 @@
+// A bound method call, a property read and an overloaded call through the binding kit, each
+// against a hand-written lua_CFunction doing the same work with the same Lua-side convention
+// (obj.Method(args) with a function bound to the object), plus a plain function call as floor.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+#include "bindings/kit/kit.h"
+
+namespace {
+
+namespace lb = qz::luabind;
+
+struct Counter {
+    int n = 0;
+    void Add(int k) { n += k; }
+    void Bump(int k) { n += k; }
+    void Bump(bool b) { n += b ? 1 : 0; }
+};
+
+// Hand-written bindings of the same class.
+const char* const kHandMeta = "bench.HandCounter";
+
+// The same kind of check the kit makes: a full userdata of the right size.
+Counter* CheckCounter(lua_State* L, int idx)
+{
+    if (lua_type(L, idx) != LUA_TUSERDATA || lua_objlen(L, idx) != sizeof(Counter*))
+        luaL_error(L, "not a counter");
+    return *static_cast<Counter**>(lua_touserdata(L, idx));
+}
+
+int HandAddBound(lua_State* L)
+{
+    Counter* c = *static_cast<Counter**>(lua_touserdata(L, lua_upvalueindex(1)));
+    if (lua_gettop(L) != 1 || lua_type(L, 1) != LUA_TNUMBER) return luaL_error(L, "Add(int)");
+    c->Add(int(lua_tonumber(L, 1)));
+    return 0;
+}
+
+int HandBumpBound(lua_State* L)
+{
+    Counter* c = *static_cast<Counter**>(lua_touserdata(L, lua_upvalueindex(1)));
+    if (lua_gettop(L) != 1) return luaL_error(L, "Bump");
+    if (lua_type(L, 1) == LUA_TNUMBER) c->Bump(int(lua_tonumber(L, 1)));
+    else if (lua_type(L, 1) == LUA_TBOOLEAN) c->Bump(lua_toboolean(L, 1) != 0);
+    else return luaL_error(L, "Bump");
+    return 0;
+}
+
+int HandIndex(lua_State* L)
+{
+    Counter* c = CheckCounter(L, 1);
+    const char* key = lua_tostring(L, 2);
+    if (!key) return 0;
+    if (std::strcmp(key, "Add") == 0) {
+        lua_pushvalue(L, 1);
+        lua_pushcclosure(L, HandAddBound, 1);
+        return 1;
+    }
+    if (std::strcmp(key, "Bump") == 0) {
+        lua_pushvalue(L, 1);
+        lua_pushcclosure(L, HandBumpBound, 1);
+        return 1;
+    }
+    if (std::strcmp(key, "n") == 0) {
+        lua_pushnumber(L, c->n);
+        return 1;
+    }
+    return 0;
+}
+
+int HandAddPlain(lua_State* L)
+{
+    CheckCounter(L, 1)->Add(int(luaL_checknumber(L, 2)));
+    return 0;
+}
+
+struct Bench {
+    lb::CHost host;
+    Counter bound, hand;
+    Bench()
+    {
+        lua_State* L = host.GetLuaState();
+        luaL_openlibs(L);
+        {
+            lb::CurrentHost scope(host);
+            lb::Namespace ns("bench");
+            ns.Add(lb::Class<Counter>("Counter")
+                       .Property("n", &Counter::n)
+                       .Method("Add", &Counter::Add)
+                       .Method("Bump", static_cast<void (Counter::*)(int)>(&Counter::Bump))
+                       .Method("Bump", static_cast<void (Counter::*)(bool)>(&Counter::Bump)));
+            ns.Constant("bound", &bound);
+            host.Insert(ns);
+        }
+        luaL_newmetatable(L, kHandMeta);
+        lua_pushcfunction(L, HandIndex);
+        lua_setfield(L, -2, "__index");
+        lua_pop(L, 1);
+        *static_cast<Counter**>(lua_newuserdata(L, sizeof(Counter*))) = &hand;
+        luaL_getmetatable(L, kHandMeta);
+        lua_setmetatable(L, -2);
+        lua_setglobal(L, "hand");
+        lua_register(L, "HandAdd", HandAddPlain);
+        luaL_dostring(L, "bound = bench.bound");
+    }
+    // Compiles `body` inside a loop of 1000 iterations as a function kept in the registry.
+    int Compile(const char* body)
+    {
+        lua_State* L = host.GetLuaState();
+        std::string chunk = std::string("return function() local bound, hand = bound, hand for i = 1, 1000 do ") +
+                            body + " end end";
+        luaL_loadstring(L, chunk.c_str());
+        lua_call(L, 0, 1);
+        return luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    void Run(benchmark::State& state, const char* body)
+    {
+        lua_State* L = host.GetLuaState();
+        int fn = Compile(body);
+        for (auto _ : state) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
+            if (lua_pcall(L, 0, 0, 0) != 0) {
+                state.SkipWithError(lua_tostring(L, -1));
+                break;
+            }
+        }
+        state.SetItemsProcessed(state.iterations() * 1000);
+    }
+};
+
+Bench& Shared()
+{
+    static Bench bench;
+    return bench;
+}
+
+void BM_BoundMethodCall(benchmark::State& s) { Shared().Run(s, "bound.Add(1)"); }
+void BM_HandMethodCall(benchmark::State& s) { Shared().Run(s, "hand.Add(1)"); }
+void BM_HandPlainFunctionCall(benchmark::State& s) { Shared().Run(s, "HandAdd(hand, 1)"); }
+void BM_BoundPropertyRead(benchmark::State& s) { Shared().Run(s, "local v = bound.n"); }
+void BM_HandPropertyRead(benchmark::State& s) { Shared().Run(s, "local v = hand.n"); }
+void BM_BoundOverloadedCall(benchmark::State& s) { Shared().Run(s, "bound.Bump(true)"); }
+void BM_HandOverloadedCall(benchmark::State& s) { Shared().Run(s, "hand.Bump(true)"); }
+
+BENCHMARK(BM_BoundMethodCall);
+BENCHMARK(BM_HandMethodCall);
+BENCHMARK(BM_HandPlainFunctionCall);
+BENCHMARK(BM_BoundPropertyRead);
+BENCHMARK(BM_HandPropertyRead);
+BENCHMARK(BM_BoundOverloadedCall);
+BENCHMARK(BM_HandOverloadedCall);
+
+} // namespace
