@@ -125,18 +125,24 @@ int CAudioManager::TimerPauseDepth() const
 CAudioManager::Handle CAudioManager::Play(const Name& name, float balance, float volume, int priority, int repeat,
                                           float speed)
 {
-    return PlayInGroup(name, Name(), balance, volume, priority, repeat, speed);
+    return PlaySound(name, nullptr, balance, volume, priority, repeat, speed);
 }
 
 CAudioManager::Handle CAudioManager::PlayInGroup(const Name& name, const Name& group, float balance, float volume,
                                                  int priority, int repeat, float speed)
 {
+    return PlaySound(name, &group, balance, volume, priority, repeat, speed);
+}
+
+CAudioManager::Handle CAudioManager::PlaySound(const Name& name, const Name* group, float balance, float volume,
+                                               int priority, int repeat, float speed)
+{
     CSoundType* type = FindSoundType(name);
     if (!type || !type->CanPlay())
         return 0;
     auto sound = std::make_unique<CSound>(type, this);
-    if (!group.Empty())
-        sound->SetGroup(group);
+    if (group)
+        sound->SetGroup(*group);
     const Handle handle = NextSoundId();
     m_Sounds.emplace(handle, std::move(sound));
     if (!StartSound(handle, balance, volume, priority, repeat, speed)) {

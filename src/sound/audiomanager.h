@@ -109,6 +109,9 @@ private:
     };
 
     Handle NextSoundId() { return ++m_LastHandle; }
+    // `group` null: the type's own group.
+    Handle PlaySound(const Name& name, const Name* group, float balance, float volume, int priority, int repeat,
+                     float speed);
     int TimerPauseDepth() const;
     void OnPriorityStarted(int priority);
     void OnPriorityStopped(int priority);

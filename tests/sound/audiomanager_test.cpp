@@ -222,6 +222,14 @@ TEST_F(AudioManager, GroupPauseAndPausedSoundTime)
     audio->Pause(Name("music"), false);
     EXPECT_EQ(Channel(music)->GetState(), qz::sound::COpenALChannel::Playing);
 
+    // Filed under another group for this play only.
+    const auto filed = audio->PlayInGroup(Name("blip"), Name("music"), 0, 100, 0, -1, 1);
+    EXPECT_STREQ(audio->FindSound(filed)->GetGroup().c_str(), "music");
+    audio->Pause(Name("music"), true);
+    EXPECT_TRUE(audio->FindSound(filed)->IsPaused());
+    EXPECT_FALSE(audio->FindSound(sfx)->IsPaused());
+    audio->Pause(Name("music"), false);
+
     // Started while sound time is paused twice (its own group and the root): paused twice.
     audio->GetTimerGroup()->Pause(true);
     time->GetRootGroup()->Pause(true);
