@@ -8,6 +8,7 @@
 
 #include "device_test_helpers.h"
 #include "fixtures/imagewriter.h"
+#include "core/game_pack.h"
 #include "graphics/texture.h"
 #include "graphics/texture_info.h"
 #include "graphics/texture_manager.h"
@@ -19,6 +20,13 @@ namespace fs = std::filesystem;
 using namespace qz;
 using graphics::CSurface;
 using graphics::CTexture;
+
+// A user language for the game pack, set before anything opens it.
+const bool g_LanguageSet = [] {
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    return ::setenv("LANG", "de_DE.UTF-8", 1) == 0;
+}();
 
 uint32_t g_Frame = 0;
 uint32_t FrameClock() { return g_Frame; }
@@ -240,6 +248,54 @@ TEST_F(TextureManagerTest, BuffersReadBackOnlyThirtyTwoBitSurfaces)
     EXPECT_EQ(a->Pixel(64, 0, 0), 0u);
     EXPECT_EQ(a->Pixel(-1, 0, 0), 0u);
     EXPECT_EQ(a->GetPixelPtr(0, 32, 0), nullptr);
+}
+
+double SlowRealClock()
+{
+    g_Real += 20; // every surface takes 20 ms to load
+    return g_Real;
+}
+
+TEST_F(TextureManagerTest, PreloadingByPrefixSpendsAFrameBudget)
+{
+    Build();
+    m_Manager.PreloadSurfacesByPrefix("none/");
+    EXPECT_FALSE(m_Manager.IsPreloading());
+    fixtures::WriteBytes("img/sub/e.png", fixtures::MakePng(m_Picture, 64, 32)); // not a described surface
+    m_Manager.PreloadSurfacesByPrefix("img/");
+    ASSERT_TRUE(m_Manager.IsPreloading());
+    m_Manager.SetClocks(&FrameClock, &SlowRealClock);
+    int frames = 0;
+    while (m_Manager.IsPreloading() && frames < 100) {
+        m_Manager.PreloadStep();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 6); // one surface per frame: a, b, c, d, p.pvr and rgba.pvr
+    for (const char* id : {"a", "b", "c", "d", "p"})
+        EXPECT_TRUE(m_Manager.GetItem(id)->GetSurface()->IsValid()) << id;
+    m_Manager.PreloadSurfacesByPrefix("img/");
+    m_Manager.StopSurfacesPreloading();
+    EXPECT_FALSE(m_Manager.IsPreloading());
+}
+
+TEST_F(TextureManagerTest, LocalizedImagesTakeTheirSizeFromTheLanguageFile)
+{
+    core::CGamePack& pack = core::CGamePack::Instance();
+    if (!pack.IsLanguageSet())
+        GTEST_SKIP() << "no user language on this machine";
+    fixtures::WriteBytes("img/half_2!.png", fixtures::MakePng(m_Picture, 64, 32));
+    const std::string local = std::string("!langs/") + pack.GetLanguage() + "/img/half_2!.png";
+    fixtures::WriteBytes(local, fixtures::MakePng(fixtures::MakeTestPicture(128, 48), 128, 48));
+    Build("<surface path=\"img/half_2!.png\"/>", "<image id=\"half\" path=\"img/half_2!.png\" cols=\"2\" rows=\"1\" anim_type=\"loop\"/>");
+    CTexture* half = m_Manager.GetItem("half");
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->GetSurface()->GetWidth(), 128);
+    EXPECT_EQ(half->GetWidth(), 64);
+    EXPECT_EQ(half->GetHeight(), 24);
+    EXPECT_FALSE(half->IsAnimated());
+    EXPECT_STREQ(m_Manager.GetItemId(half), "half");
+    EXPECT_EQ(m_Manager.GetItem("half"), half);
+    EXPECT_NE(half->GetSurface()->GetTexture(), nullptr);
 }
 
 // Frame lookups on a hand-made record: loop of three frames of 100 ms.
