@@ -537,7 +537,7 @@ void CAudioManager::Update()
         }
     }
     if (m_DebugLevel > 2) {
-        const uint32_t now = os::TickCount();
+        const uint32_t now = m_Ticks ? m_Ticks() : os::TickCount();
         if (!m_StatTickSet) {
             m_StatTickSet = true;
             m_StatTick = now;

@@ -100,6 +100,8 @@ public:
     void Update();
     // The application's debug level: above 2 the sound statistics files are written.
     void SetDebugLevel(int level) { m_DebugLevel = level; }
+    // For tests: a tick count other than the system's for the statistics interval.
+    void SetTickSourceForTest(uint32_t (*ticks)()) { m_Ticks = ticks; }
     sound::CSound* FindSound(Handle handle);
 
 private:
@@ -134,6 +136,7 @@ private:
     bool m_StatTickSet = false;
     uint32_t m_StatTick = 0;
     char m_StatLetter = 'A';
+    uint32_t (*m_Ticks)() = nullptr;
 };
 
 } // namespace qz::core

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -382,4 +383,35 @@ TEST_F(AudioManager, SixtyFifthSoundFindsNoChannel)
     Advance(1);
     EXPECT_EQ(audio->Play(Name("blip"), 0, 100, 0, -1, 1), 66u) << "the refused start used handle 65";
     EXPECT_EQ(qz::sound::GetPool()->CountBusyChannels(), 64);
+}
+
+TEST_F(AudioManager, StatisticsFilesEveryFiveSecondsAtDebugLevelThree)
+{
+    static uint32_t ticks = 0;
+    audio->SetTickSourceForTest([] { return ticks; });
+    for (const char* f : {"sound_stat_A", "sound_stat_B", "sound_stat_C"})
+        fs::remove(f);
+    audio->Play(Name("tone"), 0, 100, 0, -1, 1);
+    audio->Play(Name("tone"), 0, 100, 0, -1, 1);
+    audio->Play(Name("pair"), 0, 100, 0, -1, 1);
+
+    audio->SetDebugLevel(2);
+    ticks = 100000;
+    Advance(1);
+    EXPECT_FALSE(fs::exists("sound_stat_A")) << "only above debug level 2";
+    audio->SetDebugLevel(3);
+    ticks = 1000;
+    Advance(1); // remembers the tick
+    ticks = 6000;
+    Advance(1);
+    EXPECT_FALSE(fs::exists("sound_stat_A")) << "5000 ms is not more than 5000";
+    ticks = 6001;
+    Advance(1);
+    std::ifstream a("sound_stat_A");
+    const std::string text((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "                pair 1\n                tone 2\n");
+    ticks = 11002;
+    Advance(1);
+    EXPECT_TRUE(fs::exists("sound_stat_B"));
+    EXPECT_FALSE(fs::exists("sound_stat_C"));
 }
