@@ -17,6 +17,7 @@
 #include "core/time_manager.h"
 #include "fixtures/oggwriter.h"
 #include "platforms/al/openal.h"
+#include "platforms/os/message_box.h"
 #include "sound/openalpool/openalpool.h"
 #include "sound/sounddecls.h"
 
@@ -73,6 +74,7 @@ protected:
         time = std::make_unique<CTimeManager>([] { return g_Clock; });
         Advance(0);
         qz::al::UseLoopbackDevice(true, 44100);
+        qz::os::SetMessageBoxHook([](const char*, const char*) { return 1; }); // never a real box
         audio = std::make_unique<CAudioManager>(*time);
         ASSERT_TRUE(audio->IsAudioAvailable());
         qz::sound::CSoundDecls decls;
@@ -84,6 +86,7 @@ protected:
         audio.reset();
         time.reset();
         qz::al::UseLoopbackDevice(false);
+        qz::os::SetMessageBoxHook(nullptr);
     }
 
     // Moves sound time on by `ms` and runs the frame's audio step.
