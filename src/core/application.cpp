@@ -1,0 +1,604 @@
+#include "core/application.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "core/frame_limiter.h"
+#include "core/resource_declarations.h"
+#include "core/settings.h"
+#include "core/time_manager.h"
+#include "diag/log.h"
+#include "graphics/direct3d.h"
+#include "gui/cursor.h"
+#include "gui/fps_counter.h"
+#include "gui/widget_manager.h"
+#include "misc/file_system.h"
+#include "misc/string_conversion.h"
+#include "misc/threading.h"
+#include "misc/string_table.h"
+#include "platforms/os/clock.h"
+#include "platforms/sdl/display_modes.h"
+#include "platforms/sdl/single_instance.h"
+
+namespace qz::core {
+
+using namespace qz::platform;
+
+CApplication* g_Application = nullptr;
+
+namespace {
+
+diag::CLog& Log()
+{
+    return diag::CLog::Instance();
+}
+
+// A name from game.xml used as one folder component: separators and ".." would lead out of the
+// application-data folder.
+std::u16string SafeComponent(const std::u16string& name)
+{
+    std::u16string out = name;
+    for (char16_t& c : out)
+        if (c == u'/' || c == u'\\')
+            c = u'_';
+    if (out == u"." || out == u"..")
+        out = u"_";
+    return out;
+}
+
+} // namespace
+
+std::u16string GetFrameworkVersion()
+{
+    return u"Tessary Framework Library 1.2.3:13544 (branches)";
+}
+
+graphics::Resolution ChooseFullScreenMode(const graphics::ResolutionsT& modes, int width, int height, bool bpp32)
+{
+    graphics::Resolution result(uint32_t(width), uint32_t(height), bpp32);
+    if (modes.empty())
+        return result;
+    bool sizeFound = false;
+    for (const graphics::Resolution& m : modes) {
+        const bool same = int(m.Width) == width && int(m.Height) == height;
+        const bool swapped = int(m.Width) == height && int(m.Height) == width;
+        if (!same && !swapped)
+            continue;
+        sizeFound = true;
+        if (m.Bpp32 == bpp32)
+            return result;
+    }
+    if (sizeFound) {
+        result.Bpp32 = !bpp32;
+        return result;
+    }
+    return modes.back();
+}
+
+void FitWindowToScreen(const FitInput& in, int& width, int& height)
+{
+    width = in.width;
+    height = in.height;
+    const int clientW = int(float(in.width) * in.sx);
+    const int clientH = int(float(in.height) * in.sy);
+    const int outerW = int(float(in.outerWidth) * in.sx);
+    const int outerH = int(float(in.outerHeight) * in.sy);
+    if (outerW <= in.workWidth && outerH <= in.workHeight)
+        return;
+    width = int(float(in.workWidth - (outerW - clientW)) - 15.0f * in.sx);
+    height = int(float(in.workHeight - (outerH - clientH)) - 15.0f * in.sy);
+    if (in.sourceHeight <= 0 || height <= 0)
+        return;
+    const float a = float(in.sourceWidth) / float(in.sourceHeight);
+    const float c = float(width) / float(height);
+    if (c > a)
+        width = int(float(height) * a);
+    else
+        height = int(float(width) / a);
+}
+
+CApplication::CApplication()
+{
+    m_Settings = std::make_unique<CSettings>();
+    m_ResourceDeclarations = std::make_unique<CResourceDeclarations>();
+    m_WidgetManager = std::make_unique<gui::CWidgetManager>();
+    m_FpsCounter = std::make_unique<gui::CFpsCounter>();
+    std::srand(unsigned(CTimeManager::Instance().GetTime()));
+    g_Application = this;
+
+    misc::CStringTable::Instance().Load();
+    ReadGameSettings();
+    if (m_WindowTitle.empty()) {
+        m_WindowTitle = m_Product + u" ";
+        if (!m_FullVersion.empty()) {
+            m_WindowTitle += m_FullVersion;
+        } else {
+            char text[32];
+            std::snprintf(text, sizeof text, "%i.%i", int(m_Version / 100), int(m_Version % 100));
+            m_WindowTitle += misc::Utf8ToWide(text);
+        }
+    }
+    CreateDataFolder();
+
+    // A second copy only starts in order to hand over to the running one: it must not truncate
+    // the running instance's log.
+    if (CSingleInstance::IsHeldElsewhere(misc::WideToUtf8(m_Product)))
+        return;
+    const std::string logPath = misc::WideToUtf8(m_DataFolder) + "/log.qzlog";
+    Log().Open(logPath);
+    Log().Write("app", diag::LogInfo, "app created");
+}
+
+CApplication::~CApplication()
+{
+    DoShutdown();
+    Log().Write("app", diag::LogInfo, "app destroyed");
+    Log().Flush();
+    if (g_Application == this)
+        g_Application = nullptr;
+}
+
+void CApplication::ReadGameSettings()
+{
+    // game.xml's top-level element "settings" carries the keys; a missing file or key leaves the
+    // defaults (the entry function refuses to start without the file).
+    if (!m_Settings->LoadXml("game.xml"))
+        return;
+    m_GameSettingsRead = true;
+    const CSettingsGroup& settings = m_Settings->GetChild("settings");
+    settings.ReadValue("debug", m_DebugLevel);
+    const misc::CStringTable& strings = misc::CStringTable::Instance();
+    m_Company = strings.FormatByStringsID(settings.GetValue("company"));
+    m_Product = strings.FormatByStringsID(settings.GetValue("product"));
+    settings.ReadValue("version", m_Version);
+    if (settings.IsValue("full_version"))
+        m_FullVersion = misc::Utf8ToWide(settings.GetValue("full_version"));
+    m_WindowTitle = strings.FormatByStringsID(settings.GetValue("window_title"));
+}
+
+void CApplication::CreateDataFolder()
+{
+    m_DataFolder = misc::GetAppDataFolder();
+    const std::u16string company = SafeComponent(m_Company);
+    const std::u16string product = SafeComponent(m_Product);
+    if (!company.empty())
+        m_DataFolder = misc::AppendPath(m_DataFolder, company);
+    if (!product.empty())
+        m_DataFolder = misc::AppendPath(m_DataFolder, product);
+    if (m_DataFolder.empty() || misc::PathFileExists(m_DataFolder))
+        return;
+    // The folders made here belong to the user alone, whatever the umask: the log and the saves
+    // are nobody else's business (the Windows program opened them to everyone).
+    std::vector<std::u16string> made;
+    for (std::u16string folder = m_DataFolder; !folder.empty() && !misc::PathFileExists(folder);) {
+        made.push_back(folder);
+        if (!misc::RemoveFileSpec(folder))
+            break;
+    }
+    misc::CreateDirectories(m_DataFolder);
+    std::error_code ignored;
+    for (const std::u16string& folder : made)
+        std::filesystem::permissions(misc::ToSystemPath(folder, "CreateDataFolder"), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, ignored);
+}
+
+bool CApplication::Init()
+{
+    Log().Write("app", diag::LogInfo, "app init...");
+    m_Resolutions.clear();
+    for (const DisplayMode& m : EnumDisplayModes())
+        m_Resolutions.emplace_back(uint32_t(m.width), uint32_t(m.height), m.bpp32);
+    gui::CWidgetManager::RegisterStandardWidgets();
+    bool allOnDemand = true;
+    m_Settings->GetChild("settings").ReadValue("all_on_demand", allOnDemand);
+    if (!m_SystemIntegration) {
+        Log().Write("app", diag::LogError, "error in m_SystemIntegration->Init");
+        return false;
+    }
+    if (!m_SystemIntegration->CheckSingleInstance())
+        return false;
+    if (!m_SystemIntegration->Init()) {
+        Log().Write("app", diag::LogError, "error in m_SystemIntegration->Init");
+        return false;
+    }
+    // The texture and audio managers take all_on_demand as they join the application.
+    m_AllOnDemand = allOnDemand;
+    Log().Write("app", diag::LogInfo, "app init complete...");
+    return true;
+}
+
+void CApplication::Load()
+{
+    Log().Write("app", diag::LogInfo, "loading...");
+    m_State = StateLoading;
+    DoLoad();
+    if (m_State != StateShutDown)
+        m_State = StateRunning;
+    Log().Write("app", diag::LogInfo, "loading complete");
+}
+
+void CApplication::DoLoad()
+{
+    Log().Write("app", diag::LogTrace, "CApplication::DoLoad() start");
+    m_LoadTotal = 0;
+    m_LoadDone = 0;
+    Log().Write("app", diag::LogTrace, "CApplication::DoLoad() end");
+}
+
+void CApplication::Run()
+{
+    if (m_SystemIntegration)
+        m_SystemIntegration->Run();
+}
+
+void CApplication::Stop()
+{
+    OnClose();
+    if (m_SystemIntegration)
+        m_SystemIntegration->Stop();
+}
+
+void CApplication::LimitFPS(int fps)
+{
+    m_FrameLimit = fps < 0 ? 0 : fps;
+    CFrameLimiter::Instance().SetInterval(uint32_t(m_FrameLimit));
+}
+
+void CApplication::WaitForFrame()
+{
+    CFrameLimiter::Instance().Wait();
+}
+
+void CApplication::StopFrameLimiter()
+{
+    CFrameLimiter::Instance().Stop();
+}
+
+void CApplication::Update()
+{
+    if (m_ShutDown)
+        return;
+    if (!IsActive()) {
+        misc::SleepMs(50);
+        if (m_State != StateLoading && m_State != StateLoadingInactive)
+            return;
+    }
+    WaitForFrame();
+    ++m_FramesUpdated;
+    m_FpsCounter->Update(CTimeManager::Instance().GetTime());
+    m_WidgetManager->Update();
+    CTimeManager::Instance().Update();
+    OnUpdate();
+
+    if (m_SystemIntegration) {
+        POINT p;
+        m_SystemIntegration->GetCursorPos(p);
+        m_SystemIntegration->ScreenToClient(p);
+        RECT client;
+        m_SystemIntegration->GetClientRect(client);
+        if (p.x >= 0 && p.x < client.right && p.y >= 0 && p.y < client.bottom)
+            gui::CCursor::Instance().Update();
+    }
+
+    if (m_QuitRequested) {
+        DoShutdown();
+        // The teardown has destroyed the window: the loop must not go on without it.
+        if (m_SystemIntegration)
+            m_SystemIntegration->Stop();
+    }
+}
+
+void CApplication::Draw()
+{
+    if (!m_Minimized)
+        CheckScreenMode();
+    if (m_ShutDown || m_Minimized || !m_Focused)
+        return;
+    device::IDevice* dev = graphics::CDirect3D::Instance()->GetDevice();
+    if (!dev || device::Failed(dev->BeginScene()))
+        return;
+    dev->Clear(1, 0xFF000000, 1.0f, 0);
+    OnDraw();
+    if (IsActive())
+        gui::CCursor::Instance().Draw(nullptr);
+    DrawLetterbox();
+    dev->EndScene();
+    dev->Present();
+    ++m_FramesDrawn;
+}
+
+void CApplication::OnDraw()
+{
+    m_WidgetManager->Draw(nullptr);
+}
+
+void CApplication::DrawLetterbox()
+{
+    // The bars cover what the design area leaves of the window; they are filled polygons of the
+    // renderer, drawn once it is connected.
+}
+
+void CApplication::CheckScreenMode()
+{
+    if (!m_ScreenCheckPending || m_FullScreen)
+        return;
+    m_ScreenCheckPending = false;
+    ChangeScreenMode(false, m_ScreenCheckBpp32, m_WindowWidth, m_WindowHeight);
+}
+
+bool CApplication::IsScreenModeCurrent(int width, int height, bool bpp32) const
+{
+    return width == m_ScreenWidth && height == m_ScreenHeight && bpp32 == m_Bpp32;
+}
+
+void CApplication::RequestScreenModeCheck(bool bpp32)
+{
+    m_ScreenCheckPending = true;
+    m_ScreenCheckBpp32 = bpp32;
+}
+
+int32_t CApplication::OnSystemEvent()
+{
+    if (!m_SystemIntegration)
+        return 0;
+    MessageRecord& r = m_SystemIntegration->GetCurrentMessage();
+    if (m_ShutDown) {
+        m_SystemIntegration->DefaultProcessing();
+        return m_SystemIntegration->GetCurrentMessage().result;
+    }
+    switch (r.message) {
+    case WM_MOVE:
+        if (!m_FullScreen)
+            ApplyCursorClip();
+        break;
+    case WM_SIZE:
+        if (r.wParam == SIZE_MAXIMIZED) {
+            m_SystemIntegration->RestoreWindow();
+            return r.result;
+        }
+        SetMinimized(r.wParam == SIZE_MINIMIZED);
+        break;
+    case WM_CLOSE:
+    case WM_QUIT:
+    case WM_ENDSESSION:
+        Stop();
+        break;
+    case WM_ACTIVATEAPP:
+        SetFocused(r.wParam != 0);
+        break;
+    case WM_SETCURSOR:
+        gui::CCursor::Instance().Refresh();
+        break;
+    case WM_KEYDOWN:
+        if (m_SystemIntegration->IsKeyDown(VK_MENU) && m_SystemIntegration->IsKeyDown(VK_CONTROL) &&
+            (r.wParam == 80 || r.wParam == 112)) {
+            // Input playback toggle: playback joins the application with the replay module.
+            Log().Write("app", diag::LogInfo, "input playback toggle: no replay module in this build");
+            r.result = 1;
+            return r.result;
+        }
+        break;
+    default:
+        break;
+    }
+    // r may have moved: the handling above can nest messages.
+    MessageRecord& current = m_SystemIntegration->GetCurrentMessage();
+    if (IsActive())
+        m_WidgetManager->ProcessMessage(current.hwnd, current.message, current.wParam, current.lParam);
+    m_SystemIntegration->DefaultProcessing();
+    return m_SystemIntegration->GetCurrentMessage().result;
+}
+
+void CApplication::SetMinimized(bool minimized)
+{
+    if (minimized == m_Minimized)
+        return;
+    m_Minimized = minimized;
+    // Sounds and Flash movies pause with the window; the audio manager joins here.
+    if (minimized && !m_MediaPaused)
+        m_MediaPaused = true;
+    else if (!minimized && m_MediaPaused)
+        m_MediaPaused = false;
+    UpdateActiveState();
+}
+
+void CApplication::SetFocused(bool focused)
+{
+    m_Focused = focused;
+    UpdateActiveState();
+}
+
+void CApplication::UpdateActiveState()
+{
+    const bool active = m_Focused && !m_Minimized;
+    if (active == m_Active)
+        return;
+    m_Active = active;
+    if (!(m_State == StateLoading && !active))
+        CTimeManager::Instance().Pause(!active);
+    if (active) {
+        if (m_State == StateLoadingInactive)
+            m_State = StateLoading;
+        ApplyCursorClip();
+        if (m_MediaPaused)
+            m_MediaPaused = false;
+    } else {
+        if (m_FullScreen && m_State == StateLoading)
+            m_State = StateLoadingInactive;
+        m_WidgetManager->ReleaseMouseCapture();
+        if (m_SystemIntegration) {
+            m_SystemIntegration->ClipCursor(nullptr);
+            m_SystemIntegration->ShowSystemCursor(true);
+        }
+        if (!m_MediaPaused)
+            m_MediaPaused = true;
+    }
+    OnActivate(active);
+}
+
+bool CApplication::ChangeScreenMode(bool fullscreen, bool bpp32, int width, int height)
+{
+    m_WindowWidth = width;
+    m_WindowHeight = height;
+    OnScreenModeChanging(fullscreen, bpp32, width, height);
+    const int oldWidth = m_ScreenWidth, oldHeight = m_ScreenHeight;
+    const bool oldBpp32 = m_Bpp32, oldFullScreen = m_FullScreen;
+
+    if ((width == 0 || height == 0) && m_SystemIntegration) {
+        m_SystemIntegration->GetDesktopSize(width, height);
+        bpp32 = true;
+        fullscreen = true;
+    }
+    if (fullscreen) {
+        if (m_Resolutions.empty() && m_SystemIntegration && (width <= 0 || height <= 0))
+            m_SystemIntegration->GetDesktopSize(width, height);
+        const graphics::Resolution mode = ChooseFullScreenMode(m_Resolutions, width, height, bpp32);
+        width = int(mode.Width);
+        height = int(mode.Height);
+        bpp32 = mode.Bpp32;
+    }
+    CTimeManager::Instance().Pause(true);
+    if (!fullscreen && m_SystemIntegration) {
+        FitInput in{};
+        in.width = width;
+        in.height = height;
+        RECT outer{0, 0, width, height};
+        m_SystemIntegration->AdjustWindowedSize(outer);
+        in.outerWidth = outer.right;
+        in.outerHeight = outer.bottom;
+        RECT work;
+        m_SystemIntegration->GetWorkAreaSize(work);
+        in.workWidth = work.right;
+        in.workHeight = work.bottom;
+        m_SystemIntegration->GetScreenDpiScale(in.sx, in.sy);
+        in.sourceWidth = m_SourceWidth;
+        in.sourceHeight = m_SourceHeight;
+        FitWindowToScreen(in, width, height);
+    }
+
+    bool changed = false;
+    Log().Write("app", diag::LogInfo, "change screen mode...");
+    if (m_SystemIntegration && m_SystemIntegration->CreateMainWindow(fullscreen, bpp32, width, height)) {
+        // The drawing device follows the window; without one the game runs and draws nothing.
+        if (m_SystemIntegration->CanDraw())
+            graphics::CDirect3D::Instance()->InitDevice(m_SystemIntegration->GetNativeWindow(), uint32_t(width),
+                                                        uint32_t(height), fullscreen);
+        m_ScreenWidth = width;
+        m_ScreenHeight = height;
+        m_Bpp32 = bpp32;
+        m_FullScreen = fullscreen;
+        changed = width != oldWidth || height != oldHeight || bpp32 != oldBpp32 || fullscreen != oldFullScreen;
+        Log().Write("app", diag::LogInfo, "screen mode changed");
+        if (changed)
+            OnScreenModeChanged(fullscreen, bpp32, width, height);
+    }
+    CTimeManager::Instance().Pause(false);
+    m_Minimized = false;
+    UpdateActiveState();
+    ApplyCursorClip();
+    Log().Write("app", diag::LogInfo, "change screen mode complete");
+    return changed;
+}
+
+void CApplication::GetAspect(float& scale, float& offsetX, float& offsetY) const
+{
+    scale = 1.0f;
+    offsetX = offsetY = 0.0f;
+    if (m_SourceWidth <= 0 || m_SourceHeight <= 0 || m_ScreenWidth <= 0 || m_ScreenHeight <= 0)
+        return;
+    const float sx = float(m_ScreenWidth) / float(m_SourceWidth);
+    const float sy = float(m_ScreenHeight) / float(m_SourceHeight);
+    scale = sx < sy ? sx : sy;
+    offsetX = (float(m_ScreenWidth) - float(m_SourceWidth) * scale) / 2.0f;
+    offsetY = (float(m_ScreenHeight) - float(m_SourceHeight) * scale) / 2.0f;
+}
+
+void CApplication::SetCursorClip(bool enabled, int x, int y, int width, int height)
+{
+    m_ClipEnabled = enabled;
+    m_ClipX = x;
+    m_ClipY = y;
+    m_ClipWidth = width;
+    m_ClipHeight = height;
+    if (enabled)
+        ApplyCursorClip();
+    else if (m_SystemIntegration)
+        m_SystemIntegration->ClipCursor(nullptr);
+}
+
+void CApplication::ApplyCursorClip()
+{
+    if (!m_ClipEnabled || !m_SystemIntegration)
+        return;
+    float k = 1.0f, ox = 0.0f, oy = 0.0f;
+    GetAspect(k, ox, oy);
+    POINT a{int(float(m_ClipX) * k + ox), int(float(m_ClipY) * k + oy)};
+    POINT b{int(float(m_ClipX + m_ClipWidth) * k + ox), int(float(m_ClipY + m_ClipHeight) * k + oy)};
+    m_SystemIntegration->ClientToScreen(a);
+    m_SystemIntegration->ClientToScreen(b);
+    const RECT r{a.x, a.y, b.x, b.y};
+    m_SystemIntegration->ClipCursor(&r);
+}
+
+void CApplication::SetMainWindow(const boost::intrusive_ptr<gui::CBaseWindow>& window)
+{
+    m_WidgetManager->SetMainWindow(window);
+}
+
+gui::CBaseWindow* CApplication::GetMainWindow() const
+{
+    return m_WidgetManager->GetMainWindow().get();
+}
+
+gui::CBaseWindow* CApplication::GetTopWindow() const
+{
+    gui::CBaseWindow* w = GetMainWindow();
+    while (w && w->GetChildWindow())
+        w = w->GetChildWindow();
+    return w;
+}
+
+void CApplication::DoShutdown()
+{
+    if (m_ShutDown)
+        return;
+    Log().Write("app", diag::LogTrace, "shutdown...");
+    m_State = StateShutDown;
+    m_WidgetManager->Shutdown();
+    graphics::CDirect3D::Instance()->Release(false);
+    if (m_SystemIntegration) {
+        m_SystemIntegration->ClipCursor(nullptr);
+        m_SystemIntegration->Destroy();
+    }
+    StopFrameLimiter();
+    m_ShutDown = true;
+    Log().Write("app", diag::LogInfo, "shutdown complete...");
+}
+
+void ShellUpdateApplication()
+{
+    if (g_Application)
+        g_Application->Update();
+}
+
+void ShellDrawApplication()
+{
+    if (g_Application)
+        g_Application->Draw();
+}
+
+void ShellSetFocused(bool focused)
+{
+    if (g_Application && g_Application->IsFocused() != focused)
+        g_Application->SetFocused(focused);
+}
+
+void ShellSetMinimized(bool minimized)
+{
+    if (g_Application && g_Application->IsMinimized() != minimized)
+        g_Application->SetMinimized(minimized);
+}
+
+} // namespace qz::core

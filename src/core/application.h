@@ -1,0 +1,205 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "core/system_integration.h"
+#include "graphics/resolution.h"
+
+namespace qz::gui {
+class CWidgetManager;
+class CFpsCounter;
+class CBaseWindow;
+} // namespace qz::gui
+
+namespace qz::core {
+
+class CSettings;
+class CSettingsGroup;
+class CResourceDeclarations;
+
+// The mode a full-screen request ends up with, from a mode list in list order: an entry of the
+// requested size (or the size swapped) with the requested depth keeps the request; entries of the
+// size with the other depth only flip the depth; no entry of the size takes the last entry. An
+// empty list keeps the request (the caller has already put the desktop size in place of a zero).
+graphics::Resolution ChooseFullScreenMode(const graphics::ResolutionsT& modes, int width, int height, bool bpp32);
+
+// The client size of a windowed request fitted to the screen: the outer size for the client
+// size, both scaled by the screen's DPI, must fit the work area; if not, the client area shrinks
+// to the work area less the frame and a 15-pixel margin and then back to the design aspect.
+struct FitInput {
+    int width, height;             // requested client size
+    int outerWidth, outerHeight;   // outer size of the window for that client size
+    int workWidth, workHeight;     // work area
+    float sx, sy;                  // DPI scale
+    int sourceWidth, sourceHeight; // design resolution
+};
+void FitWindowToScreen(const FitInput& in, int& width, int& height);
+
+// The application object: reads the application settings, owns the settings root, the widget
+// manager and the frames counter, holds the shell, and runs one frame at a time.
+class CApplication {
+public:
+    enum State { StateCreated = 0, StateLoading = 1, StateLoadingInactive = 2, StateRunning = 3, StateShutDown = 4 };
+
+    CApplication();
+    virtual ~CApplication();
+    CApplication(const CApplication&) = delete;
+    CApplication& operator=(const CApplication&) = delete;
+
+    virtual bool Init();
+    virtual void DoShutdown();
+    virtual void OnClose() {}
+    virtual int32_t OnSystemEvent();
+    virtual void OnBindLua(void* host) {}
+    virtual void OnScreenModeChanged(bool fullscreen, bool bpp32, int width, int height) {}
+    virtual void OnScreenModeChanging(bool fullscreen, bool bpp32, int width, int height) {}
+    virtual void OnActivate(bool active) {}
+    virtual void OnDraw();
+    virtual void OnUpdate() {}
+    virtual void DoLoad();
+
+    void SetSystemIntegration(CSystemIntegration* shell) { m_SystemIntegration = shell; }
+    CSystemIntegration* GetSystemIntegration() const { return m_SystemIntegration; }
+    void Load();
+    void Run();
+    void Stop();
+    void Shutdown() { m_QuitRequested = true; }
+    bool IsShutDown() const { return m_ShutDown; }
+    void Update();
+    void Draw();
+    bool IsActive() const { return !m_Minimized && m_Focused; }
+    bool IsMinimized() const { return m_Minimized; }
+    bool IsFocused() const { return m_Focused; }
+    void LimitFPS(int fps);
+    bool ChangeScreenMode(bool fullscreen, bool bpp32, int width, int height);
+    void GetWindowSize(int& width, int& height) const
+    {
+        width = m_WindowWidth;
+        height = m_WindowHeight;
+    }
+    void SetCursorClip(bool enabled, int x, int y, int width, int height);
+    void SetMainWindow(const boost::intrusive_ptr<gui::CBaseWindow>& window);
+    gui::CBaseWindow* GetMainWindow() const;
+    gui::CBaseWindow* GetTopWindow() const;
+    gui::CWidgetManager* GetWidgetManager() const { return m_WidgetManager.get(); }
+    CSettings* GetSettings() const { return m_Settings.get(); }
+    CResourceDeclarations* GetResourceDeclarations() const { return m_ResourceDeclarations.get(); }
+    bool GetAllOnDemand() const { return m_AllOnDemand; }
+    gui::CFpsCounter* GetFpsCounter() const { return m_FpsCounter.get(); }
+    int GetDebugLevel() const { return m_DebugLevel; }
+    void SetDebugLevel(int level) { m_DebugLevel = level; }
+    const std::u16string& GetAppDataFolder() const { return m_DataFolder; }
+    const std::u16string& GetProductName() const { return m_Product; }
+    const std::u16string& GetCompanyName() const { return m_Company; }
+    const std::u16string& GetWindowTitle() const { return m_WindowTitle; }
+    const std::u16string& GetFullVersion() const { return m_FullVersion; }
+    unsigned GetVersion() const { return m_Version; }
+    int GetAppState() const { return m_State; }
+    int GetFrameLimit() const { return m_FrameLimit; }
+    float GetLoadProgress() const { return m_LoadTotal ? float(m_LoadDone) / float(m_LoadTotal) : 0.f; }
+    bool IsMediaPaused() const { return m_MediaPaused; }
+    // Whether game.xml was found and read; a missing file leaves every setting at its default.
+    bool HasGameSettings() const { return m_GameSettingsRead; }
+
+    // The renderer's display state as the shell and the screen-mode change see it.
+    bool IsFullScreen() const { return m_FullScreen; }
+    bool IsBpp32() const { return m_Bpp32; }
+    // The display modes to choose full-screen modes from (the renderer's list).
+    const graphics::ResolutionsT& GetAvailableResolutions() const { return m_Resolutions; }
+    void SetAvailableResolutionsForTest(graphics::ResolutionsT modes) { m_Resolutions = std::move(modes); }
+    void GetSourceSize(int& width, int& height) const
+    {
+        width = m_SourceWidth;
+        height = m_SourceHeight;
+    }
+    void SetSourceSize(int width, int height)
+    {
+        m_SourceWidth = width;
+        m_SourceHeight = height;
+    }
+
+    // WM_DISPLAYCHANGE: whether the new desktop mode is the one the application already shows,
+    // and the request to re-check the windowed mode at the next frame.
+    bool IsScreenModeCurrent(int width, int height, bool bpp32) const;
+    void RequestScreenModeCheck(bool bpp32);
+
+    // Flags set directly by a shell that does not report them through messages.
+    void SetFocused(bool focused);
+    void SetMinimized(bool minimized);
+    void UpdateActiveState();
+
+    // Frames drawn (BeginScene to EndScene) since the start; useful to tests and the frame counter.
+    uint64_t GetFramesDrawn() const { return m_FramesDrawn; }
+    uint64_t GetFramesUpdated() const { return m_FramesUpdated; }
+
+protected:
+    void ReadGameSettings();
+    void CreateDataFolder();
+    void ApplyCursorClip();
+    void CheckScreenMode();
+    void DrawLetterbox();
+    void WaitForFrame();
+    void StopFrameLimiter();
+    // Scale and letterbox offset of the design area in the window.
+    void GetAspect(float& scale, float& offsetX, float& offsetY) const;
+
+    int m_State = StateCreated;
+    std::u16string m_Company;
+    std::u16string m_Product;
+    unsigned m_Version = 0;
+    std::u16string m_FullVersion;
+    std::u16string m_WindowTitle;
+    std::unique_ptr<CSettings> m_Settings;
+    std::unique_ptr<CResourceDeclarations> m_ResourceDeclarations;
+    CSystemIntegration* m_SystemIntegration = nullptr;
+    std::unique_ptr<gui::CWidgetManager> m_WidgetManager;
+    bool m_Minimized = false;
+    bool m_Focused = true;
+    bool m_Active = true;
+    bool m_MediaPaused = false;
+    int m_DebugLevel = 0;
+    int m_ClipX = 0, m_ClipY = 0, m_ClipWidth = 0, m_ClipHeight = 0;
+    bool m_ClipEnabled = false;
+    bool m_ShutDown = false;
+    bool m_QuitRequested = false;
+    std::u16string m_DataFolder;
+    std::unique_ptr<gui::CFpsCounter> m_FpsCounter;
+    int m_LoadTotal = 0;
+    int m_LoadDone = 0;
+    int m_WindowWidth = 1024;
+    int m_WindowHeight = 768;
+
+    bool m_GameSettingsRead = false;
+    bool m_AllOnDemand = true;
+    // Display state kept here until the renderer takes it over.
+    bool m_FullScreen = false;
+    bool m_Bpp32 = true;
+    int m_ScreenWidth = 0;
+    int m_ScreenHeight = 0;
+    int m_SourceWidth = 1024;
+    int m_SourceHeight = 768;
+    graphics::ResolutionsT m_Resolutions;
+    bool m_ScreenCheckPending = false;
+    bool m_ScreenCheckBpp32 = true;
+    int m_FrameLimit = 0;
+    uint64_t m_FramesDrawn = 0;
+    uint64_t m_FramesUpdated = 0;
+};
+
+// The one application of the process.
+extern CApplication* g_Application;
+
+// Called by the shell's loop.
+void ShellUpdateApplication();
+void ShellDrawApplication();
+void ShellSetFocused(bool focused);
+void ShellSetMinimized(bool minimized);
+
+// "Tessary Framework Library 1.2.3:13544 (branches)"
+std::u16string GetFrameworkVersion();
+
+} // namespace qz::core

@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+
+#include "platforms/sdl/messages.h"
+
+namespace qz::core {
+
+// The window message being handled, with the result the handler sets.
+struct MessageRecord {
+    platform::HWND hwnd = nullptr;
+    uint32_t message = 0;
+    platform::WPARAM wParam = 0;
+    platform::LPARAM lParam = 0;
+    int32_t result = 0;
+};
+
+// What the application asks of the windowing system: its window, message loop and cursor.
+// The application never reaches the platform any other way.
+class CSystemIntegration {
+public:
+    virtual ~CSystemIntegration() = default;
+
+    virtual bool Init() = 0;
+    virtual void Run() = 0;
+    virtual void Stop() = 0;
+    virtual void Destroy() = 0;
+    virtual bool CheckSingleInstance() = 0;
+    virtual void RunNestedLoop() = 0;
+    virtual void EndNestedLoop() = 0;
+    // Creates the main window or restyles it; width and height are the client size.
+    virtual bool CreateMainWindow(bool fullscreen, bool bpp32, int width, int height) = 0;
+    virtual bool GetDesktopSize(int& width, int& height) = 0;
+    virtual MessageRecord& GetCurrentMessage() = 0;
+    virtual void DefaultProcessing() = 0;
+    // x 0, y 0, width in right, height in bottom.
+    virtual void GetClientRect(platform::RECT& rect) = 0;
+    // Replaces the client width and height (right, bottom of a rectangle at 0,0) by the outer size.
+    virtual void AdjustWindowedSize(platform::RECT& rect) = 0;
+    virtual void GetWorkAreaSize(platform::RECT& rect) = 0;
+    virtual void ScreenToClient(platform::POINT& point) = 0;
+    virtual void ClientToScreen(platform::POINT& point) = 0;
+    virtual void SetCursorPos(const platform::POINT& point) = 0;
+    virtual void GetCursorPos(platform::POINT& point) = 0;
+    virtual void SetCursorKind(int kind, bool apply) = 0;
+    virtual int GetCursorKind() = 0;
+    virtual void ShowSystemCursor(bool show) = 0;
+    virtual bool IsSystemCursorShown() = 0;
+
+    // Services that the Windows program took from the system directly.
+    // Confines the cursor to a screen rectangle; null releases it (ClipCursor).
+    virtual void ClipCursor(const platform::RECT* screenRect) = 0;
+    // Mouse capture of the main window (SetCapture, ReleaseCapture).
+    virtual void SetMouseCapture(bool capture) = 0;
+    // Logical pixels per inch of the screen / 96 on each axis; 1.0 when unknown.
+    virtual void GetScreenDpiScale(float& sx, float& sy) = 0;
+    // ShowWindow(SW_RESTORE) of the main window.
+    virtual void RestoreWindow() = 0;
+    // GetAsyncKeyState: whether the virtual key is held now.
+    virtual bool IsKeyDown(int vk) = 0;
+    // The window the drawing device presents to (an SDL_Window); null before the first window.
+    virtual void* GetNativeWindow() = 0;
+    // Whether the window can carry an OpenGL context (not under the dummy video driver).
+    virtual bool CanDraw() = 0;
+};
+
+} // namespace qz::core

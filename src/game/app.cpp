@@ -1,0 +1,136 @@
+#include "game/app.h"
+
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+#include "core/settings.h"
+#include "core/time_manager.h"
+#include "diag/log.h"
+#include "misc/file_system.h"
+#include "platforms/sdl/messages.h"
+#include "platforms/sdl/standalone_application_windows.h"
+
+namespace game {
+
+using namespace qz::platform;
+
+namespace {
+
+qz::diag::CLog& Log()
+{
+    return qz::diag::CLog::Instance();
+}
+
+uint32_t g_RandomSeed = 7;
+
+} // namespace
+
+float NextRandomFloat()
+{
+    g_RandomSeed *= 16807u;
+    return float((g_RandomSeed >> 16) & 0x7FFF) / 32767.0f;
+}
+
+CApp::CApp(std::string commandLine) : m_CommandLine(std::move(commandLine)) {}
+
+CApp::~CApp()
+{
+    // The shell goes with this object: the base must not reach it afterwards.
+    DoShutdown();
+    SetSystemIntegration(nullptr);
+}
+
+bool CApp::Init()
+{
+    m_Shell = std::make_unique<qz::core::CStandaloneApplicationWindows>(false);
+    SetSystemIntegration(m_Shell.get());
+    LimitFPS(60);
+    if (!CApplication::Init())
+        return false;
+
+    if (GetDebugLevel() > 1) {
+        std::freopen("dq4_stdout.txt", "w", stdout);
+        std::freopen("dq4_stderr.txt", "w", stderr);
+        std::istringstream words(m_CommandLine);
+        std::vector<std::string> list;
+        for (std::string w; words >> w;)
+            list.push_back(w);
+        if (list.size() >= 3) {
+            if (list[1] == "record")
+                StartRecord(list[2]);
+            else if (list[1] == "playback")
+                StartPlayback(list[2]);
+        }
+    }
+    qz::core::CTimeManager::Instance().AttachGroupTimer("main");
+    for (const char* file : {"properties/constants.xml", "properties/effects.xml", "properties/guitemplates.xml",
+                             "properties/gui.xml"})
+        GetSettings()->LoadXml(file);
+
+    qz::misc::CreateDirectories(qz::misc::AppendPath(GetAppDataFolder(), u"saves"));
+    const qz::core::CSettingsGroup& defaults =
+        GetSettings()->GetChild("Constants").GetChild("default_options");
+    int sourceWidth = 1024, sourceHeight = 768;
+    defaults.ReadValue("screen_width", sourceWidth);
+    defaults.ReadValue("screen_height", sourceHeight);
+    SetSourceSize(sourceWidth, sourceHeight);
+
+    // Without the options of a profile the game starts in the window of the design size.
+    ChangeScreenMode(false, true, 1024, 768);
+    return true;
+}
+
+void CApp::OnClose()
+{
+    CApplication::OnClose();
+}
+
+int32_t CApp::OnSystemEvent()
+{
+    qz::core::CSystemIntegration* shell = GetSystemIntegration();
+    if (shell && GetDebugLevel() > 1) {
+        const qz::core::MessageRecord& r = shell->GetCurrentMessage();
+        if (r.message == WM_KEYDOWN) {
+            if (r.wParam == WPARAM(VK_PRIOR)) {
+                LimitFPS(GetFrameLimit() + 5 > 60 ? 60 : GetFrameLimit() + 5);
+            } else if (r.wParam == WPARAM(VK_NEXT)) {
+                LimitFPS(GetFrameLimit() - 5 < 5 ? 5 : GetFrameLimit() - 5);
+            } else if (r.wParam == WPARAM(VK_F9)) {
+                Log().Write("app", qz::diag::LogInfo, "particle workload report: no particle systems in this build");
+            }
+        }
+    }
+    return CApplication::OnSystemEvent();
+}
+
+void CApp::OnActivate(bool active) {}
+
+void CApp::OnDraw()
+{
+    CApplication::OnDraw();
+}
+
+void CApp::OnUpdate()
+{
+    CApplication::OnUpdate();
+}
+
+void CApp::DoLoad()
+{
+    CApplication::DoLoad();
+}
+
+void CApp::StartRecord(const std::string& file)
+{
+    m_InputState = StateRecord;
+    m_ReplayFile = file;
+}
+
+void CApp::StartPlayback(const std::string& file)
+{
+    m_InputState = StatePlayback;
+    m_ReplayFile = file;
+}
+
+} // namespace game

@@ -1,0 +1,53 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "core/application.h"
+
+namespace qz::core {
+class CStandaloneApplicationWindows;
+}
+
+namespace game {
+
+// The game application: the game's start-up on top of the framework's application object.
+class CApp : public qz::core::CApplication {
+public:
+    enum InputState { StateNormal = 0, StateRecord = 1, StatePlayback = 2 };
+
+    // `commandLine` is the program's arguments joined by spaces.
+    explicit CApp(std::string commandLine = {});
+    ~CApp() override;
+
+    bool Init() override;
+    void OnClose() override;
+    int32_t OnSystemEvent() override;
+    void OnActivate(bool active) override;
+    void OnDraw() override;
+    void OnUpdate() override;
+    void DoLoad() override;
+
+    int32_t OnKeyEvent() { return OnSystemEvent(); }
+    void Draw() { OnDraw(); }
+
+    void SetWorkingFolder(const std::u16string& folder) { m_WorkingFolder = folder; }
+    const std::u16string& GetWorkingFolder() const { return m_WorkingFolder; }
+    InputState GetState() const { return m_InputState; }
+    void StartRecord(const std::string& file);
+    void StartPlayback(const std::string& file);
+    const std::string& GetReplayFile() const { return m_ReplayFile; }
+    bool SavesDisabled() const { return m_SavesDisabled; }
+
+private:
+    std::string m_CommandLine;
+    std::u16string m_WorkingFolder;
+    std::unique_ptr<qz::core::CStandaloneApplicationWindows> m_Shell;
+    InputState m_InputState = StateNormal;
+    std::string m_ReplayFile;
+    bool m_SavesDisabled = false;
+};
+
+// One process-wide generator shared with the particle systems: seed 7, never reseeded.
+float NextRandomFloat();
+
+} // namespace game

@@ -1,0 +1,307 @@
+#include "gui/widget_manager.h"
+
+#include <algorithm>
+
+#include "core/application.h"
+#include "gui/cursor.h"
+
+namespace qz::gui {
+
+using namespace qz::platform;
+
+namespace {
+
+core::CSystemIntegration* Shell()
+{
+    return core::g_Application ? core::g_Application->GetSystemIntegration() : nullptr;
+}
+
+misc::Vector<int> PointOf(LPARAM lParam)
+{
+    return {GetXLParam(lParam), GetYLParam(lParam)};
+}
+
+} // namespace
+
+int TranslateVirtualKey(int vk)
+{
+    if ((vk >= 0x30 && vk <= 0x39) || (vk >= 0x41 && vk <= 0x5A))
+        return vk;
+    switch (vk) {
+    case VK_LEFT: return QZ_LEFT;
+    case VK_RIGHT: return QZ_RIGHT;
+    case VK_UP: return QZ_UP;
+    case VK_DOWN: return QZ_DOWN;
+    case VK_HOME: return QZ_HOME;
+    case VK_END: return QZ_END;
+    case VK_PRIOR: return QZ_PGUP;
+    case VK_NEXT: return QZ_PGDOWN;
+    case VK_INSERT: return QZ_INSERT;
+    case VK_DELETE: return QZ_DELETE;
+    case VK_SPACE: return QZ_SPACE;
+    case VK_BACK: return QZ_BACK;
+    case VK_RETURN: return QZ_RETURN;
+    case VK_TAB: return QZ_TAB;
+    case VK_ESCAPE: return QZ_ESC;
+    case VK_OEM_2: return QZ_OEM_2;
+    default:
+        if (vk >= VK_F1 && vk <= VK_F12)
+            return QZ_F1 + (vk - VK_F1);
+        return QZ_NONE;
+    }
+}
+
+void CWidgetManager::Shutdown()
+{
+    m_MainWindow = nullptr;
+    m_NewMainWindow = nullptr;
+}
+
+void CWidgetManager::Update()
+{
+    if (m_NewMainWindow) {
+        if (m_MainWindow)
+            m_MainWindow->OnClose();
+        m_MainWindow = m_NewMainWindow;
+        m_NewMainWindow = nullptr;
+        if (m_MainWindow)
+            m_MainWindow->OnOpen();
+    }
+    if (m_MainWindow && m_MainWindow->HasFlags(CBaseWidget::FlagDead))
+        m_MainWindow = nullptr;
+    else if (m_MainWindow && !m_MainWindow->HasFlags(CBaseWidget::FlagDisabled))
+        m_MainWindow->Update();
+}
+
+void CWidgetManager::Draw(graphics::CRenderer* renderer)
+{
+    if (MainWindowTakesInput())
+        m_MainWindow->Draw(renderer);
+}
+
+void CWidgetManager::RegisterStandardWidgets()
+{
+    // The standard widgets register their element names here as the toolkit grows them.
+}
+
+void CWidgetManager::SetViewport(const misc::Rect<float>& rect, const misc::Vector<float>& scale)
+{
+    m_ViewportRect = rect;
+    m_ViewportScale = scale;
+}
+
+void CWidgetManager::SetMainWindow(const boost::intrusive_ptr<CBaseWindow>& window)
+{
+    m_NewMainWindow = window;
+}
+
+bool CWidgetManager::MainWindowTakesInput() const
+{
+    return m_MainWindow && !m_MainWindow->HasFlags(CBaseWidget::FlagDisabled | CBaseWidget::FlagDead);
+}
+
+misc::Vector<int> CWidgetManager::ToRootCoordinates(const misc::Vector<int>& p) const
+{
+    if (!m_MainWindow)
+        return p;
+    const misc::Vector<int> design(int((float(p.x) - m_ViewportRect.x) / m_ViewportScale.x),
+                                   int((float(p.y) - m_ViewportRect.y) / m_ViewportScale.y));
+    return m_MainWindow->AdaptPos(design);
+}
+
+int CWidgetManager::GetKeyboardState() const
+{
+    core::CSystemIntegration* shell = Shell();
+    if (!shell)
+        return 0;
+    int mods = 0;
+    if (shell->IsKeyDown(VK_SHIFT))
+        mods |= CBaseWidget::ShiftPressed;
+    if (shell->IsKeyDown(VK_CONTROL))
+        mods |= CBaseWidget::ControlPressed;
+    if (shell->IsKeyDown(VK_MENU))
+        mods |= CBaseWidget::AltPressed;
+    return mods;
+}
+
+int CWidgetManager::GetMouseModifiers(WPARAM wParam) const
+{
+    int mods = 0;
+    if (wParam & MK_SHIFT)
+        mods |= CBaseWidget::ShiftPressed;
+    if (wParam & MK_CONTROL)
+        mods |= CBaseWidget::ControlPressed;
+    if (core::CSystemIntegration* shell = Shell(); shell && shell->IsKeyDown(VK_MENU))
+        mods |= CBaseWidget::AltPressed;
+    return mods;
+}
+
+void CWidgetManager::CountMouseCapture(bool pressed)
+{
+    m_CaptureCount += pressed ? 1 : -1;
+    if (m_CaptureCount == 1) {
+        if (core::CSystemIntegration* shell = Shell())
+            shell->SetMouseCapture(true);
+    } else if (m_CaptureCount == 0) {
+        ReleaseMouseCapture();
+    }
+}
+
+void CWidgetManager::ReleaseMouseCapture()
+{
+    m_CaptureCount = 0;
+    if (core::CSystemIntegration* shell = Shell())
+        shell->SetMouseCapture(false);
+}
+
+void CWidgetManager::ProcessMessage(HWND, uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    // Input playback, once it exists, replaces live input here.
+    switch (message) {
+    case WM_MOUSEMOVE: {
+        misc::Vector<int> p = PointOf(lParam);
+        const misc::Rect<float>& r = m_ViewportRect;
+        const bool fullscreen = core::g_Application && core::g_Application->IsFullScreen();
+        const bool outside = fullscreen && (p.x < r.x || p.x > r.x + r.width || p.y < r.y || p.y > r.y + r.height);
+        p.x = int(std::clamp(float(p.x), r.x, r.x + r.width));
+        p.y = int(std::clamp(float(p.y), r.y, r.y + r.height));
+        if (outside) {
+            if (core::CSystemIntegration* shell = Shell())
+                shell->SetCursorPos({p.x, p.y});
+            return;
+        }
+        CCursor::Instance().SetPosition({int((float(p.x) - r.x) / m_ViewportScale.x), int((float(p.y) - r.y) / m_ViewportScale.y)});
+        OnMouseMove(ToRootCoordinates(p), GetMouseModifiers(wParam));
+        CCursor::Instance().Update();
+        return;
+    }
+    case WM_LBUTTONDOWN:
+        CountMouseCapture(true);
+        OnMouseDown(ToRootCoordinates(PointOf(lParam)), CBaseWidget::LeftButton, GetMouseModifiers(wParam));
+        return;
+    case WM_LBUTTONUP:
+        CountMouseCapture(false);
+        OnMouseUp(ToRootCoordinates(PointOf(lParam)), CBaseWidget::LeftButton, GetMouseModifiers(wParam));
+        return;
+    case WM_LBUTTONDBLCLK:
+        CountMouseCapture(true);
+        OnDoubleClick(ToRootCoordinates(PointOf(lParam)), GetMouseModifiers(wParam));
+        return;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        CountMouseCapture(true);
+        OnMouseDown(ToRootCoordinates(PointOf(lParam)), CBaseWidget::RightButton, GetMouseModifiers(wParam));
+        return;
+    case WM_RBUTTONUP:
+        CountMouseCapture(false);
+        OnMouseUp(ToRootCoordinates(PointOf(lParam)), CBaseWidget::RightButton, GetMouseModifiers(wParam));
+        return;
+    case WM_MBUTTONDOWN:
+        CountMouseCapture(true);
+        OnMouseDown(ToRootCoordinates(PointOf(lParam)), CBaseWidget::MiddleButton, GetMouseModifiers(wParam));
+        return;
+    case WM_MBUTTONUP:
+        CountMouseCapture(false);
+        OnMouseUp(ToRootCoordinates(PointOf(lParam)), CBaseWidget::MiddleButton, GetMouseModifiers(wParam));
+        return;
+    case WM_MOUSEWHEEL: {
+        POINT screen{GetXLParam(lParam), GetYLParam(lParam)};
+        if (core::CSystemIntegration* shell = Shell())
+            shell->ScreenToClient(screen);
+        const int steps = GetWheelDeltaWParam(wParam) / WHEEL_DELTA;
+        OnMouseWheel(ToRootCoordinates({screen.x, screen.y}), steps, GetMouseModifiers(LowWord(wParam)));
+        return;
+    }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        OnKeyDown(TranslateVirtualKey(int(wParam)), GetKeyboardState(), lParam);
+        return;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        OnKeyUp(TranslateVirtualKey(int(wParam)), GetKeyboardState(), lParam);
+        return;
+    case WM_CHAR:
+        OnChar(char16_t(wParam & 0xFFFF), GetKeyboardState(), lParam);
+        return;
+    default:
+        return;
+    }
+}
+
+// Mouse events go to the main window twice: hit-tested, then broadcast; a first-pass handler that
+// kills or disables the window cancels the second pass.
+void CWidgetManager::OnMouseMove(const misc::Vector<int>& pos, int modifiers)
+{
+    for (bool pass : {false, true}) {
+        if (!MainWindowTakesInput())
+            return;
+        boost::intrusive_ptr<CBaseWindow> hold(m_MainWindow);
+        hold->OnMouseMove(pos, modifiers, pass);
+    }
+}
+
+void CWidgetManager::OnMouseDown(const misc::Vector<int>& pos, int button, int modifiers)
+{
+    for (bool pass : {false, true}) {
+        if (!MainWindowTakesInput())
+            return;
+        boost::intrusive_ptr<CBaseWindow> hold(m_MainWindow);
+        hold->OnMouseDown(pos, button, modifiers, pass);
+    }
+}
+
+void CWidgetManager::OnMouseUp(const misc::Vector<int>& pos, int button, int modifiers)
+{
+    for (bool pass : {false, true}) {
+        if (!MainWindowTakesInput())
+            return;
+        boost::intrusive_ptr<CBaseWindow> hold(m_MainWindow);
+        hold->OnMouseUp(pos, button, modifiers, pass);
+    }
+}
+
+void CWidgetManager::OnDoubleClick(const misc::Vector<int>& pos, int modifiers)
+{
+    for (bool pass : {false, true}) {
+        if (!MainWindowTakesInput())
+            return;
+        boost::intrusive_ptr<CBaseWindow> hold(m_MainWindow);
+        hold->OnDoubleClick(pos, modifiers, pass);
+    }
+}
+
+void CWidgetManager::OnMouseWheel(const misc::Vector<int>& pos, int steps, int modifiers)
+{
+    for (bool pass : {false, true}) {
+        if (!MainWindowTakesInput())
+            return;
+        boost::intrusive_ptr<CBaseWindow> hold(m_MainWindow);
+        hold->OnMouseWheel(pos, steps, modifiers, pass);
+    }
+}
+
+void CWidgetManager::OnKeyDown(int key, int modifiers, intptr_t keyData)
+{
+    if (!MainWindowTakesInput())
+        return;
+    boost::intrusive_ptr<CBaseWindow> hold(m_MainWindow);
+    hold->OnKeyDown(key, modifiers, keyData, false);
+}
+
+void CWidgetManager::OnKeyUp(int key, int modifiers, intptr_t keyData)
+{
+    if (!MainWindowTakesInput())
+        return;
+    boost::intrusive_ptr<CBaseWindow> hold(m_MainWindow);
+    hold->OnKeyUp(key, modifiers, keyData, false);
+}
+
+void CWidgetManager::OnChar(char16_t ch, int modifiers, intptr_t keyData)
+{
+    if (!MainWindowTakesInput())
+        return;
+    boost::intrusive_ptr<CBaseWindow> hold(m_MainWindow);
+    hold->OnChar(ch, modifiers, keyData, false);
+}
+
+} // namespace qz::gui

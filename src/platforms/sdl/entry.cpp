@@ -1,0 +1,122 @@
+#include "platforms/sdl/entry.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "core/application.h"
+#include "diag/log.h"
+#include "game/app.h"
+#include "game/load_window.h"
+#include "misc/atomic_file.h"
+#include "misc/file_system.h"
+#include "misc/string_conversion.h"
+#include "platforms/os/message_box.h"
+#include "qe/quest_data.h"
+
+namespace qz::platform {
+namespace {
+
+bool Has(const std::string& commandLine, const char* option)
+{
+    return commandLine.find(option) != std::string::npos;
+}
+
+// The program's own folder, from the link the kernel keeps to the executable.
+std::string ProgramFolder()
+{
+    std::string path(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (n <= 0)
+        return {};
+    path.resize(size_t(n));
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int WriteVersion()
+{
+    const std::string text = misc::WideToUtf8(VersionText());
+    misc::CAtomicFile file;
+    if (!file.Open("version.txt") || !file.Write(text.data(), text.size()) || !file.Commit())
+        std::fprintf(stderr, "version.txt could not be written\n");
+    std::fputs(text.c_str(), stdout);
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+    os::ShowMessageBox("Version", text.c_str());
+    return 0;
+}
+
+} // namespace
+
+std::u16string VersionText()
+{
+    return u"QZ Hidden-Object Game Engine for Linux\n"
+           u"Version: Legacy (Lua Scripts) 1.1.5\n" +
+           core::GetFrameworkVersion() + u"\n" + qe::GetVersionString();
+}
+
+std::string JoinArguments(int argc, char** argv)
+{
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+int GameMain(const std::string& commandLine)
+{
+    if (Has(commandLine, "--version"))
+        return WriteVersion();
+
+    const std::string folder = ProgramFolder();
+    if (!folder.empty() && ::chdir(folder.c_str()) != 0)
+        std::fprintf(stderr, "cannot enter the program's folder %s\n", folder.c_str());
+
+    // Everything the game knows about itself starts from game.xml: without it there is no
+    // product, no data folder and no log to report to.
+    if (!misc::PathFileExists(u"game.xml")) {
+        std::string where;
+        std::u16string cwd;
+        if (misc::GetCurrentDir(cwd))
+            where = misc::WideToUtf8(cwd);
+        const std::string text = "game.xml not found in " + where;
+        std::fprintf(stderr, "%s\n", text.c_str());
+        os::ShowMessageBox("Error", text.c_str());
+        return 2;
+    }
+
+    int exitCode = 0;
+    {
+        game::CApp app(commandLine);
+        std::u16string cwd;
+        misc::GetCurrentDir(cwd);
+        app.SetWorkingFolder(cwd);
+
+        if (app.Init()) {
+            if (Has(commandLine, "--create-dumps")) {
+                // The other dump writers join here in their order as their subsystems arrive.
+                qe::g_QuestData::Instance().SaveBindump();
+            } else if (Has(commandLine, "--dump-textures")) {
+                diag::CLog::Instance().Write("app", diag::LogWarning, "--dump-textures: no texture manager in this build");
+            } else {
+                boost::intrusive_ptr<game::CLoadWindow> loading(new game::CLoadWindow(app.GetState() != game::CApp::StateNormal));
+                app.SetMainWindow(loading);
+                app.Run();
+                loading.reset();
+            }
+        }
+        app.DoShutdown();
+    }
+    return exitCode;
+}
+
+} // namespace qz::platform

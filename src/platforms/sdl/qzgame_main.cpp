@@ -1,0 +1,6 @@
+#include "platforms/sdl/entry.h"
+
+int main(int argc, char** argv)
+{
+    return qz::platform::GameMain(qz::platform::JoinArguments(argc, argv));
+}

@@ -1,0 +1,28 @@
+#include "qe/quest_data.h"
+
+#include "diag/log.h"
+
+namespace qe {
+
+CQuestData& g_QuestData::Instance()
+{
+    static CQuestData data;
+    return data;
+}
+
+bool CQuestData::SaveBindump()
+{
+    if (!m_LoadedFromXml) {
+        qz::diag::CLog::Instance().Write("quest", qz::diag::LogWarning,
+                                         "properties/quest.bindump not written: no quest description loaded from XML");
+        return false;
+    }
+    return false;
+}
+
+std::u16string GetVersionString()
+{
+    return u"Tessary Framework Quest Engine 1.2.1:11734 (branches)";
+}
+
+} // namespace qe

@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+namespace qe {
+
+// The quest description: loaded from properties/quest.xml or its binary dump.
+class CQuestData {
+public:
+    // Writes "properties/quest.bindump" from the description loaded from XML; false when there is
+    // none or the file cannot be written.
+    bool SaveBindump();
+    bool IsLoadedFromXml() const { return m_LoadedFromXml; }
+
+private:
+    bool m_LoadedFromXml = false;
+};
+
+// The quest-data singleton, created on first use.
+struct g_QuestData {
+    static CQuestData& Instance();
+};
+
+// "Tessary Framework Quest Engine 1.2.1:11734 (branches)"
+std::u16string GetVersionString();
+
+} // namespace qe

@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/application.h"
+#include "core/frame_limiter.h"
+#include "diag/log.h"
+#include "game/app.h"
+#include "game/load_window.h"
+#include "platforms/sdl/display_modes.h"
+#include "platforms/sdl/messages.h"
+#include "platforms/sdl/single_instance.h"
+#include "platforms/sdl/standalone_application_windows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace qz::platform;
+using qz::core::CStandaloneApplicationWindows;
+using qz::graphics::Resolution;
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Message texts of the log in order, without the stamps.
+std::vector<std::string> LogMessages(const fs::path& path)
+{
+    std::vector<std::string> out;
+    std::istringstream in(ReadAll(path));
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find("]: ");
+        out.push_back(at == std::string::npos ? line : line.substr(at + 3));
+    }
+    return out;
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& text)
+{
+    for (const std::string& l : lines)
+        if (l == text)
+            return true;
+    return false;
+}
+
+// A game folder of its own: game.xml, the data folder under its own XDG_DATA_HOME and the lock
+// files under its own XDG_RUNTIME_DIR.
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() / ("qz_app_test_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "game");
+        fs::create_directories(root / "run");
+        setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+        old = fs::current_path();
+        fs::current_path(root / "game");
+        std::ofstream(root / "game" / "game.xml")
+            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+               "<settings debug=\"0\" company=\"QZ Tests\" product=\"App Test\" version=\"203\"/>\n";
+    }
+    void TearDown() override
+    {
+        qz::platform::ClearDisplayModesForTest();
+        qz::diag::CLog::Instance().Close();
+        fs::current_path(old);
+        fs::remove_all(root);
+    }
+    fs::path LogPath() const { return root / "data" / "QZ Tests" / "App Test" / "log.qzlog"; }
+
+    fs::path root, old;
+};
+
+// Runs a fixed number of frames, then asks to stop the way a script or the window would.
+class FramesApp : public game::CApp {
+public:
+    int frames = 0;
+    int stopAt = 5;
+    bool useShutdown = false;
+    std::function<void(FramesApp&)> atFrame2;
+
+    void OnUpdate() override
+    {
+        game::CApp::OnUpdate();
+        ++frames;
+        if (frames == 2 && atFrame2)
+            atFrame2(*this);
+        if (frames == stopAt) {
+            if (useShutdown)
+                Shutdown();
+            else
+                Stop();
+        }
+    }
+};
+
+TEST_F(AppFixture, RunsFramesHeadlessAndLogsStartAndShutdownOnce)
+{
+    {
+        FramesApp app;
+        EXPECT_EQ(app.GetWindowTitle(), u"App Test 2.3");
+        ASSERT_TRUE(app.Init());
+        EXPECT_EQ(app.GetFrameLimit(), 60);
+        EXPECT_TRUE(qz::core::CFrameLimiter::Instance().IsRunning());
+        boost::intrusive_ptr<game::CLoadWindow> loading(new game::CLoadWindow(false));
+        app.SetMainWindow(loading);
+        app.Run();
+        EXPECT_EQ(app.frames, 5);
+        EXPECT_TRUE(loading->HasLoaded());
+        EXPECT_EQ(app.GetAppState(), qz::core::CApplication::StateRunning);
+        app.DoShutdown();
+        app.DoShutdown();
+        EXPECT_FALSE(qz::core::CFrameLimiter::Instance().IsRunning()) << "no thread may outlive the shutdown";
+    }
+    const auto lines = LogMessages(LogPath());
+    const std::vector<std::string> expected = {"log created",          "app created",         "app init...",
+                                               "app init complete...", "change screen mode...", "screen mode changed",
+                                               "change screen mode complete", "loading...", "loading complete",
+                                               "shutdown...",          "shutdown complete...", "app destroyed"};
+    size_t at = 0;
+    for (const std::string& line : lines)
+        if (at < expected.size() && line == expected[at])
+            ++at;
+    EXPECT_EQ(at, expected.size()) << ReadAll(LogPath());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "shutdown..."), 1);
+    for (const fs::path& folder : {root / "data" / "QZ Tests", root / "data" / "QZ Tests" / "App Test"})
+        EXPECT_EQ(fs::status(folder).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+}
+
+TEST_F(AppFixture, ScriptShutdownEndsTheLoopToo)
+{
+    FramesApp app;
+    app.useShutdown = true;
+    app.stopAt = 3;
+    ASSERT_TRUE(app.Init());
+    app.Run();
+    EXPECT_EQ(app.frames, 3);
+    EXPECT_TRUE(app.IsShutDown());
+    EXPECT_EQ(app.GetSystemIntegration()->GetNativeWindow(), nullptr);
+}
+
+TEST_F(AppFixture, SecondInstanceIsRefusedAndTheFirstComesToTheFront)
+{
+    bool refused = false;
+    {
+        FramesApp app;
+        app.stopAt = 6;
+        ASSERT_TRUE(app.Init());
+        app.atFrame2 = [&](FramesApp&) {
+            CSingleInstance second;
+            refused = !second.Acquire("App Test");
+            EXPECT_TRUE(CSingleInstance::IsHeldElsewhere("App Test"));
+        };
+        app.Run();
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(Contains(LogMessages(LogPath()), "another instance started: showing this one")) << ReadAll(LogPath());
+    // The lock went with the first instance.
+    CSingleInstance next;
+    EXPECT_TRUE(next.Acquire("App Test"));
+}
+
+TEST_F(AppFixture, MissingGameXmlLeavesDefaults)
+{
+    fs::remove(root / "game" / "game.xml");
+    game::CApp app;
+    EXPECT_FALSE(app.HasGameSettings());
+    EXPECT_TRUE(app.GetProductName().empty());
+    EXPECT_EQ(app.GetWindowTitle(), u" 0.0");
+}
+
+TEST_F(AppFixture, ProductNamesCannotLeaveTheDataFolder)
+{
+    std::ofstream(root / "game" / "game.xml")
+        << "<?xml version=\"1.0\"?>\n<settings company=\"..\" product=\"../../escape\"/>\n";
+    game::CApp app;
+    const std::string folder = (root / "data").string();
+    const std::u16string data = app.GetAppDataFolder();
+    EXPECT_EQ(std::string(data.begin(), data.end()).rfind(folder, 0), 0u);
+    for (const fs::path& part : fs::path(std::string(data.begin(), data.end())))
+        EXPECT_NE(part, "..");
+}
+
+class NestingApp : public game::CApp {
+public:
+    int sends = 0;
+    int deepest = 0;
+    int32_t OnSystemEvent() override
+    {
+        auto* shell = CStandaloneApplicationWindows::Instance();
+        if (shell->GetCurrentMessage().message == 0x8001 && sends < 300) {
+            deepest = std::max(deepest, shell->GetNestingDepth());
+            ++sends;
+            shell->SendMessage(shell->GetHWND(), 0x8001, 0, 0);
+        }
+        return game::CApp::OnSystemEvent();
+    }
+};
+
+TEST_F(AppFixture, WindowProcedureRefusesNestingDeeperThan256)
+{
+    NestingApp app;
+    ASSERT_TRUE(app.Init());
+    auto* shell = CStandaloneApplicationWindows::Instance();
+    shell->SendMessage(shell->GetHWND(), 0x8001, 0, 0);
+    EXPECT_EQ(app.deepest, 256);
+    EXPECT_EQ(app.sends, 256);
+    EXPECT_EQ(shell->GetNestingDepth(), 0);
+    const std::string log = ReadAll(LogPath());
+    EXPECT_NE(log.find("window message 0x8001 nested too deep (256), default handling"), std::string::npos);
+}
+
+TEST_F(AppFixture, WindowMessagesDriveActivationAndClose)
+{
+    game::CApp app;
+    ASSERT_TRUE(app.Init());
+    auto* shell = CStandaloneApplicationWindows::Instance();
+    const HWND w = shell->GetHWND();
+    shell->SendMessage(w, WM_SIZE, SIZE_MINIMIZED, 0);
+    EXPECT_FALSE(app.IsActive());
+    EXPECT_TRUE(app.IsMediaPaused());
+    shell->SendMessage(w, WM_SIZE, SIZE_RESTORED, MakeLParam(1024, 768));
+    EXPECT_TRUE(app.IsActive());
+    EXPECT_FALSE(app.IsMediaPaused());
+    shell->SendMessage(w, WM_ACTIVATEAPP, 0, 0);
+    EXPECT_FALSE(app.IsActive());
+    shell->SendMessage(w, WM_ACTIVATEAPP, 1, 0);
+    EXPECT_TRUE(app.IsActive());
+    // Alt+F4 reaches WM_CLOSE through the default handling; WM_CLOSE stops the loop.
+    shell->SendMessage(w, WM_SYSKEYDOWN, VK_F4, LPARAM(0x203E0001));
+    EXPECT_TRUE(shell->IsStopped());
+}
+
+TEST(ScreenModes, FullScreenChoiceFromTheModeList)
+{
+    const qz::graphics::ResolutionsT modes = {{800, 600, true}, {1024, 768, true}, {1280, 1024, false}};
+    struct Case {
+        int w, h;
+        bool bpp32;
+        Resolution want;
+    } cases[] = {
+        {1024, 768, true, {1024, 768, true}},
+        {768, 1024, true, {768, 1024, true}},   // listed swapped: taken as asked
+        {1280, 1024, true, {1280, 1024, false}}, // only the other depth: depth flipped
+        {640, 480, true, {1280, 1024, false}},  // not listed: the last mode
+    };
+    for (const Case& c : cases) {
+        const Resolution r = qz::core::ChooseFullScreenMode(modes, c.w, c.h, c.bpp32);
+        EXPECT_EQ(r.Width, c.want.Width) << c.w << "x" << c.h;
+        EXPECT_EQ(r.Height, c.want.Height) << c.w << "x" << c.h;
+        EXPECT_EQ(r.Bpp32, c.want.Bpp32) << c.w << "x" << c.h;
+    }
+    const Resolution r = qz::core::ChooseFullScreenMode({}, 640, 480, true);
+    EXPECT_EQ(r.Width, 640u);
+    EXPECT_EQ(r.Height, 480u);
+}
+
+TEST(ScreenModes, WindowedSizeFitsTheWorkArea)
+{
+    int w = 0, h = 0;
+    // Fits: unchanged.
+    qz::core::FitWindowToScreen({1024, 768, 1030, 797, 1280, 1000, 1.0f, 1.0f, 1024, 768}, w, h);
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(h, 768);
+    // Too tall: the work area less frame and 15-pixel margin, then back to 4:3 by the narrower side.
+    qz::core::FitWindowToScreen({1024, 768, 1030, 797, 1280, 700, 1.0f, 1.0f, 1024, 768}, w, h);
+    EXPECT_EQ(h, 700 - 29 - 15);
+    EXPECT_EQ(w, int(656 * (1024.0f / 768.0f)));
+    // DPI scaling counts the window larger.
+    qz::core::FitWindowToScreen({1024, 768, 1024, 768, 1280, 1024, 1.5f, 1.5f, 1024, 768}, w, h);
+    EXPECT_EQ(w, int(float(1280 - 15.0f * 1.5f)));
+    EXPECT_EQ(h, int(float(w) / (1024.0f / 768.0f)));
+}
+
+TEST_F(AppFixture, FullScreenRequestsUseTheInjectedModeList)
+{
+    const DisplayMode desktop{1600, 900, true};
+    qz::platform::SetDisplayModesForTest({{1600, 900, true}, {800, 600, true}, {1024, 768, true}, {1280, 1024, false}},
+                                         &desktop);
+    game::CApp app;
+    ASSERT_TRUE(app.Init());
+    EXPECT_EQ(app.GetAvailableResolutions().size(), 4u);
+
+    app.ChangeScreenMode(true, true, 768, 1024);
+    EXPECT_TRUE(app.IsFullScreen());
+    EXPECT_TRUE(app.IsScreenModeCurrent(768, 1024, true));
+
+    app.ChangeScreenMode(true, true, 640, 480);
+    EXPECT_TRUE(app.IsScreenModeCurrent(1280, 1024, false));
+
+    app.ChangeScreenMode(true, true, 0, 0);
+    EXPECT_TRUE(app.IsScreenModeCurrent(1600, 900, true)) << "a zero size asks for the desktop";
+
+    // An empty list never reads past its end: the request (here the desktop) stands.
+    app.SetAvailableResolutionsForTest({});
+    app.ChangeScreenMode(true, true, 0, 0);
+    EXPECT_TRUE(app.IsScreenModeCurrent(1600, 900, true));
+
+    app.ChangeScreenMode(false, true, 800, 600);
+    EXPECT_FALSE(app.IsFullScreen());
+}
+
+} // namespace
