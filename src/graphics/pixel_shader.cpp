@@ -1,10 +1,8 @@
 #include "graphics/pixel_shader.h"
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 
+#include "core/game_pack.h"
 #include "diag/log.h"
 #include "graphics/direct3d.h"
 
@@ -39,15 +37,6 @@ public:
 void RegisterHolder()
 {
     static CShaderHolder holder;
-}
-
-bool ReadSource(const char* path, std::string& out)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
 }
 
 } // namespace
@@ -99,14 +88,19 @@ bool CPixelShader::LoadShader(const char* path, const char* entryPoint, const ch
     device::IDevice* device = CDirect3D::Instance()->GetDevice();
     if (!device || !path)
         return false;
-    std::string source;
-    if (!ReadSource(path, source))
+    // Language folder first, pack before disk; the bytes go back to the pack right after compiling.
+    auto& pack = core::CGamePack::Instance();
+    uint32_t size = 0;
+    const void* source = pack.ReadFile(path, &size);
+    if (!source)
         return false;
-
     auto code = std::make_unique<device::CompiledShader>();
     std::vector<device::ShaderConstant> constants;
     std::string messages;
-    if (!CDirect3D::CompileShader(source.data(), source.size(), entryPoint, profile, *code, constants, messages)) {
+    bool compiled = CDirect3D::CompileShader(static_cast<const char*>(source), size, entryPoint, profile, *code,
+                                             constants, messages);
+    pack.ReleaseFile(source);
+    if (!compiled) {
         diag::CLog::Instance().Write("graphics", diag::LogError, "LoadShader failed: %s", messages.c_str());
         return false;
     }

@@ -5,6 +5,8 @@
 
 #include "diag/log.h"
 #include "graphics/direct3d.h"
+#include "graphics/render_stats.h"
+#include "graphics/texture_manager.h"
 
 namespace qz::graphics {
 
@@ -146,6 +148,8 @@ bool CPrimitiveBatcher::BeginScene()
     if (CheckD3DResult(device->BeginScene(), "Begin scene", diag::LogTrace))
         return false;
     Clear(Color(0xFF000000u));
+    if (m_StatisticsOn)
+        RenderStatsBeginFrame();
     for (auto& stage : m_Pending)
         stage.Texture = nullptr;
     ApplyStates(true);
@@ -178,7 +182,17 @@ bool CPrimitiveBatcher::EndScene()
                 std::this_thread::yield();
         query->Release();
     }
+    if (m_StatisticsOn) {
+        RenderStatsWriteReport();
+        m_StatisticsOn = false;
+    }
     return true;
+}
+
+void CPrimitiveBatcher::EnableStatistics()
+{
+    m_StatisticsOn = true;
+    RenderStatsArm();
 }
 
 void CPrimitiveBatcher::RefuseStage(uint32_t stage)
@@ -230,6 +244,8 @@ void CPrimitiveBatcher::ApplyStates(bool force)
         if (force || pending.Texture != applied.Texture) {
             device->SetTexture(s, pending.Texture);
             applied.Texture = pending.Texture;
+            if (m_StatisticsOn)
+                RenderStatsTextureChange(core::CTextureManager::Instance().FindSurfaceByTexture(pending.Texture));
         }
     }
     // The record keeps its unused indexes too, so that the byte comparison settles.
@@ -255,6 +271,8 @@ void CPrimitiveBatcher::ApplyStates(bool force)
     if (force || m_PendingBlend != m_AppliedBlend) {
         SetBlendStates(device, m_PendingBlend);
         m_AppliedBlend = m_PendingBlend;
+        if (m_StatisticsOn)
+            RenderStatsBlendChange(m_PendingBlend);
     }
 }
 
@@ -311,6 +329,8 @@ void CPrimitiveBatcher::Flush()
     if (IDevice* device = Device())
         device->DrawPrimitiveUP(PrimitiveType(m_PrimitiveType), PrimitiveCount(m_PrimitiveType, m_Used), m_Buffer,
                                 m_Stride);
+    if (m_StatisticsOn && m_Stride == sizeof(Vertex))
+        RenderStatsBatch(m_CallerType, reinterpret_cast<const Vertex*>(m_Buffer), m_Used);
     m_Used = 0;
 }
 

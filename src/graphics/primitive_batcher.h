@@ -86,6 +86,8 @@ public:
     void Flush();
     void ApplyStates(bool force);
     bool HasStateChanges() const;
+    // Arms the render statistics for the next frame.
+    void EnableStatistics();
 
     // For tests and the renderer's read-back.
     uint32_t GetUsedVertices() const { return m_Used; }
@@ -98,6 +100,7 @@ private:
 
     bool m_WaitForGpu = true;
     bool m_StateChanged = false;
+    bool m_StatisticsOn = false;
     StageRecord m_Pending[StageCount];
     StageRecord m_Applied[StageCount];
     BlendModes m_PendingBlend = BlendNormal;

@@ -4,6 +4,7 @@
 
 #include "device_test_helpers.h"
 #include "graphics/primitive_batcher.h"
+#include "graphics/render_stats.h"
 
 using namespace qz::device;
 using qz::graphics::BlendAdditive;
@@ -244,6 +245,37 @@ TEST_F(BatcherTest, UnfitInputIsRefusedWithALogLine)
     EXPECT_TRUE(log.Contains("AddVertices: primitive type 4 with stride 0 refused"));
     EXPECT_TRUE(log.Contains("AddVertices: primitive type 9 with stride 32 refused"));
     EXPECT_TRUE(log.Contains("SetTexture: stage 5 out of range"));
+}
+
+TEST_F(BatcherTest, StatisticsRecordOneFrame)
+{
+    auto folder = std::filesystem::temp_directory_path() / "qz_batcher_stats_test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    qz::graphics::RenderStatsSetFolder(folder.string());
+    ASSERT_TRUE(batcher->EndScene());
+    batcher->EnableStatistics();
+    ASSERT_TRUE(batcher->BeginScene());
+    auto v = Vertices(6);
+    batcher->SetBlendMode(BlendAdditive);
+    batcher->DrawPrimitives(PtTriangleList, v.data(), 6);
+    ASSERT_TRUE(batcher->EndScene());
+    std::string report;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream f(entry.path());
+        std::stringstream s;
+        s << f.rdbuf();
+        report = s.str();
+    }
+    EXPECT_NE(report.find("blend mode change: BlendAdditive"), std::string::npos) << report;
+    EXPECT_NE(report.find("push a TriangleList with 6 vertices:"), std::string::npos) << report;
+    EXPECT_NE(report.find("texture change: #1(0x0): zero texture"), std::string::npos) << report;
+    // One frame only.
+    ASSERT_TRUE(batcher->BeginScene());
+    ASSERT_TRUE(batcher->EndScene());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    qz::graphics::RenderStatsSetFolder("");
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(BatcherTest, AdapterModesBecomeResolutions)
