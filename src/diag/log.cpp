@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "misc/string_conversion.h"
 #include "platforms/os/clock.h"
 
 namespace qz::diag {
@@ -28,6 +29,16 @@ bool CLog::Open(const std::string& path)
     }
     Write("log", LogInfo, "log created");
     return true;
+}
+
+bool CLog::Open(const std::u16string& path)
+{
+    const std::string narrow = misc::WideToUtf8(path);
+    if (narrow.empty()) {
+        Close();
+        return false;
+    }
+    return Open(narrow);
 }
 
 bool CLog::IsOpen() const
@@ -59,6 +70,7 @@ void CLog::Write(const char* channel, int level, const char* format, ...)
 
 void CLog::WriteV(const char* channel, int level, const char* format, va_list args)
 {
+    if (!format) return;
     char small[1024];
     va_list copy;
     va_copy(copy, args);
@@ -74,6 +86,24 @@ void CLog::WriteV(const char* channel, int level, const char* format, va_list ar
     WriteLine(channel, level, big.data(), static_cast<size_t>(n));
 }
 
+void CLog::WriteWArgs(const char* channel, int level, const char16_t* format, std::span<const misc::FormatArg> args)
+{
+    if (!IsOpen()) return;
+    if (!format) format = u"";
+    // The formatter cuts at its capacity: grow until the text fits (a sane line is far shorter).
+    std::u16string text(1024, u'\0');
+    size_t n = 0;
+    for (;;) {
+        n = misc::StringFormatWArgs(text.data(), text.size(), format, args);
+        if (n + 1 < text.size() || text.size() >= (1u << 20)) break;
+        text.assign(text.size() * 4, u'\0');
+    }
+    text.resize(n);
+    std::string narrow = misc::WideToUtf8(text);
+    if (narrow.empty() && !text.empty()) narrow = "(text is not valid UTF-16)";
+    WriteLine(channel, level, narrow.data(), narrow.size());
+}
+
 void CLog::WriteLine(const char* channel, int level, const char* text, size_t length)
 {
     std::lock_guard<std::mutex> guard(m_Lock);
@@ -81,7 +111,7 @@ void CLog::WriteLine(const char* channel, int level, const char* text, size_t le
     const uint32_t t = (m_Clock ? m_Clock() : os::TickCount()) - m_StartTick;
     std::fprintf(m_File, "[%02i:%02i:%02i:%03i][%s][%i]: ", static_cast<int>(t / 3600000),
                  static_cast<int>(t / 60000 % 60), static_cast<int>(t / 1000 % 60), static_cast<int>(t % 1000),
-                 channel, level);
+                 channel ? channel : "", level);
     std::fwrite(text, 1, length, m_File);
     std::fputc('\n', m_File);
     if (level >= LogError) std::fflush(m_File);

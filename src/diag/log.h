@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <span>
 #include <string>
+
+#include "misc/string_format.h"
 
 namespace qz::diag {
 
@@ -18,10 +21,24 @@ public:
 
     // Opens (truncates) the file at a UTF-8 path and writes "log created". Failure turns logging off.
     bool Open(const std::string& path);
+    bool Open(const std::u16string& path);
     bool IsOpen() const;
 
     void Write(const char* channel, int level, const char* format, ...) __attribute__((format(printf, 4, 5)));
     void WriteV(const char* channel, int level, const char* format, va_list args);
+    // Wide twin: the framework's wide formatter (typed arguments: wide text, integers, doubles)
+    // fills a buffer, which is written as UTF-8 like every other line.
+    template <class... Args>
+    void WriteW(const char* channel, int level, const char16_t* format, const Args&... args)
+    {
+        if constexpr (sizeof...(Args) == 0) {
+            WriteWArgs(channel, level, format, {});
+        } else {
+            const misc::FormatArg list[] = {misc::FormatArg(args)...};
+            WriteWArgs(channel, level, format, list);
+        }
+    }
+    void WriteWArgs(const char* channel, int level, const char16_t* format, std::span<const misc::FormatArg> args);
     void Flush();
 
     // For tests: a clock other than the tick count, and closing the file.
