@@ -3,14 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <vector>
 
 #include <lfs.h>
 #include <lua.hpp>
 
+#include "core/game_pack.h"
 #include "diag/log.h"
 #include "misc/file_watcher.h"
 #include "platforms/os/clock.h"
@@ -24,29 +23,27 @@ int g_GcStepSize = 5;
 uint32_t g_LastGcStep = 0;
 uint32_t (*g_GcTime)() = nullptr;
 
-// Script files come through one door, so switching to the game pack touches only this.
+// Script files come through the game pack: language folder first, then the plain path, each in
+// game.pack and then on disk. A missing file is no error here.
 bool ReadScriptFile(const char* path, std::string& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    bytes = all.str();
+    auto& pack = qz::core::CGamePack::Instance();
+    if (!pack.FileExists(path)) return false;
+    uint32_t size = 0;
+    const void* data = pack.ReadFile(path, &size);
+    if (!data) return false;
+    bytes.assign(static_cast<const char*>(data), size);
+    pack.ReleaseFile(data);
     return true;
 }
 
-// Names of the files directly or indirectly under a folder, as the game pack lists them.
+// The pack's entries under the folder, or the disk files of the folder without a pack.
 std::vector<std::string> ListScriptFiles(const char* folder)
 {
     std::vector<std::string> names;
-    std::error_code ec;
-    std::string base = folder;
-    for (std::filesystem::directory_iterator it(base.empty() ? "." : base, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        std::string name = it->path().filename().string();
-        names.push_back(base + (base.empty() || base.back() == '/' ? "" : "/") + name);
-    }
+    qz::core::CGamePack::Instance().EnumFiles(
+        folder, [](void* user, const char* name) { static_cast<std::vector<std::string>*>(user)->push_back(name); },
+        &names);
     return names;
 }
 
