@@ -208,6 +208,44 @@ TEST_F(GLDeviceTest, ScissoredDrawStaysInsideTheRectangle)
     EXPECT_TRUE(Near(At(p, 31, 24), 0xFF000000u, 0));
 }
 
+TEST_F(GLDeviceTest, EveryTextureFormatUploadsAndDraws)
+{
+    struct Case {
+        Format format;
+        std::vector<uint8_t> redBlock; // the bytes of one red row (or one 4x4 block)
+    } cases[] = {
+        {FmtA8R8G8B8, {0x00, 0x00, 0xFF, 0xFF}},
+        {FmtX8R8G8B8, {0x00, 0x00, 0xFF, 0x00}}, // the unused byte does not matter
+        {FmtA4R4G4B4, {0x00, 0xFF}},
+        {FmtR5G6B5, {0x00, 0xF8}},
+        {FmtA1R5G5B5, {0x00, 0xFC}},
+        {FmtDXT1, {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0}},
+        {FmtDXT5, {0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0}},
+    };
+    UsePointFiltering();
+    for (const auto& c : cases) {
+        ITexture* t = nullptr;
+        ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, c.format, PoolManaged, &t), Ok) << c.format;
+        LockedRect lr;
+        ASSERT_EQ(t->LockRect(0, &lr, nullptr, LockDiscard), Ok);
+        uint8_t* bits = static_cast<uint8_t*>(lr.Bits);
+        size_t rowBytes = RowBytes(c.format, 4);
+        for (uint32_t row = 0; row < RowCount(c.format, 4); ++row)
+            for (size_t i = 0; i < rowBytes; i += c.redBlock.size())
+                std::memcpy(bits + row * lr.Pitch + i, c.redBlock.data(), c.redBlock.size());
+        ASSERT_EQ(t->UnlockRect(0), Ok);
+        batcher.Flush();
+        batcher.Clear(Color(0xFF0000FFu));
+        batcher.SetTexture(0, t);
+        Draw(Quad(0, 0, 16, 16, 0xFFFFFFFFu));
+        auto p = Read();
+        EXPECT_TRUE(Near(At(p, 8, 8), 0xFFFF0000u, 4)) << "format " << c.format;
+        batcher.SetTexture(0, nullptr);
+        batcher.Flush();
+        t->Release();
+    }
+}
+
 const char* kGreyscale = R"(
 sampler2D image : register(s0);
 float amount : register(c0);
