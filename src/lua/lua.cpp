@@ -138,6 +138,7 @@ void CLua::LoadScript(const char* path)
     lua_State* L = GetLuaState();
     std::string bytes;
     if (L && path && ReadScriptFile(path, bytes)) {
+        int top = lua_gettop(L);
         int status = luaL_loadbuffer(L, bytes.data(), bytes.size(), path);
         if (status == LUA_ERRSYNTAX) {
             ShowLuaErrorBox("Lua Error", ("failed to load lua file: " + std::string(path) + " (LUA_ERRSYNTAX)").c_str());
@@ -151,6 +152,7 @@ void CLua::LoadScript(const char* path)
             status = lua_pcall(L, 0, LUA_MULTRET, 0);
         }
         if (status != 0) ReportStackError();
+        lua_settop(L, top); // results, and an error value that is not a string, do not pile up
     }
     if (m_Watcher && path) m_Watcher->WatchFile(NarrowToWide(path), false);
 }
@@ -171,13 +173,12 @@ bool CLua::Run(const std::string& text)
     lua_State* L = GetLuaState();
     if (!L) return false;
     qz::luabind::CurrentHost scope(*this);
+    int top = lua_gettop(L);
     int status = luaL_loadbuffer(L, text.data(), text.size(), text.c_str());
     if (status == 0) status = lua_pcall(L, 0, 0, 0);
-    if (status != 0) {
-        ReportStackError();
-        return false;
-    }
-    return true;
+    if (status != 0) ReportStackError();
+    lua_settop(L, top);
+    return status == 0;
 }
 
 bool CLua::Run(const std::u16string& text)

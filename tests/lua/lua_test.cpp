@@ -90,6 +90,10 @@ TEST_F(LuaHost, RunReportsErrorsAndStaysUsable)
     // A message holding a format directive is shown unchanged.
     EXPECT_FALSE(lua.Run(std::string("error('bad %s %d %n', 0)")));
     EXPECT_NE(Log().find("bad %s %d %n"), std::string::npos);
+    // An error value that is not a string is not reported, and leaves nothing on the stack.
+    int top = lua_gettop(lua.GetLuaState());
+    EXPECT_FALSE(lua.Run(std::string("error({})")));
+    EXPECT_EQ(lua_gettop(lua.GetLuaState()), top);
     // The standard libraries and LuaFileSystem are there.
     EXPECT_TRUE(lua.Run(std::string("assert(type(lfs.currentdir) == 'function') assert(string.len('ab') == 2)")));
 }

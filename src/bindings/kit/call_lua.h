@@ -36,36 +36,75 @@ void PushCallArg(CallContext& c, const A& a)
 }
 } // namespace detail
 
+namespace detail {
+// Runs `body` under lua_cpcall, so that a Lua error raised by the API itself (an exhausted heap
+// while arguments are pushed) cannot end the process through the panic handler, and a C++
+// exception inside never meets Lua's C frames.
+template <class F>
+bool RunProtected(CHost& host, F& body)
+{
+    struct Thunk {
+        static int Run(lua_State* L)
+        {
+            auto* f = static_cast<F*>(lua_touserdata(L, 1));
+            lua_pop(L, 1);
+            (*f)(L);
+            return 0;
+        }
+    };
+    lua_State* L = host.GetLuaState();
+    int top = lua_gettop(L);
+    int status = lua_cpcall(L, &Thunk::Run, &body);
+    if (status != 0) {
+        const char* msg = lua_tostring(L, -1);
+        host.ReportText(msg ? msg : "CallLuaFunction: error");
+    }
+    lua_settop(L, top);
+    return status == 0;
+}
+} // namespace detail
+
 template <class R, class... A>
 bool CallLuaFunction(CHost& host, const char* name, R& result, const A&... args)
 {
     static_assert(sizeof...(A) <= 10, "at most ten arguments");
     static_assert(!std::is_same_v<R, const char*>, "the Lua string would not outlive the call");
-    lua_State* L = host.GetLuaState();
-    if (!L) return false;
+    if (!host.GetLuaState()) return false;
     CurrentHost scope(host);
-    if (!detail::PushLuaFunction(host, name)) return false;
-    CallContext c{L, &host, 0, 1, nullptr, false, true};
-    (detail::PushCallArg(c, args), ...);
-    if (!detail::RunLuaFunction(host, int(sizeof...(A)))) return false;
-    c.base = lua_gettop(L);
-    bool ok;
+    bool ok = false;
+    std::string got;
+    bool failed = false;
+    auto body = [&](lua_State* L) {
+        if (!detail::PushLuaFunction(host, name)) return;
+        CallContext c{L, &host, 0, 1, nullptr, false, true};
+        (detail::PushCallArg(c, args), ...);
+        if (!detail::RunLuaFunction(host, int(sizeof...(A)))) return;
+        c.base = lua_gettop(L);
+        if constexpr (std::is_same_v<R, std::string>) {
+            ok = lua_type(L, -1) == LUA_TSTRING;
+            if (ok) {
+                size_t n = 0;
+                const char* s = lua_tolstring(L, -1, &n);
+                try {
+                    got.assign(s, n);
+                } catch (...) {
+                    failed = true;
+                }
+            }
+        } else {
+            ok = Arg<R>::Cost(c, c.base) < kNoMatch;
+            if (ok) {
+                auto stored = Arg<R>::Fetch(c, c.base);
+                result = Arg<R>::Pass(stored);
+            }
+        }
+        lua_pop(L, 1);
+        if (!ok) detail::ReportBadResult(host);
+    };
+    if (!detail::RunProtected(host, body) || failed) return false;
     if constexpr (std::is_same_v<R, std::string>) {
-        ok = lua_type(L, -1) == LUA_TSTRING;
-        if (ok) {
-            size_t n = 0;
-            const char* s = lua_tolstring(L, -1, &n);
-            result.assign(s, n);
-        }
-    } else {
-        ok = Arg<R>::Cost(c, c.base) < kNoMatch;
-        if (ok) {
-            auto stored = Arg<R>::Fetch(c, c.base);
-            result = Arg<R>::Pass(stored);
-        }
+        if (ok) result = std::move(got);
     }
-    lua_pop(L, 1);
-    if (!ok) detail::ReportBadResult(host);
     return ok;
 }
 
@@ -74,15 +113,18 @@ template <class... A>
 bool CallLuaProcedure(CHost& host, const char* name, const A&... args)
 {
     static_assert(sizeof...(A) <= 10, "at most ten arguments");
-    lua_State* L = host.GetLuaState();
-    if (!L) return false;
+    if (!host.GetLuaState()) return false;
     CurrentHost scope(host);
-    if (!detail::PushLuaFunction(host, name)) return false;
-    CallContext c{L, &host, 0, 1, nullptr, false, true};
-    (detail::PushCallArg(c, args), ...);
-    if (!detail::RunLuaFunction(host, int(sizeof...(A)))) return false;
-    lua_pop(L, 1);
-    return true;
+    bool ok = false;
+    auto body = [&](lua_State* L) {
+        if (!detail::PushLuaFunction(host, name)) return;
+        CallContext c{L, &host, 0, 1, nullptr, false, true};
+        (detail::PushCallArg(c, args), ...);
+        if (!detail::RunLuaFunction(host, int(sizeof...(A)))) return;
+        lua_pop(L, 1);
+        ok = true;
+    };
+    return detail::RunProtected(host, body) && ok;
 }
 
 } // namespace qz::luabind

@@ -370,18 +370,35 @@ int NewIndexCall(lua_State* L, Holder* h)
 }
 } // namespace
 
+// No C++ exception may leave through Lua's C frames: a throw (an allocation failing while a
+// report is built, say) becomes a Lua error instead.
+template <class F>
+int Caught(CHost* host, F&& fn)
+{
+    try {
+        return fn();
+    } catch (const std::exception& e) {
+        host->PendingError() = e.what();
+    } catch (...) {
+        host->PendingError() = "unknown C++ exception";
+    }
+    return kRaise;
+}
+
 int IndexEntry(lua_State* L)
 {
     Holder* h = ToHolder(L, 1);
     if (!h) return 0;
-    return Finish(L, h->cls->host, IndexCall(L, h));
+    CHost* host = h->cls->host;
+    return Finish(L, host, Caught(host, [&] { return IndexCall(L, h); }));
 }
 
 int NewIndexEntry(lua_State* L)
 {
     Holder* h = ToHolder(L, 1);
     if (!h) return 0;
-    return Finish(L, h->cls->host, NewIndexCall(L, h));
+    CHost* host = h->cls->host;
+    return Finish(L, host, Caught(host, [&] { return NewIndexCall(L, h); }));
 }
 
 // Class parameters.
