@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "diag/log.h"
+#include "graphics/direct3d.h"
 #include "graphics/pvr.h"
 #include "graphics/texture_info.h"
 #include "graphics/textures_bindump.h"
@@ -39,6 +40,43 @@ bool Contains(const char* text, const char* part)
 
 uint32_t DefaultFrameClock() { return uint32_t(CTimeManager::Instance().GetTime()); }
 double DefaultRealClock() { return double(CTimeManager::Instance().GetRealTime()); }
+
+// Decodes an image file straight into the surface's locked texture, when the sizes agree.
+class CLockedSurfaceTarget : public misc::imagelib::IPixelTarget {
+public:
+    explicit CLockedSurfaceTarget(graphics::CSurface* surface) : m_Surface(surface) {}
+    uint32_t* Begin(uint32_t width, uint32_t height, size_t& pitchWords) override
+    {
+        device::ITexture* t = m_Surface->PeekTexture();
+        if (width != m_Surface->GetWidth() || height != m_Surface->GetHeight() || m_Surface->GetFormat() != 1 || !t) {
+            m_SizeRefused = true;
+            return nullptr;
+        }
+        device::LockedRect locked;
+        if (graphics::CheckD3DResult(t->LockRect(0, &locked, nullptr, device::LockNoSysLock | device::LockDiscard),
+                                     "LockRect", diag::LogError))
+            return nullptr;
+        if (locked.Pitch <= 0 || locked.Pitch % 4 != 0 || uint32_t(locked.Pitch) < width * 4) {
+            t->UnlockRect(0);
+            return nullptr;
+        }
+        m_Locked = true;
+        pitchWords = size_t(locked.Pitch) / 4;
+        return static_cast<uint32_t*>(locked.Bits);
+    }
+    void End(bool) override
+    {
+        if (m_Locked)
+            graphics::CheckD3DResult(m_Surface->PeekTexture()->UnlockRect(0), "UnlockRect", diag::LogError);
+        m_Locked = false;
+    }
+    bool SizeRefused() const { return m_SizeRefused; }
+
+private:
+    graphics::CSurface* m_Surface;
+    bool m_Locked = false;
+    bool m_SizeRefused = false;
+};
 
 } // namespace
 
@@ -241,14 +279,13 @@ void CTextureManager::LoadSurfaceData(graphics::CSurface* s)
     }
     if (!*path)
         return;
-    misc::imagelib::ImageData image;
-    if (!misc::imagelib::LoadImage(path, image)) {
-        log.Write(kChannel, diag::LogError, "Cannot load surface data with imagelib: \"%s\"", path);
+    CLockedSurfaceTarget target(s);
+    if (!misc::imagelib::LoadImageTo(path, target)) {
+        // A decoded size other than the surface's uploads nothing; only a failed decode is reported.
+        if (!target.SizeRefused())
+            log.Write(kChannel, diag::LogError, "Cannot load surface data with imagelib: \"%s\"", path);
         s->ClearTexture();
-        return;
     }
-    if (!s->Upload(image.pixels, image.width, image.height))
-        s->ClearTexture();
 }
 
 void CTextureManager::AddVideoMemory(uint32_t bytes)

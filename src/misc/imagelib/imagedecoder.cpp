@@ -41,6 +41,51 @@ bool CImageDecoder::DecodeFile(const char* path, ImageData& image)
     return Decode(file.Data(), file.Size(), image);
 }
 
+bool CImageDecoder::DecodeFileTo(const char* path, IPixelTarget& target)
+{
+    CImageFile file;
+    if (!file.Open(path))
+        return false;
+    return DecodeTo(file.Data(), file.Size(), target);
+}
+
+namespace {
+
+// The plain decode: an owned image.
+class CImageTarget : public IPixelTarget {
+public:
+    explicit CImageTarget(ImageData& image) : m_Image(image) {}
+    uint32_t* Begin(uint32_t width, uint32_t height, size_t& pitchWords) override
+    {
+        m_Pixels = ImageData::AllocatePixels(width, height);
+        m_Width = width;
+        m_Height = height;
+        pitchWords = width;
+        return m_Pixels;
+    }
+    void End(bool ok) override
+    {
+        if (ok)
+            m_Image.Reset(m_Width, m_Height, m_Pixels);
+        else
+            std::free(m_Pixels);
+        m_Pixels = nullptr;
+    }
+
+private:
+    ImageData& m_Image;
+    uint32_t* m_Pixels = nullptr;
+    uint32_t m_Width = 0, m_Height = 0;
+};
+
+} // namespace
+
+bool DecodeToImage(CImageDecoder& decoder, const uint8_t* data, size_t size, ImageData& image)
+{
+    CImageTarget target(image);
+    return decoder.DecodeTo(data, size, target);
+}
+
 size_t CImageDecoder::Read(void* dest, size_t count)
 {
     if (!dest || !m_Data || m_Pos >= m_Size || count == 0)

@@ -31,6 +31,17 @@ struct ImageData {
 // Sides above this are refused by every decoder: surfaces keep 16-bit sizes.
 constexpr uint32_t kMaxImageSide = 65535;
 
+// Where decoded rows go: Begin is told the size and gives the first row and the row pitch in
+// words (null refuses the image); End is told whether every row arrived.
+class IPixelTarget {
+public:
+    virtual uint32_t* Begin(uint32_t width, uint32_t height, size_t& pitchWords) = 0;
+    virtual void End(bool ok) = 0;
+
+protected:
+    ~IPixelTarget() = default;
+};
+
 // Decoder interface. The fields form the memory reader the libraries pull their bytes from.
 // Decoders are local objects of one call; there is no virtual destructor on purpose.
 class CImageDecoder {
@@ -39,6 +50,10 @@ public:
     virtual bool GetFileSize(const char* path, uint32_t& width, uint32_t& height);
     virtual bool Decode(const uint8_t* data, size_t size, ImageData& image);
     virtual bool DecodeFile(const char* path, ImageData& image);
+
+    // Decodes straight into a target (a locked texture, say) without an intermediate image.
+    virtual bool DecodeTo(const uint8_t*, size_t, IPixelTarget&) { return false; }
+    bool DecodeFileTo(const char* path, IPixelTarget& target);
 
     // Copies up to count bytes from the read position; 0 at the end or without data.
     size_t Read(void* dest, size_t count);
@@ -57,5 +72,8 @@ protected:
     size_t m_Size = 0;
     size_t m_Pos = 0;
 };
+
+// Decode into a new owned image through DecodeTo.
+bool DecodeToImage(CImageDecoder& decoder, const uint8_t* data, size_t size, ImageData& image);
 
 } // namespace qz::misc::imagelib

@@ -138,6 +138,22 @@ bool LoadImage(const char* path, ImageData& image)
     }
 }
 
+bool LoadImageTo(const char* path, IPixelTarget& target)
+{
+    switch (KindOf(path)) {
+    case Kind::Png: {
+        CPNGDecoder d;
+        return d.DecodeFileTo(path, target);
+    }
+    case Kind::Jpeg: {
+        CJPEGDecoder d;
+        return d.DecodeFileTo(path, target);
+    }
+    default:
+        return false;
+    }
+}
+
 bool SaveJPEG(const std::u16string& path, const uint32_t* pixels, uint32_t width, uint32_t height,
               unsigned quality)
 {

@@ -142,11 +142,17 @@ bool CJPEGDecoder::GetSize(const uint8_t* data, size_t size, uint32_t& width, ui
 
 bool CJPEGDecoder::Decode(const uint8_t* data, size_t size, ImageData& image)
 {
+    return DecodeToImage(*this, data, size, image);
+}
+
+bool CJPEGDecoder::DecodeTo(const uint8_t* data, size_t size, IPixelTarget& target)
+{
     SetSource(data, size);
     Decompressor d;
-    uint32_t* volatile pixels = nullptr;
+    volatile bool begun = false;
     if (setjmp(d.err.jump)) {
-        std::free(pixels);
+        if (begun)
+            target.End(false);
         return false;
     }
     d.Create(this);
@@ -164,20 +170,22 @@ bool CJPEGDecoder::Decode(const uint8_t* data, size_t size, ImageData& image)
         ERREXIT(&d.cinfo, JERR_CONVERSION_NOTIMPL);
     JSAMPARRAY row = (*d.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d.cinfo), JPOOL_IMAGE,
                                                   w * 3, 1);
-    pixels = ImageData::AllocatePixels(w, h);
+    size_t pitch = 0;
+    uint32_t* pixels = target.Begin(w, h, pitch);
     if (!pixels)
         ERREXIT1(&d.cinfo, JERR_OUT_OF_MEMORY, 0);
+    begun = true;
     while (d.cinfo.output_scanline < h) {
         const uint32_t y = d.cinfo.output_scanline;
         if (jpeg_read_scanlines(&d.cinfo, row, 1) != 1)
             ERREXIT(&d.cinfo, JERR_INPUT_EOF);
-        uint32_t* out = pixels + size_t(y) * w;
+        uint32_t* out = pixels + size_t(y) * pitch;
         const JSAMPLE* in = row[0];
         for (uint32_t x = 0; x < w; ++x, in += 3)
             out[x] = 0xFF000000u | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
     }
     jpeg_finish_decompress(&d.cinfo);
-    image.Reset(w, h, pixels);
+    target.End(true);
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdlib>
 #include <vector>
 
 #include "diag/log.h"
@@ -75,14 +74,20 @@ bool CPNGDecoder::GetSize(const uint8_t* data, size_t size, uint32_t& width, uin
 
 bool CPNGDecoder::Decode(const uint8_t* data, size_t size, ImageData& image)
 {
+    return DecodeToImage(*this, data, size, image);
+}
+
+bool CPNGDecoder::DecodeTo(const uint8_t* data, size_t size, IPixelTarget& target)
+{
     SetSource(data, size);
     PngReader reader(this);
     if (!reader.Ok())
         return false;
-    // Locals changed after setjmp must be volatile to survive the jump.
-    uint32_t* volatile pixels = nullptr;
+    // Changed after setjmp, so volatile to survive the jump.
+    volatile bool begun = false;
     if (setjmp(png_jmpbuf(reader.png))) {
-        std::free(pixels);
+        if (begun)
+            target.End(false);
         return false;
     }
     png_read_info(reader.png, reader.info);
@@ -105,14 +110,16 @@ bool CPNGDecoder::Decode(const uint8_t* data, size_t size, ImageData& image)
     if (png_get_rowbytes(reader.png, reader.info) != size_t(w) * 4)
         png_error(reader.png, "unexpected row size");
 
-    pixels = ImageData::AllocatePixels(w, h);
+    size_t pitch = 0;
+    uint32_t* pixels = target.Begin(w, h, pitch);
     if (!pixels)
-        png_error(reader.png, "out of memory");
+        png_error(reader.png, "no room for the image");
+    begun = true;
     for (int pass = 0; pass < passes; ++pass)
         for (png_uint_32 y = 0; y < h; ++y)
-            png_read_row(reader.png, reinterpret_cast<png_bytep>(pixels + size_t(y) * w), nullptr);
+            png_read_row(reader.png, reinterpret_cast<png_bytep>(pixels + size_t(y) * pitch), nullptr);
     png_read_end(reader.png, nullptr);
-    image.Reset(w, h, pixels);
+    target.End(true);
     return true;
 }
 
