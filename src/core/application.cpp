@@ -10,7 +10,12 @@
 #include "core/settings.h"
 #include "core/time_manager.h"
 #include "diag/log.h"
+#include "graphics/color.h"
 #include "graphics/direct3d.h"
+#include "graphics/primitive_batcher.h"
+#include "graphics/renderer.h"
+#include "misc/poly.h"
+#include "platforms/gl/recording_device.h"
 #include "gui/cursor.h"
 #include "gui/fps_counter.h"
 #include "gui/widget_manager.h"
@@ -49,6 +54,36 @@ std::u16string SafeComponent(const std::u16string& name)
 }
 
 } // namespace
+
+// What the renderer asks of the application and its window.
+class CRendererHost : public graphics::IRendererHost {
+public:
+    explicit CRendererHost(CApplication& app) : m_App(app) {}
+    void* GetWindowHandle() override
+    {
+        CSystemIntegration* shell = m_App.GetSystemIntegration();
+        return shell && shell->CanDraw() ? shell->GetNativeWindow() : nullptr;
+    }
+    void GetClientSize(uint32_t& width, uint32_t& height) override
+    {
+        RECT r;
+        if (CSystemIntegration* shell = m_App.GetSystemIntegration())
+            shell->GetClientRect(r);
+        width = uint32_t(r.right > 0 ? r.right : 0);
+        height = uint32_t(r.bottom > 0 ? r.bottom : 0);
+    }
+    void ChangeScreenMode(bool fullscreen, bool is32bpp, uint32_t width, uint32_t height) override
+    {
+        m_App.ChangeScreenMode(fullscreen, is32bpp, int(width), int(height));
+    }
+    void SetViewport(const misc::Rect<float>& active, const misc::Vector<float>& scale) override
+    {
+        m_App.GetWidgetManager()->SetViewport(active, scale);
+    }
+
+private:
+    CApplication& m_App;
+};
 
 std::u16string GetFrameworkVersion()
 {
@@ -103,6 +138,9 @@ CApplication::CApplication()
 {
     m_Settings = std::make_unique<CSettings>();
     m_ResourceDeclarations = std::make_unique<CResourceDeclarations>();
+    m_Renderer = std::make_unique<graphics::CRenderer>();
+    m_RendererHost = std::make_unique<CRendererHost>(*this);
+    m_Renderer->SetHost(m_RendererHost.get());
     m_WidgetManager = std::make_unique<gui::CWidgetManager>();
     m_FpsCounter = std::make_unique<gui::CFpsCounter>();
     std::srand(unsigned(CTimeManager::Instance().GetTime()));
@@ -187,9 +225,13 @@ void CApplication::CreateDataFolder()
 bool CApplication::Init()
 {
     Log().Write("app", diag::LogInfo, "app init...");
-    m_Resolutions.clear();
-    for (const DisplayMode& m : EnumDisplayModes())
-        m_Resolutions.emplace_back(uint32_t(m.width), uint32_t(m.height), m.bpp32);
+    m_Renderer->EnumResolutions();
+    m_Renderer->GetAvailableResolutions(m_Resolutions);
+    if (m_Resolutions.empty() || HasDisplayModesForTest()) {
+        m_Resolutions.clear();
+        for (const DisplayMode& m : EnumDisplayModes())
+            m_Resolutions.emplace_back(uint32_t(m.width), uint32_t(m.height), m.bpp32);
+    }
     gui::CWidgetManager::RegisterStandardWidgets();
     bool allOnDemand = true;
     m_Settings->GetChild("settings").ReadValue("all_on_demand", allOnDemand);
@@ -293,50 +335,73 @@ void CApplication::Update()
 void CApplication::Draw()
 {
     if (!m_Minimized)
-        CheckScreenMode();
+        m_Renderer->CheckScreenMode();
     if (m_ShutDown || m_Minimized || !m_Focused)
         return;
-    device::IDevice* dev = graphics::CDirect3D::Instance()->GetDevice();
-    if (!dev || device::Failed(dev->BeginScene()))
+    if (!m_Renderer->BeginScene())
         return;
-    dev->Clear(1, 0xFF000000, 1.0f, 0);
     OnDraw();
     if (IsActive())
-        gui::CCursor::Instance().Draw(nullptr);
+        gui::CCursor::Instance().Draw(m_Renderer.get());
     DrawLetterbox();
-    dev->EndScene();
-    dev->Present();
+    m_Renderer->EndScene();
     ++m_FramesDrawn;
 }
 
 void CApplication::OnDraw()
 {
-    m_WidgetManager->Draw(nullptr);
+    m_WidgetManager->Draw(m_Renderer.get());
 }
 
 void CApplication::DrawLetterbox()
 {
-    // The bars cover what the design area leaves of the window; they are filled polygons of the
-    // renderer, drawn once it is connected.
+    const misc::Rect<float> active = m_Renderer->GetActiveRect();
+    const misc::Vector<float>& scale = m_Renderer->GetScale();
+    const misc::Vector<int> source = m_Renderer->GetSourceResolution();
+    const float w = float(source.x), h = float(source.y);
+    auto bar = [&](float x, float y, float bw, float bh) {
+        misc::Poly<4> p;
+        p.Points[0] = {x, y};
+        p.Points[1] = {x + bw, y};
+        p.Points[2] = {x + bw, y + bh};
+        p.Points[3] = {x, y + bh};
+        m_Renderer->RenderFilledPoly4(p, graphics::Color(0xFF000000u));
+    };
+    if (active.x > 0 && scale.x > 0) {
+        const float k = active.x / scale.x;
+        bar(-k, 0, k, h);
+        bar(w, 0, k, h);
+    } else if (active.y > 0 && scale.y > 0) {
+        const float k = active.y / scale.y;
+        bar(0, -k, w, k);
+        bar(0, h, w, k);
+    }
 }
 
-void CApplication::CheckScreenMode()
+bool CApplication::IsFullScreen() const
 {
-    if (!m_ScreenCheckPending || m_FullScreen)
-        return;
-    m_ScreenCheckPending = false;
-    ChangeScreenMode(false, m_ScreenCheckBpp32, m_WindowWidth, m_WindowHeight);
+    return m_Renderer->IsFullscreen();
+}
+
+bool CApplication::IsBpp32() const
+{
+    return m_Renderer->Is32BPP();
+}
+
+void CApplication::SetSourceSize(int width, int height)
+{
+    m_Renderer->SetSourceResolution(width, height);
 }
 
 bool CApplication::IsScreenModeCurrent(int width, int height, bool bpp32) const
 {
-    return width == m_ScreenWidth && height == m_ScreenHeight && bpp32 == m_Bpp32;
+    return uint32_t(width) == m_Renderer->GetWidth() && uint32_t(height) == m_Renderer->GetHeight() &&
+           bpp32 == m_Renderer->Is32BPP();
 }
 
 void CApplication::RequestScreenModeCheck(bool bpp32)
 {
-    m_ScreenCheckPending = true;
-    m_ScreenCheckBpp32 = bpp32;
+    m_Renderer->RequestScreenModeCheck(bpp32);
 }
 
 int32_t CApplication::OnSystemEvent()
@@ -350,7 +415,7 @@ int32_t CApplication::OnSystemEvent()
     }
     switch (r.message) {
     case WM_MOVE:
-        if (!m_FullScreen)
+        if (!IsFullScreen())
             ApplyCursorClip();
         break;
     case WM_SIZE:
@@ -425,7 +490,7 @@ void CApplication::UpdateActiveState()
         if (m_MediaPaused)
             m_MediaPaused = false;
     } else {
-        if (m_FullScreen && m_State == StateLoading)
+        if (IsFullScreen() && m_State == StateLoading)
             m_State = StateLoadingInactive;
         m_WidgetManager->ReleaseMouseCapture();
         if (m_SystemIntegration) {
@@ -443,8 +508,8 @@ bool CApplication::ChangeScreenMode(bool fullscreen, bool bpp32, int width, int 
     m_WindowWidth = width;
     m_WindowHeight = height;
     OnScreenModeChanging(fullscreen, bpp32, width, height);
-    const int oldWidth = m_ScreenWidth, oldHeight = m_ScreenHeight;
-    const bool oldBpp32 = m_Bpp32, oldFullScreen = m_FullScreen;
+    const uint32_t oldWidth = m_Renderer->GetWidth(), oldHeight = m_Renderer->GetHeight();
+    const bool oldBpp32 = m_Renderer->Is32BPP(), oldFullScreen = m_Renderer->IsFullscreen();
 
     if ((width == 0 || height == 0) && m_SystemIntegration) {
         m_SystemIntegration->GetDesktopSize(width, height);
@@ -460,6 +525,14 @@ bool CApplication::ChangeScreenMode(bool fullscreen, bool bpp32, int width, int 
         bpp32 = mode.Bpp32;
     }
     CTimeManager::Instance().Pause(true);
+    PrepareDevice();
+    if (!fullscreen && oldFullScreen) {
+        // Back to a window: the device is reset windowed before the window changes.
+        m_Renderer->ReleaseDeviceResources(true);
+        m_Renderer->GetBatcher()->BeforeReset();
+        graphics::CDirect3D::Instance()->InitDevice(m_RendererHost->GetWindowHandle(), uint32_t(width), uint32_t(height),
+                                                    false);
+    }
     if (!fullscreen && m_SystemIntegration) {
         FitInput in{};
         in.width = width;
@@ -473,23 +546,18 @@ bool CApplication::ChangeScreenMode(bool fullscreen, bool bpp32, int width, int 
         in.workWidth = work.right;
         in.workHeight = work.bottom;
         m_SystemIntegration->GetScreenDpiScale(in.sx, in.sy);
-        in.sourceWidth = m_SourceWidth;
-        in.sourceHeight = m_SourceHeight;
+        in.sourceWidth = m_Renderer->GetSourceResolution().x;
+        in.sourceHeight = m_Renderer->GetSourceResolution().y;
         FitWindowToScreen(in, width, height);
     }
 
     bool changed = false;
     Log().Write("app", diag::LogInfo, "change screen mode...");
-    if (m_SystemIntegration && m_SystemIntegration->CreateMainWindow(fullscreen, bpp32, width, height)) {
-        // The drawing device follows the window; without one the game runs and draws nothing.
-        if (m_SystemIntegration->CanDraw())
-            graphics::CDirect3D::Instance()->InitDevice(m_SystemIntegration->GetNativeWindow(), uint32_t(width),
-                                                        uint32_t(height), fullscreen);
-        m_ScreenWidth = width;
-        m_ScreenHeight = height;
-        m_Bpp32 = bpp32;
-        m_FullScreen = fullscreen;
-        changed = width != oldWidth || height != oldHeight || bpp32 != oldBpp32 || fullscreen != oldFullScreen;
+    if (m_SystemIntegration && m_SystemIntegration->CreateMainWindow(fullscreen, bpp32, width, height) &&
+        m_Renderer->InitWindow(fullscreen, bpp32, uint32_t(width), uint32_t(height))) {
+        QuietRecordingDevice();
+        changed = m_Renderer->GetWidth() != oldWidth || m_Renderer->GetHeight() != oldHeight ||
+                  m_Renderer->Is32BPP() != oldBpp32 || m_Renderer->IsFullscreen() != oldFullScreen;
         Log().Write("app", diag::LogInfo, "screen mode changed");
         if (changed)
             OnScreenModeChanged(fullscreen, bpp32, width, height);
@@ -502,17 +570,21 @@ bool CApplication::ChangeScreenMode(bool fullscreen, bool bpp32, int width, int 
     return changed;
 }
 
-void CApplication::GetAspect(float& scale, float& offsetX, float& offsetY) const
+void CApplication::PrepareDevice()
 {
-    scale = 1.0f;
-    offsetX = offsetY = 0.0f;
-    if (m_SourceWidth <= 0 || m_SourceHeight <= 0 || m_ScreenWidth <= 0 || m_ScreenHeight <= 0)
+    // A window without OpenGL (dummy video driver) draws through a device that keeps nothing.
+    if (m_DevicePrepared || !m_SystemIntegration)
         return;
-    const float sx = float(m_ScreenWidth) / float(m_SourceWidth);
-    const float sy = float(m_ScreenHeight) / float(m_SourceHeight);
-    scale = sx < sy ? sx : sy;
-    offsetX = (float(m_ScreenWidth) - float(m_SourceWidth) * scale) / 2.0f;
-    offsetY = (float(m_ScreenHeight) - float(m_SourceHeight) * scale) / 2.0f;
+    m_DevicePrepared = true;
+    if (!m_SystemIntegration->CanDraw() && !graphics::CDirect3D::Instance()->GetDevice())
+        graphics::CDirect3D::Instance()->SetSystemFactory(
+            []() -> std::unique_ptr<device::ISystem> { return std::make_unique<device::CRecordingSystem>(); });
+}
+
+void CApplication::QuietRecordingDevice()
+{
+    if (auto* recording = dynamic_cast<device::CRecordingDevice*>(graphics::CDirect3D::Instance()->GetDevice()))
+        recording->SetRecording(false);
 }
 
 void CApplication::SetCursorClip(bool enabled, int x, int y, int width, int height)
@@ -532,10 +604,10 @@ void CApplication::ApplyCursorClip()
 {
     if (!m_ClipEnabled || !m_SystemIntegration)
         return;
-    float k = 1.0f, ox = 0.0f, oy = 0.0f;
-    GetAspect(k, ox, oy);
-    POINT a{int(float(m_ClipX) * k + ox), int(float(m_ClipY) * k + oy)};
-    POINT b{int(float(m_ClipX + m_ClipWidth) * k + ox), int(float(m_ClipY + m_ClipHeight) * k + oy)};
+    const misc::Vector<float>& k = m_Renderer->GetScale();
+    const misc::Vector<float>& o = m_Renderer->GetAspectOffset();
+    POINT a{int(float(m_ClipX) * k.x + o.x), int(float(m_ClipY) * k.y + o.y)};
+    POINT b{int(float(m_ClipX + m_ClipWidth) * k.x + o.x), int(float(m_ClipY + m_ClipHeight) * k.y + o.y)};
     m_SystemIntegration->ClientToScreen(a);
     m_SystemIntegration->ClientToScreen(b);
     const RECT r{a.x, a.y, b.x, b.y};
@@ -567,7 +639,7 @@ void CApplication::DoShutdown()
     Log().Write("app", diag::LogTrace, "shutdown...");
     m_State = StateShutDown;
     m_WidgetManager->Shutdown();
-    graphics::CDirect3D::Instance()->Release(false);
+    m_Renderer->ReleaseDeviceResources(false);
     if (m_SystemIntegration) {
         m_SystemIntegration->ClipCursor(nullptr);
         m_SystemIntegration->Destroy();

@@ -15,6 +15,10 @@ class CFpsCounter;
 class CBaseWindow;
 } // namespace qz::gui
 
+namespace qz::graphics {
+class CRenderer;
+}
+
 namespace qz::core {
 
 class CSettings;
@@ -105,22 +109,15 @@ public:
     // Whether game.xml was found and read; a missing file leaves every setting at its default.
     bool HasGameSettings() const { return m_GameSettingsRead; }
 
+    graphics::CRenderer* GetRenderer() const { return m_Renderer.get(); }
     // The renderer's display state as the shell and the screen-mode change see it.
-    bool IsFullScreen() const { return m_FullScreen; }
-    bool IsBpp32() const { return m_Bpp32; }
-    // The display modes to choose full-screen modes from (the renderer's list).
+    bool IsFullScreen() const;
+    bool IsBpp32() const;
+    // The display modes to choose full-screen modes from (the renderer's list, or the platform's
+    // when the device reports none).
     const graphics::ResolutionsT& GetAvailableResolutions() const { return m_Resolutions; }
     void SetAvailableResolutionsForTest(graphics::ResolutionsT modes) { m_Resolutions = std::move(modes); }
-    void GetSourceSize(int& width, int& height) const
-    {
-        width = m_SourceWidth;
-        height = m_SourceHeight;
-    }
-    void SetSourceSize(int width, int height)
-    {
-        m_SourceWidth = width;
-        m_SourceHeight = height;
-    }
+    void SetSourceSize(int width, int height);
 
     // WM_DISPLAYCHANGE: whether the new desktop mode is the one the application already shows,
     // and the request to re-check the windowed mode at the next frame.
@@ -140,12 +137,11 @@ protected:
     void ReadGameSettings();
     void CreateDataFolder();
     void ApplyCursorClip();
-    void CheckScreenMode();
     void DrawLetterbox();
     void WaitForFrame();
+    void PrepareDevice();
+    void QuietRecordingDevice();
     void StopFrameLimiter();
-    // Scale and letterbox offset of the design area in the window.
-    void GetAspect(float& scale, float& offsetX, float& offsetY) const;
 
     int m_State = StateCreated;
     std::u16string m_Company;
@@ -156,6 +152,7 @@ protected:
     std::unique_ptr<CSettings> m_Settings;
     std::unique_ptr<CResourceDeclarations> m_ResourceDeclarations;
     CSystemIntegration* m_SystemIntegration = nullptr;
+    std::unique_ptr<graphics::CRenderer> m_Renderer;
     std::unique_ptr<gui::CWidgetManager> m_WidgetManager;
     bool m_Minimized = false;
     bool m_Focused = true;
@@ -175,16 +172,9 @@ protected:
 
     bool m_GameSettingsRead = false;
     bool m_AllOnDemand = true;
-    // Display state kept here until the renderer takes it over.
-    bool m_FullScreen = false;
-    bool m_Bpp32 = true;
-    int m_ScreenWidth = 0;
-    int m_ScreenHeight = 0;
-    int m_SourceWidth = 1024;
-    int m_SourceHeight = 768;
     graphics::ResolutionsT m_Resolutions;
-    bool m_ScreenCheckPending = false;
-    bool m_ScreenCheckBpp32 = true;
+    std::unique_ptr<class CRendererHost> m_RendererHost;
+    bool m_DevicePrepared = false;
     int m_FrameLimit = 0;
     uint64_t m_FramesDrawn = 0;
     uint64_t m_FramesUpdated = 0;

@@ -57,6 +57,11 @@ void SetDisplayModesForTest(const std::vector<DisplayMode>& modes, const Display
         g_TestDesktop = *desktop;
 }
 
+bool HasDisplayModesForTest()
+{
+    return g_TestModes.has_value();
+}
+
 void ClearDisplayModesForTest()
 {
     g_TestModes.reset();

@@ -19,5 +19,6 @@ bool GetDesktopMode(DisplayMode& mode);
 // Tests: replaces the list EnumDisplayModes returns (and the desktop mode, when given) until cleared.
 void SetDisplayModesForTest(const std::vector<DisplayMode>& modes, const DisplayMode* desktop = nullptr);
 void ClearDisplayModesForTest();
+bool HasDisplayModesForTest();
 
 } // namespace qz::platform

@@ -56,8 +56,11 @@ CStandaloneApplicationWindows::CStandaloneApplicationWindows(bool resizable) : m
 {
     g_Shell = this;
     // SIGINT and SIGTERM become SDL_QUIT, which the pump hands over as WM_QUIT.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         m_VideoReady = true;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        m_GLDriver = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+    }
     else
         diag::CLog::Instance().Write("app", diag::LogError, "SDL video cannot start: %s", SDL_GetError());
     SaveDesktopMode();
@@ -215,8 +218,7 @@ bool CStandaloneApplicationWindows::CreateMainWindow(bool fullscreen, bool bpp32
 
     const std::string title = g_Application ? misc::WideToUtf8(g_Application->GetWindowTitle()) : std::string();
     // Drivers without OpenGL (dummy, offscreen) get a plain window: the game then draws nothing.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool glDriver = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+    const bool glDriver = m_GLDriver;
     uint32_t flags = SDL_WINDOW_SHOWN | (glDriver ? SDL_WINDOW_OPENGL : 0u);
     if (m_Resizable && !fullscreen)
         flags |= SDL_WINDOW_RESIZABLE;

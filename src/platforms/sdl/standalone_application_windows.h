@@ -55,7 +55,7 @@ public:
     void RestoreWindow() override;
     bool IsKeyDown(int vk) override;
     void* GetNativeWindow() override { return m_Window; }
-    bool CanDraw() override { return m_Window && m_HasGL; }
+    bool CanDraw() override { return m_GLDriver && (!m_Window || m_HasGL); }
 
     void RunMessageLoop();
 
@@ -104,6 +104,7 @@ private:
     bool m_VideoReady = false;
     bool m_FullScreen = false;
     bool m_HasGL = false;
+    bool m_GLDriver = false; // the video driver offers OpenGL (not dummy, not offscreen)
     platform::RECT m_Borders; // frame sizes of the window manager, once known
     platform::CEventTranslator m_Translator;
     std::deque<platform::MSG> m_Queue;
