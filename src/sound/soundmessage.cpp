@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "diag/log.h"
-#include "platforms/os/message_box.h"
+#include "diag/message.h"
 #include "core/time_manager.h"
 
 namespace qz::sound {
@@ -20,9 +20,7 @@ std::vector<std::pair<std::string, std::string>> g_Pending;
 
 void ShowNow(const char* caption, const char* text)
 {
-    diag::CLog::Instance().Write("message", diag::LogInfo, "caption: %s\nmessage: %s", caption, text);
-    diag::CLog::Instance().Flush();
-    os::ShowMessageBox(caption, text); // returns at once when there is no display
+    diag::message::ShowA(caption, text);
 }
 
 } // namespace
