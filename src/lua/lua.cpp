@@ -142,10 +142,8 @@ void CLua::LoadScript(const char* path)
         int status = luaL_loadbuffer(L, bytes.data(), bytes.size(), path);
         if (status == LUA_ERRSYNTAX) {
             ShowLuaErrorBox("Lua Error", ("failed to load lua file: " + std::string(path) + " (LUA_ERRSYNTAX)").c_str());
-            qz::diag::CLog::Instance().Write("lua", qz::diag::LogError, "failed to load lua file: %s (LUA_ERRSYNTAX)", path);
         } else if (status == LUA_ERRMEM) {
             ShowLuaErrorBox("Lua Error", ("failed to load lua file: " + std::string(path) + " (LUA_ERRMEM)").c_str());
-            qz::diag::CLog::Instance().Write("lua", qz::diag::LogError, "failed to load lua file: %s (LUA_ERRMEM)", path);
         }
         if (status == 0) {
             qz::luabind::CurrentHost scope(*this);

@@ -38,6 +38,17 @@ inline const char* VecText(const Vec& a)
 inline float GetX2(const Vec& v) { return v.x * 2; }
 inline void SetX2(Vec& v, float k) { v.x = k / 2; }
 
+// A class-typed data member, reached in place.
+struct Line {
+    Vec from;
+    const int fixed = 3;
+};
+inline const Line& ConstLine()
+{
+    static Line line;
+    return line;
+}
+
 // Overload choice.
 struct Over {
     std::string last;
@@ -200,6 +211,7 @@ inline void Declare(lb::CHost& host)
                  .Operator(lb::OpToString, &VecText)
                  .Constant("Dims", 2)
                  .Constant("AllBits", 0xffffffffu));
+    test.Add(lb::Class<Line>("Line").Constructor<>().Property("from", &Line::from).Property("fixed", &Line::fixed));
     test.Add(lb::Class<Over>("Over")
                  .Constructor<>()
                  .Method("F", static_cast<const char* (Over::*)(int)>(&Over::F))
@@ -244,6 +256,7 @@ inline void Declare(lb::CHost& host)
     test.Add(lb::Class<Thrower>("Thrower").Constructor<>().Method("Throw", &Thrower::Throw).Property("Bad", &Thrower::ThrowInGetter));
     test.Function("BorrowTracked", &BorrowTracked)
         .Function("MakeTracked", &MakeTracked)
+        .Function("ConstLine", &ConstLine)
         .Function("ConstTracked", &ConstTracked)
         .Function("NameLength", &NameLength)
         .Function("RefCount", &RefCount)

@@ -157,7 +157,7 @@ TEST_F(KitCalls, BadArgumentsNeverCrash)
       local instances = {
         test.Vec(), test.Over(), test.Tracked(), test.Keeper(), test.Name("n"), test.Widget(),
         test.WidgetPtrT(test.Widget()), test.DerivedAsBase(), test.Derived(), test.GetItems(2),
-        test.Thrower(), __const(test.Vec()), test.WidgetPtrT(nil),
+        test.Thrower(), __const(test.Vec()), test.WidgetPtrT(nil), test.Line(), test.ConstLine(),
       }
       local covered = {}
       local argsets = {
