@@ -87,10 +87,19 @@ CTextureManager& CTextureManager::Instance()
     return *instance;
 }
 
-CTextureManager::CTextureManager() : m_Surfaces(this) {}
+CTextureManager::CTextureManager() : m_Surfaces(this) { graphics::CDirect3D::Instance()->AddDeviceObjectHolder(&m_DeviceHolder); }
+
+void CTextureManager::CDeviceHolder::ReleaseDeviceObjects(bool renderTargetsOnly)
+{
+    if (renderTargetsOnly)
+        m_Owner->ReleaseRenderTargets();
+    else
+        m_Owner->ReleaseAllTextures();
+}
 
 CTextureManager::~CTextureManager()
 {
+    graphics::CDirect3D::Instance()->RemoveDeviceObjectHolder(&m_DeviceHolder);
     m_Textures.reset();
     m_Surfaces.Items().clear();
 }

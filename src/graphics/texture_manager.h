@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/direct3d.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
 
@@ -80,6 +81,17 @@ public:
 private:
     friend class graphics::CSurface;
 
+    // Device objects must go before the device does, whoever releases it.
+    class CDeviceHolder : public graphics::IDeviceObjectHolder {
+    public:
+        explicit CDeviceHolder(CTextureManager* owner) : m_Owner(owner) {}
+        void ReleaseDeviceObjects(bool renderTargetsOnly) override;
+        void RestoreDeviceObjects() override {}
+
+    private:
+        CTextureManager* m_Owner;
+    };
+
     graphics::CSurfaceList m_Surfaces;
     bool m_AllOnDemand = true;
     bool m_InformationBuilt = false;
@@ -95,6 +107,7 @@ private:
     graphics::CSurface* m_Last = nullptr;
     FrameClock m_FrameClock = nullptr;
     RealClock m_RealClock = nullptr;
+    CDeviceHolder m_DeviceHolder{this};
 };
 
 } // namespace qz::core
