@@ -238,6 +238,7 @@ TEST_F(TextureManagerTest, RunTimeSurfacesSurviveReleaseEmpty)
 
 TEST_F(TextureManagerTest, BuffersReadBackOnlyThirtyTwoBitSurfaces)
 {
+    fixtures::WriteBytes("img/dxt.pvr", fixtures::MakePvr(0x20, 8, 8, fixtures::Bytes(32, 0xAB)));
     Build("<surface path=\"img/dxt.pvr\"/>", "<image id=\"dxt\" path=\"img/dxt.pvr\"/>");
     CTexture* a = m_Manager.GetItem("a");
     a->CreateBuffer();
@@ -248,6 +249,14 @@ TEST_F(TextureManagerTest, BuffersReadBackOnlyThirtyTwoBitSurfaces)
     EXPECT_EQ(a->Pixel(64, 0, 0), 0u);
     EXPECT_EQ(a->Pixel(-1, 0, 0), 0u);
     EXPECT_EQ(a->GetPixelPtr(0, 32, 0), nullptr);
+
+    // A 4-bit block texture is not read back as 32-bit words (that would overrun its rows).
+    CTexture* dxt = m_Manager.GetItem("dxt");
+    dxt->CreateBuffer();
+    ASSERT_TRUE(dxt->SurfaceIsBuffer());
+    dxt->LoadBuffer();
+    EXPECT_EQ(dxt->Pixel(7, 7, 0), 0u);
+    EXPECT_TRUE(m_Log.Contains("LoadBuffer: surface format 11 is not 32-bit"));
 }
 
 double SlowRealClock()
