@@ -11,6 +11,7 @@
 
 #include "core/game_pack.h"
 #include "diag/log.h"
+#include "diag/message.h"
 #include "misc/file_watcher.h"
 #include "platforms/os/clock.h"
 
@@ -47,11 +48,11 @@ std::vector<std::string> ListScriptFiles(const char* folder)
     return names;
 }
 
-// The message box of a Lua error. Swap for qz::diag::message::ShowA once the message-box facility
-// is in; until then the text goes to the log the way that facility logs it, and nothing blocks.
+// The message box of a Lua error; the box facility logs the caption and text as well and
+// shows nothing in unattended runs.
 void ShowLuaErrorBox(const char* caption, const char* text)
 {
-    qz::diag::CLog::Instance().Write("lua", qz::diag::LogInfo, "caption: %s\nmessage: %s", caption, text);
+    qz::diag::message::ShowA(caption, text);
 }
 
 std::string WideToNarrow(const std::u16string& text)

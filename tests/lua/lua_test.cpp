@@ -7,6 +7,7 @@
 #include <string>
 
 #include "diag/log.h"
+#include "diag/message.h"
 #include "lua/lua.h"
 #include "misc/file_watcher.h"
 
@@ -26,6 +27,7 @@ protected:
         logPath = (dir / "log.qzlog").string();
         ASSERT_TRUE(qz::diag::CLog::Instance().Open(logPath));
         CFileWatcher::SetWatchingDisabled(false);
+        qz::diag::message::Supress(true); // logged, never shown
     }
     void TearDown() override { qz::diag::CLog::Instance().Close(); }
 
