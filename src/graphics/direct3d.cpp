@@ -71,13 +71,14 @@ bool CDirect3D::InitDevice(void* window, uint32_t width, uint32_t height, bool f
 
 void CDirect3D::Release(bool keepDevice)
 {
+    // Objects made by the device go first: before a reset the default-pool ones (render targets),
+    // before the device itself all of them.
+    ReleaseDeviceObjects(keepDevice);
     if (m_DefaultRenderTarget)
         m_DefaultRenderTarget->Release();
     m_DefaultRenderTarget = nullptr;
     if (keepDevice)
         return;
-    // Objects made by the device must go before it.
-    ReleaseDeviceObjects(false);
     if (m_Device)
         m_Device->Release();
     m_Device = nullptr;

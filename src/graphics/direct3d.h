@@ -28,7 +28,8 @@ public:
 
     // Creates the device for the window, or resets the existing one.
     bool InitDevice(void* window, uint32_t width, uint32_t height, bool fullscreen);
-    // Releases the default render target; unless keepDevice, also the device and the system.
+    // Tells the holders to release their objects (only render targets with keepDevice), releases the
+    // default render target and, unless keepDevice, the device and the system.
     void Release(bool keepDevice);
     // Compiles an HLSL pixel shader: no macro definitions, no include handler. False with the
     // compiler's messages on failure.

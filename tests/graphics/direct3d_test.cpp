@@ -41,7 +41,6 @@ TEST(Direct3D, HoldersFollowTheDeviceLife)
     // The shell reports a loss; the renderer's reset path releases the targets and resets.
     holder.events.clear();
     device->ReportLost(true);
-    d3d->ReleaseDeviceObjects(true);
     d3d->Release(true);
     EXPECT_EQ(d3d->GetDefaultRenderTarget(), nullptr);
     ASSERT_TRUE(d3d->InitDevice(nullptr, 0, 0, false));
