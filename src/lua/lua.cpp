@@ -10,10 +10,10 @@
 #include <lua.hpp>
 
 #include "core/game_pack.h"
+#include "core/time_manager.h"
 #include "diag/log.h"
 #include "diag/message.h"
 #include "misc/file_watcher.h"
-#include "platforms/os/clock.h"
 
 namespace qz::lua {
 
@@ -208,7 +208,7 @@ void StepGarbageCollectors(uint32_t now)
 
 void StepGarbageCollectors()
 {
-    StepGarbageCollectors(g_GcTime ? g_GcTime() : qz::os::TickCount());
+    StepGarbageCollectors(g_GcTime ? g_GcTime() : uint32_t(qz::core::CTimeManager::Instance().GetTime()));
 }
 
 void SetGcStepSize(int size)

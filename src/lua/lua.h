@@ -43,7 +43,7 @@ CLua* GetLua(const std::string& name);
 void StepGarbageCollectors();
 void StepGarbageCollectors(uint32_t nowMs);
 void SetGcStepSize(int size);
-// Where StepGarbageCollectors() reads the application time (the tick count until set).
+// Where StepGarbageCollectors() reads the application time (the time manager unless set).
 void SetGcTimeSource(uint32_t (*now)());
 // Forgets the time of the last step (tests).
 void ResetGcStepTime(uint32_t lastMs = 0);

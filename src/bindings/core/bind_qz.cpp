@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/application.h"
 #include "lua/lua.h"
 
 namespace qz::lua {
@@ -16,7 +17,7 @@ void BindQZ(CLua& host)
     BindQZSound(host);
     BindQZReplay(host);
     BindQZDiag(host);
-    // The application's own script-interface hook follows here once the application object is in.
+    if (qz::core::g_Application) qz::core::g_Application->OnBindLua(&host);
 }
 
 void DeclareNamespaceTable(CLua& host, const char* dottedName)
