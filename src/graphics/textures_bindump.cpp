@@ -450,8 +450,9 @@ void TextureInfo::Free(TextureInfo* info) { ::operator delete(info); }
 
 CTexturesBindump& CTexturesBindump::Instance()
 {
-    static CTexturesBindump instance;
-    return instance;
+    // Never released: the textures refer into it for the whole run, exit included.
+    static auto* instance = new CTexturesBindump();
+    return *instance;
 }
 
 CTexturesBindump::~CTexturesBindump() { Release(); }
