@@ -25,3 +25,11 @@ check_eq(v.x, 1)
 -- A const object does not pass for a non-const reference.
 check_eq(test.TakeBase(__const(test.Derived())), nil)
 expect_error("* custom class: const test.Derived")
+
+-- A function read before the object became const follows the object's flag at call time.
+local o2 = test.Over()
+local k = o2.K
+check_eq(k(), "K()")
+__const(o2)
+check_eq(k(), "K() const")
+check_eq(o2.K, k, "the object keeps its bound functions")
