@@ -7,12 +7,12 @@
 
 #include "core/game_pack.h"
 #include "diag/log.h"
+#include "diag/message.h"
 #include "misc/atomic_file.h"
 #include "misc/string_conversion.h"
 #include "misc/string_format.h"
 #include "misc/value_text.h"
 #include "misc/xml_reader.h"
-#include "platforms/os/message_box.h"
 
 namespace qz::misc {
 
@@ -66,8 +66,7 @@ StringTableIndexEntry IndexAt(const uint8_t* image, uint32_t i)
 
 void ReportCorrupted()
 {
-    diag::CLog::Instance().Write("StringTable", diag::LogError, "%s", kCorrupted);
-    os::ShowMessageBox("Error", kCorrupted);
+    diag::message::ShowA("Error", kCorrupted);
 }
 
 } // namespace

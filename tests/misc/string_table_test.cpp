@@ -191,8 +191,7 @@ TEST_F(StringTableTest, CorruptedDumpsFallBackToTheXml)
         ASSERT_EQ(g_Boxes.size(), 1u) << k.name;
         EXPECT_EQ(g_Boxes[0], "Error|strings.bindump is corrupted or contains wrong encoding.") << k.name;
     }
-    EXPECT_NE(LogText().find("[StringTable][3]: strings.bindump is corrupted or contains wrong encoding."),
-              std::string::npos);
+    EXPECT_NE(LogText().find("message: strings.bindump is corrupted or contains wrong encoding."), std::string::npos);
 
     // A bindump with the 16-bit file's magic is refused as well.
     g_Boxes.clear();
