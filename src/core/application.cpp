@@ -9,6 +9,9 @@
 #include "core/resource_declarations.h"
 #include "core/settings.h"
 #include "core/time_manager.h"
+#include "graphics/texture_manager.h"
+#include "lua/lua.h"
+#include "sound/audiomanager.h"
 #include "diag/log.h"
 #include "graphics/color.h"
 #include "graphics/direct3d.h"
@@ -245,8 +248,9 @@ bool CApplication::Init()
         Log().Write("app", diag::LogError, "error in m_SystemIntegration->Init");
         return false;
     }
-    // The texture and audio managers take all_on_demand as they join the application.
     m_AllOnDemand = allOnDemand;
+    CTextureManager::Instance().SetAllOnDemand(allOnDemand);
+    CAudioManager::Instance().SetAllOnDemand(allOnDemand);
     Log().Write("app", diag::LogInfo, "app init complete...");
     return true;
 }
@@ -309,9 +313,13 @@ void CApplication::Update()
     }
     WaitForFrame();
     ++m_FramesUpdated;
+    // Input playback steps here once the replay module joins the application.
     m_FpsCounter->Update(CTimeManager::Instance().GetTime());
+    lua::StepGarbageCollectors();
     m_WidgetManager->Update();
     CTimeManager::Instance().Update();
+    CAudioManager::Instance().Update();
+    CTextureManager::Instance().PreloadStep();
     OnUpdate();
 
     if (m_SystemIntegration) {
@@ -461,11 +469,14 @@ void CApplication::SetMinimized(bool minimized)
     if (minimized == m_Minimized)
         return;
     m_Minimized = minimized;
-    // Sounds and Flash movies pause with the window; the audio manager joins here.
-    if (minimized && !m_MediaPaused)
+    // Sounds pause with the window (Flash movies have no player here).
+    if (minimized && !m_MediaPaused) {
+        CAudioManager::Instance().PauseAll(true);
         m_MediaPaused = true;
-    else if (!minimized && m_MediaPaused)
+    } else if (!minimized && m_MediaPaused) {
+        CAudioManager::Instance().PauseAll(false);
         m_MediaPaused = false;
+    }
     UpdateActiveState();
 }
 
@@ -487,8 +498,10 @@ void CApplication::UpdateActiveState()
         if (m_State == StateLoadingInactive)
             m_State = StateLoading;
         ApplyCursorClip();
-        if (m_MediaPaused)
+        if (m_MediaPaused) {
+            CAudioManager::Instance().PauseAll(false);
             m_MediaPaused = false;
+        }
     } else {
         if (IsFullScreen() && m_State == StateLoading)
             m_State = StateLoadingInactive;
@@ -497,8 +510,10 @@ void CApplication::UpdateActiveState()
             m_SystemIntegration->ClipCursor(nullptr);
             m_SystemIntegration->ShowSystemCursor(true);
         }
-        if (!m_MediaPaused)
+        if (!m_MediaPaused) {
+            CAudioManager::Instance().PauseAll(true);
             m_MediaPaused = true;
+        }
     }
     OnActivate(active);
 }

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/time_manager.h"
 #include "diag/log.h"
+#include "lua/lua.h"
 #include "misc/file_system.h"
 #include "platforms/sdl/messages.h"
 #include "platforms/sdl/standalone_application_windows.h"
@@ -39,6 +40,7 @@ CApp::~CApp()
     // The shell goes with this object: the base must not reach it afterwards.
     DoShutdown();
     SetSystemIntegration(nullptr);
+    m_Lua.reset();
 }
 
 bool CApp::Init()
@@ -67,6 +69,9 @@ bool CApp::Init()
     for (const char* file : {"properties/constants.xml", "properties/effects.xml", "properties/guitemplates.xml",
                              "properties/gui.xml"})
         GetSettings()->LoadXml(file);
+
+    // The script interface is declared into this host as the bindings join the game.
+    m_Lua = std::make_unique<qz::lua::CLua>("main", true);
 
     qz::misc::CreateDirectories(qz::misc::AppendPath(GetAppDataFolder(), u"saves"));
     const qz::core::CSettingsGroup& defaults =
@@ -113,6 +118,8 @@ void CApp::OnDraw()
 
 void CApp::OnUpdate()
 {
+    if (m_Lua)
+        m_Lua->CheckFileChanges();
     CApplication::OnUpdate();
 }
 

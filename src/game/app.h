@@ -7,6 +7,9 @@
 namespace qz::core {
 class CStandaloneApplicationWindows;
 }
+namespace qz::lua {
+class CLua;
+}
 
 namespace game {
 
@@ -42,6 +45,7 @@ private:
     std::string m_CommandLine;
     std::u16string m_WorkingFolder;
     std::unique_ptr<qz::core::CStandaloneApplicationWindows> m_Shell;
+    std::unique_ptr<qz::lua::CLua> m_Lua;
     InputState m_InputState = StateNormal;
     std::string m_ReplayFile;
     bool m_SavesDisabled = false;

@@ -15,6 +15,9 @@
 #include "game/app.h"
 #include "game/load_window.h"
 #include "platforms/sdl/display_modes.h"
+#include <SDL2/SDL.h>
+
+#include "gui/base_window.h"
 #include "platforms/sdl/messages.h"
 #include "platforms/sdl/single_instance.h"
 #include "platforms/sdl/standalone_application_windows.h"
@@ -311,6 +314,89 @@ TEST_F(AppFixture, FullScreenRequestsUseTheInjectedModeList)
 
     app.ChangeScreenMode(false, true, 800, 600);
     EXPECT_FALSE(app.IsFullScreen());
+}
+
+} // namespace
+
+namespace {
+
+class CloseCountingApp : public FramesApp {
+public:
+    int closes = 0;
+    void OnClose() override
+    {
+        ++closes;
+        FramesApp::OnClose();
+    }
+};
+
+TEST_F(AppFixture, WindowCloseAndQuitRequestStopOnce)
+{
+    CloseCountingApp app;
+    app.stopAt = 1000;
+    ASSERT_TRUE(app.Init());
+    app.atFrame2 = [](FramesApp&) {
+        SDL_Event close{};
+        close.type = SDL_WINDOWEVENT;
+        close.window.event = SDL_WINDOWEVENT_CLOSE;
+        close.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(CStandaloneApplicationWindows::Instance()->GetNativeWindow()));
+        SDL_PushEvent(&close);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    };
+    app.Run();
+    EXPECT_EQ(app.frames, 2);
+    EXPECT_EQ(app.closes, 1);
+}
+
+class ModalApp : public FramesApp {
+public:
+    int nestedFrames = 0;
+    int framesAfterEnd = -1;
+    int result = 0;
+    boost::intrusive_ptr<qz::gui::CBaseWindow> dialog;
+    void OnUpdate() override
+    {
+        FramesApp::OnUpdate();
+        if (!dialog)
+            return;
+        ++nestedFrames;
+        if (framesAfterEnd >= 0)
+            ++framesAfterEnd;
+        if (nestedFrames == 3) {
+            auto* shell = CStandaloneApplicationWindows::Instance();
+            shell->PostMessage(shell->GetHWND(), 0x8002, 0, 0);
+        }
+    }
+    int32_t OnSystemEvent() override
+    {
+        auto* shell = CStandaloneApplicationWindows::Instance();
+        if (shell->GetCurrentMessage().message == 0x8002 && dialog) {
+            dialog->EndModal(7);
+            framesAfterEnd = 0;
+        }
+        return FramesApp::OnSystemEvent();
+    }
+};
+
+TEST_F(AppFixture, ModalWindowRunsANestedLoopThatEndsAfterOneMoreFrame)
+{
+    ModalApp app;
+    app.stopAt = 1000;
+    ASSERT_TRUE(app.Init());
+    boost::intrusive_ptr<qz::gui::CBaseWindow> main(new qz::gui::CBaseWindow);
+    app.SetMainWindow(main);
+    app.atFrame2 = [&](FramesApp&) {
+        app.dialog = new qz::gui::CBaseWindow;
+        app.result = main->DoModal(app.dialog);
+        app.dialog = nullptr;
+        app.Stop();
+    };
+    app.Run();
+    EXPECT_EQ(app.result, 7);
+    EXPECT_EQ(app.framesAfterEnd, 1) << "a nested loop ended from a message runs one more update and draw";
+    EXPECT_EQ(main->GetChildWindow(), nullptr);
 }
 
 } // namespace

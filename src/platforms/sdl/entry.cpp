@@ -13,6 +13,7 @@
 #include "game/load_window.h"
 #include "misc/atomic_file.h"
 #include "misc/file_system.h"
+#include "misc/file_watcher.h"
 #include "misc/string_conversion.h"
 #include "platforms/os/message_box.h"
 #include "qe/quest_data.h"
@@ -76,6 +77,9 @@ int GameMain(const std::string& commandLine)
 {
     if (Has(commandLine, "--version"))
         return WriteVersion();
+
+    // No script watcher threads in a normal run.
+    misc::CFileWatcher::SetWatchingDisabled(true);
 
     const std::string folder = ProgramFolder();
     if (!folder.empty() && ::chdir(folder.c_str()) != 0)
