@@ -158,6 +158,7 @@ struct Base {
     virtual const char* Who() const { return "Base"; }
     int baseField = 7;
 };
+enum class ScopedFlag { Five = 5 };
 struct Derived : Base {
     const char* Who() const override { return "Derived"; }
     const char* OnlyDerived() { return "OnlyDerived"; }
@@ -248,7 +249,7 @@ inline void Declare(lb::CHost& host)
                  .Method("SetValue", &Widget::SetValue));
     test.Add(lb::DeclarePtrClass<Widget>("WidgetPtrT"));
     test.Add(lb::Class<Base>("Base").Method("Who", &Base::Who).Property("baseField", &Base::baseField).Constant("BaseFlag", 4));
-    test.Add(lb::Class<Derived>("Derived").Base<Base>().Constructor<>().Method("OnlyDerived", &Derived::OnlyDerived).Constant("DerivedFlag", 8));
+    test.Add(lb::Class<Derived>("Derived").Base<Base>().Constructor<>().Method("OnlyDerived", &Derived::OnlyDerived).Constant("DerivedFlag", 8).Constant("Scoped", ScopedFlag::Five));
     test.Add(lb::Class<IntIterator>("IntIterator")
                  .Method("Get", &IntIterator::Get)
                  .Method("Next", &IntIterator::Next)

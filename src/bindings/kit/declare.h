@@ -101,7 +101,8 @@ public:
         return *this;
     }
 
-    // A member function (of T or a base of T), or a free function taking the object first.
+    // A member function (of T or a base of T), or a free function taking the object first (a
+    // lambda without captures works as `+[](T& self, int n) { ... }`).
     template <class F>
     Class& Method(const char* name, F f, Adopt adopt = {})
     {
@@ -163,9 +164,14 @@ public:
         return *this;
     }
 
-    // A class constant: the integer read as a signed 32-bit value, stored as a number.
-    Class& Constant(const char* name, int value) { return Constant(name, double(value)); }
-    Class& Constant(const char* name, unsigned value) { return Constant(name, double(int32_t(value))); }
+    // A class constant: an integer or enumeration value read as a signed 32-bit value (so
+    // 0xffffffff reads as -1), stored as a number.
+    template <class I>
+        requires(std::is_integral_v<I> || std::is_enum_v<I>)
+    Class& Constant(const char* name, I value)
+    {
+        return Constant(name, double(int32_t(uint32_t(static_cast<int64_t>(value)))));
+    }
     Class& Constant(const char* name, double value)
     {
         m_Record->constants.push_back({name, value, nullptr, nullptr});
@@ -209,7 +215,12 @@ public:
     Namespace& AddFunction(Callable* fn);
 
     Namespace& Constant(const char* name, double value);
-    Namespace& Constant(const char* name, int value) { return Constant(name, double(value)); }
+    template <class I>
+        requires(std::is_integral_v<I> || std::is_enum_v<I>)
+    Namespace& Constant(const char* name, I value)
+    {
+        return Constant(name, double(static_cast<int64_t>(value)));
+    }
     template <class T>
     Namespace& Constant(const char* name, T* object)
     {

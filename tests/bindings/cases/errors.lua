@@ -80,3 +80,6 @@ check(msg and string.find(msg, "boom from C++", 1, true), "with the exception's 
 local ok3, msg3 = pcall(function() return th.Bad end)
 check(not ok3 and string.find(msg3, "getter failed", 1, true), "getter exceptions too")
 check_eq(th.Throw ~= nil, true, "the state goes on")
+
+-- Enumeration constants, scoped ones included.
+check_eq(test.Derived.Scoped, 5)
