@@ -178,7 +178,10 @@ std::u16string AppendPath(const std::u16string& path, const std::u16string& more
 
 const char16_t* FindFileName(const char16_t* path)
 {
-    if (!path) return nullptr;
+    if (!path) {
+        LogBad("FindFileName", "no path");
+        return nullptr;
+    }
     const char16_t* name = path;
     for (const char16_t* p = path; *p; ++p) {
         if ((IsSeparator(*p) || *p == u':') && p[1] && !IsSeparator(p[1])) name = p + 1;
@@ -188,7 +191,10 @@ const char16_t* FindFileName(const char16_t* path)
 
 const char16_t* FindExtension(const char16_t* path)
 {
-    if (!path) return nullptr;
+    if (!path) {
+        LogBad("FindExtension", "no path");
+        return nullptr;
+    }
     const char16_t* dot = nullptr;
     const char16_t* p = path;
     for (; *p; ++p) {
@@ -202,7 +208,11 @@ const char16_t* FindExtension(const char16_t* path)
 
 bool RemoveFileSpec(char16_t* path)
 {
-    if (!path || !path[0] || !path[1]) return false;
+    if (!path) {
+        LogBad("RemoveFileSpec", "no path");
+        return false;
+    }
+    if (!path[0] || !path[1]) return false;
     size_t length = 0;
     while (path[length]) ++length;
     bool seenName = false;

@@ -74,7 +74,6 @@ TEST_F(FileSystemTest, RemoveFileSpecFollowsItsRules)
         EXPECT_EQ(RemoveFileSpec(path), c.result) << WideToUtf8(c.in);
         EXPECT_EQ(path, c.out) << WideToUtf8(c.in);
     }
-    EXPECT_FALSE(RemoveFileSpec(static_cast<char16_t*>(nullptr)));
 }
 
 TEST_F(FileSystemTest, PathsJoinAndFold)
@@ -113,8 +112,6 @@ TEST_F(FileSystemTest, PathsJoinAndFold)
     EXPECT_EQ(std::u16string(FindFileName(p)), u"name.tar.gz");
     EXPECT_EQ(std::u16string(FindExtension(u"dir.x/name")), u"");
     EXPECT_EQ(std::u16string(FindFileName(u"a\\dir\\")), u"dir\\");
-    EXPECT_EQ(FindExtension(nullptr), nullptr);
-    EXPECT_EQ(FindFileName(nullptr), nullptr);
 }
 
 TEST_F(FileSystemTest, BadInputGivesFalseAndOneLogLine)
@@ -152,6 +149,9 @@ TEST_F(FileSystemTest, BadInputGivesFalseAndOneLogLine)
         {"AccessA", [&] { return AccessA("", 0) == 0; }},
         {"DeleteFile", [&] { return DeleteFile(empty); }},
         {"GetCurrentDir buffer", [&] { return GetCurrentDir(nullptr, 0); }},
+        {"RemoveFileSpec", [&] { return RemoveFileSpec(static_cast<char16_t*>(nullptr)); }},
+        {"FindExtension", [&] { return FindExtension(nullptr) != nullptr; }},
+        {"FindFileName", [&] { return FindFileName(nullptr) != nullptr; }},
     };
     for (auto& [name, check] : checks) {
         size_t before = LogLines().size();
