@@ -532,8 +532,11 @@ bool CApplication::ChangeScreenMode(bool fullscreen, bool bpp32, int width, int 
         fullscreen = true;
     }
     if (fullscreen) {
-        if (m_Resolutions.empty() && m_SystemIntegration && (width <= 0 || height <= 0))
+        // With no mode list the desktop's own mode is the one full-screen size known to work.
+        if (m_Resolutions.empty() && m_SystemIntegration) {
             m_SystemIntegration->GetDesktopSize(width, height);
+            bpp32 = true;
+        }
         const graphics::Resolution mode = ChooseFullScreenMode(m_Resolutions, width, height, bpp32);
         width = int(mode.Width);
         height = int(mode.Height);

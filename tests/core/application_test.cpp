@@ -307,9 +307,9 @@ TEST_F(AppFixture, FullScreenRequestsUseTheInjectedModeList)
     app.ChangeScreenMode(true, true, 0, 0);
     EXPECT_TRUE(app.IsScreenModeCurrent(1600, 900, true)) << "a zero size asks for the desktop";
 
-    // An empty list never reads past its end: the request (here the desktop) stands.
+    // An empty list is never read past its end: the desktop size is used.
     app.SetAvailableResolutionsForTest({});
-    app.ChangeScreenMode(true, true, 0, 0);
+    app.ChangeScreenMode(true, false, 640, 480);
     EXPECT_TRUE(app.IsScreenModeCurrent(1600, 900, true));
 
     app.ChangeScreenMode(false, true, 800, 600);

@@ -14,6 +14,9 @@
 #include "misc/atomic_file.h"
 #include "misc/file_system.h"
 #include "misc/file_watcher.h"
+#include "misc/string_table.h"
+#include "graphics/textures_bindump.h"
+#include "sound/sounddecls.h"
 #include "misc/string_conversion.h"
 #include "platforms/os/message_box.h"
 #include "qe/quest_data.h"
@@ -107,10 +110,16 @@ int GameMain(const std::string& commandLine)
 
         if (app.Init()) {
             if (Has(commandLine, "--create-dumps")) {
-                // The other dump writers join here in their order as their subsystems arrive.
+                // In the game's order; each writer reports its own failures. The clip, particle
+                // and font dumps join here with their subsystems.
+                core::DumpTextures();
+                sound::CSoundDecls sounds;
+                if (sounds.Load())
+                    sounds.WriteBindump();
+                misc::CStringTable::Instance().SaveBinaries();
                 qe::g_QuestData::Instance().SaveBindump();
             } else if (Has(commandLine, "--dump-textures")) {
-                diag::CLog::Instance().Write("app", diag::LogWarning, "--dump-textures: no texture manager in this build");
+                core::DumpTextures();
             } else {
                 boost::intrusive_ptr<game::CLoadWindow> loading(new game::CLoadWindow(app.GetState() != game::CApp::StateNormal));
                 app.SetMainWindow(loading);
