@@ -1,17 +1,16 @@
 #include "graphics/video_draw.h"
 
+#include "graphics/color.h"
+#include "graphics/renderer.h"
+#include "misc/rect.h"
+
 namespace qz::graphics {
 
-// The renderer's RenderTexture(texture, rectangle, frame, colour) has not joined the build yet;
-// until it does, video pictures reach the screen only through their texture.
 void DrawVideoTexture(CRenderer* renderer, const CTexture* texture, float x, float y, float width, float height)
 {
-    (void)renderer;
-    (void)texture;
-    (void)x;
-    (void)y;
-    (void)width;
-    (void)height;
+    if (!renderer || !texture)
+        return;
+    renderer->RenderTexture(texture, misc::Rect<float>(x, y, width, height), unsigned(-1), Color(0xFFFFFFFFu));
 }
 
 } // namespace qz::graphics

@@ -15,6 +15,7 @@
 #include "graphics/direct3d.h"
 #include "graphics/opaque_video.h"
 #include "graphics/primitive_batcher.h"
+#include "graphics/renderer.h"
 #include "graphics/surface.h"
 #include "graphics/texture_manager.h"
 #include "graphics/video_player.h"
@@ -146,4 +147,64 @@ TEST_F(VideoGLTest, PlayerFrameIsDrawnFromItsTexture)
     DrawSurface(player.GetSurface());
     EXPECT_TRUE(Near(ReadPixel(16, 16), fixtures::TestFrameColour(3)));
     player.Release();
+}
+
+namespace {
+
+class TestHost : public IRendererHost {
+public:
+    explicit TestHost(void* window) : m_Window(window) {}
+    void* GetWindowHandle() override { return m_Window; }
+    void GetClientSize(uint32_t& w, uint32_t& h) override { w = h = kSize; }
+    void ChangeScreenMode(bool, bool, uint32_t, uint32_t) override {}
+    void SetViewport(const misc::Rect<float>&, const misc::Vector<float>&) override {}
+
+private:
+    void* m_Window;
+};
+
+} // namespace
+
+// Through the renderer: Draw with a size stretches the picture over that rectangle.
+TEST(VideoRendererGLTest, DrawPutsTheFrameIntoItsRectangle)
+{
+    qz::testing::HiddenGLWindow window(kSize, kSize);
+    ASSERT_NE(window.Get(), nullptr) << window.Error();
+    CDirect3D::Instance()->SetSystemFactory(&device::CreateOpenGLSystem);
+    TestHost host(window.Get());
+    auto renderer = std::make_unique<CRenderer>();
+    renderer->SetHost(&host);
+    renderer->SetSourceResolution(kSize, kSize);
+    ASSERT_TRUE(renderer->InitWindow(false, true, kSize, kSize));
+    const fs::path old = fs::current_path();
+    const fs::path dir = fs::temp_directory_path() / ("qz_video_renderer_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    fixtures::TheoraVideoSpec spec;
+    spec.width = 16;
+    spec.height = 16;
+    ASSERT_TRUE(fixtures::WriteVideoFile("clip.ogv", fixtures::MakeTheoraVideo(spec, fixtures::SolidFrames())));
+    core::CTimeManager time([] { return 0.0; });
+    {
+        COpaqueVideo video(&time);
+        ASSERT_TRUE(video.LoadFromFile("clip.ogv"));
+        ASSERT_TRUE(renderer->BeginScene());
+        video.Draw(renderer.get(), 8, 8, 32, 24);
+        uint32_t* pixels = nullptr;
+        uint32_t w = 0, h = 0;
+        ASSERT_TRUE(renderer->ReadBackBuffer(misc::Rect<float>(), pixels, w, h));
+        std::vector<uint32_t> frame(pixels, pixels + size_t(w) * h);
+        delete[] pixels;
+        ASSERT_EQ(w, uint32_t(kSize));
+        EXPECT_TRUE(Near(frame[20 * kSize + 20], fixtures::TestFrameColour(0)));
+        EXPECT_TRUE(Near(frame[30 * kSize + 38], fixtures::TestFrameColour(0)));
+        EXPECT_FALSE(Near(frame[34 * kSize + 20], fixtures::TestFrameColour(0)));
+        EXPECT_FALSE(Near(frame[20 * kSize + 42], fixtures::TestFrameColour(0)));
+        renderer->EndScene();
+        video.Release();
+    }
+    fs::current_path(old);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    renderer->ReleaseDeviceResources(false);
 }
