@@ -382,6 +382,9 @@ void CHost::Resolve(ClassRecord* cls)
 {
     if (cls->resolved) return;
     cls->resolved = true;
+    // Overloads of one name must sit together, even for a class used before it was inserted.
+    std::stable_sort(cls->methods.begin(), cls->methods.end(),
+                     [](const Callable* a, const Callable* b) { return a->name < b->name; });
     ResolveAncestors(cls);
     for (const Ancestor& a : cls->ancestors) Resolve(a.cls);
 
