@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/time_manager.h"
 #include "diag/log.h"
+#include "diag/message.h"
 #include "lua/lua.h"
 #include "misc/file_system.h"
 #include "platforms/sdl/messages.h"
@@ -138,6 +139,8 @@ void CApp::StartPlayback(const std::string& file)
 {
     m_InputState = StatePlayback;
     m_ReplayFile = file;
+    // A replayed run is unattended: boxes would wait for a click nobody gives.
+    qz::diag::message::Supress(true);
 }
 
 } // namespace game

@@ -477,7 +477,11 @@ LRESULT CStandaloneApplicationWindows::WindowProc(HWND window, uint32_t message,
     m_Records[m_Depth] = {window, message, wParam, lParam, 0};
     ++m_Depth;
 
-    if (!window || window != GetHWND()) {
+    if (message == WM_QUIT && !window) {
+        // A quit request (SIGTERM) is the thread's, not a window's: it must stop the game even
+        // when no window could be made.
+        CommonPart();
+    } else if (!window || window != GetHWND()) {
         DefaultProcessing();
     } else {
         MessageRecord& r = m_Records[m_Depth - 1];

@@ -271,3 +271,17 @@ TEST(RegisteredMessages, SameNameSameIdFromC000)
 }
 
 } // namespace
+
+#include "diag/message.h"
+
+namespace {
+
+TEST(ShellMessageBoxes, WithoutADisplayTheTextOnlyReachesTheLog)
+{
+    // The dummy video driver stands for a machine without a display: nothing may block.
+    CStandaloneApplicationWindows shell(false);
+    EXPECT_EQ(qz::diag::message::ShowA("Error", "no display here"), 0);
+    EXPECT_EQ(qz::diag::message::ShowW(u"Warning", u"still none"), 0);
+}
+
+} // namespace
