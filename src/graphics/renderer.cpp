@@ -10,6 +10,7 @@
 #include "graphics/primitive_batcher.h"
 #include "graphics/render_state.h"
 #include "graphics/surface.h"
+#include "graphics/text_render.h"
 #include "graphics/texture.h"
 #include "graphics/texture_manager.h"
 
@@ -37,7 +38,9 @@ Vertex MakeVertex(float x, float y, float u, float v, uint32_t color)
 
 } // namespace
 
-CRenderer::CRenderer() : m_RenderState(std::make_unique<CRenderState>()), m_Batcher(std::make_unique<CPrimitiveBatcher>())
+CRenderer::CRenderer()
+    : m_RenderState(std::make_unique<CRenderState>()), m_Batcher(std::make_unique<CPrimitiveBatcher>()),
+      m_TextRender(std::make_unique<CTextRender>())
 {
 }
 
@@ -228,17 +231,22 @@ uint32_t CRenderer::VertexColor(const Color& c, bool textured) const
 
 void CRenderer::Submit(Vertex* v, uint32_t count, const CTexture* t, uint32_t primitiveType) const
 {
-    m_RenderState->TransformAndClip(v, count, m_NoClip, m_NoCull);
+    // Clipping can yield more vertices than v holds: the clipper hands whole primitives over in
+    // parts, each drawn with the same states as the rest.
+    auto draw = [this, t, primitiveType](const Vertex* vertices, uint32_t n) {
+        CPixelShader* shader = m_RenderState->GetShader();
+        m_Batcher->SetPixelShader(shader ? shader->GetHandle() : nullptr);
+        m_Batcher->SetBlendMode(m_RenderState->GetBlendMode());
+        device::ITexture* texture = nullptr;
+        if (t)
+            texture = const_cast<CTexture*>(t)->GetSurface()->GetTexture();
+        m_Batcher->SetTexture(0, texture);
+        m_Batcher->DrawPrimitives(primitiveType, vertices, n);
+    };
+    m_RenderState->TransformAndClip(v, count, m_NoClip, m_NoCull, CRenderState::ClipOutputVertices, draw);
     if (count < (primitiveType == device::PtLineList ? 2u : 3u))
         return;
-    CPixelShader* shader = m_RenderState->GetShader();
-    m_Batcher->SetPixelShader(shader ? shader->GetHandle() : nullptr);
-    m_Batcher->SetBlendMode(m_RenderState->GetBlendMode());
-    device::ITexture* texture = nullptr;
-    if (t)
-        texture = const_cast<CTexture*>(t)->GetSurface()->GetTexture();
-    m_Batcher->SetTexture(0, texture);
-    m_Batcher->DrawPrimitives(primitiveType, v, count);
+    draw(v, count);
 }
 
 void CRenderer::RenderLine(const misc::Vector<float>& a, const misc::Vector<float>& b, const Color& c) const
@@ -488,13 +496,15 @@ void CRenderer::RenderString(const CFont* font, const std::u16string& text, floa
     RenderText(font, text, box, flags, 0, textColor, lineBackground, Color(0u), Color(0u), -1, -1);
 }
 
-bool CRenderer::RenderText(const CFont* font, const std::u16string& text, misc::Rect<int>&, unsigned, unsigned,
-                           const Color&, const Color&, const Color&, const Color&, int, int) const
+bool CRenderer::RenderText(const CFont* font, const std::u16string& text, misc::Rect<int>& rect, unsigned flags,
+                           unsigned length, const Color& textColor, const Color& lineBackground,
+                           const Color& selectedText, const Color& selectionBackground, int selectionStart,
+                           int selectionEnd) const
 {
-    // Text layout and drawing belong to the text renderer, which plugs in here.
-    if (!font || text.empty())
-        return false;
-    return false;
+    // Never read past the string, whatever length the caller gives.
+    if (length > text.size()) length = unsigned(text.size());
+    return m_TextRender->RenderText(*this, *m_RenderState, font, text.c_str(), rect, flags, length, textColor,
+                                    lineBackground, selectedText, selectionBackground, selectionStart, selectionEnd);
 }
 
 // ----- state -------------------------------------------------------------------------------------
