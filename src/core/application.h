@@ -18,6 +18,9 @@ class CBaseWindow;
 namespace qz::graphics {
 class CRenderer;
 }
+namespace qz::lua {
+class CLua;
+}
 
 namespace qz::core {
 
@@ -58,7 +61,7 @@ public:
     virtual void DoShutdown();
     virtual void OnClose() {}
     virtual int32_t OnSystemEvent();
-    virtual void OnBindLua(void* host) {}
+    virtual void OnBindLua(lua::CLua* host) {}
     virtual void OnScreenModeChanged(bool fullscreen, bool bpp32, int width, int height) {}
     virtual void OnScreenModeChanging(bool fullscreen, bool bpp32, int width, int height) {}
     virtual void OnActivate(bool active) {}

@@ -8,6 +8,8 @@
 #include "core/time_manager.h"
 #include "diag/log.h"
 #include "diag/message.h"
+#include "bindings/core/bind_qz.h"
+#include "bindings/kit/call_lua.h"
 #include "lua/lua.h"
 #include "misc/file_system.h"
 #include "platforms/sdl/messages.h"
@@ -71,8 +73,8 @@ bool CApp::Init()
                              "properties/gui.xml"})
         GetSettings()->LoadXml(file);
 
-    // The script interface is declared into this host as the bindings join the game.
     m_Lua = std::make_unique<qz::lua::CLua>("main", true);
+    qz::lua::BindQZ(*m_Lua);
 
     qz::misc::CreateDirectories(qz::misc::AppendPath(GetAppDataFolder(), u"saves"));
     const qz::core::CSettingsGroup& defaults =
@@ -82,8 +84,20 @@ bool CApp::Init()
     defaults.ReadValue("screen_height", sourceHeight);
     SetSourceSize(sourceWidth, sourceHeight);
 
-    // Without the options of a profile the game starts in the window of the design size.
+    if (qz::misc::PathFileExists(u"scripts/init.lua")) {
+        m_Lua->LoadScript("scripts/init.lua");
+        bool disable = false;
+        if (qz::luabind::CallLuaFunction(*m_Lua, "ShoudDisableSaves", disable))
+            m_SavesDisabled = disable;
+    }
+    // Profiles, options and records set the screen mode once they join the game; until then the
+    // game starts in the window of the design size either way.
     ChangeScreenMode(false, true, 1024, 768);
+
+    if (qz::misc::PathFileExists(u"scripts/main.lua")) {
+        m_Lua->LoadScript("scripts/main.lua");
+        qz::luabind::CallLuaProcedure(*m_Lua, "Init");
+    }
     return true;
 }
 

@@ -400,3 +400,19 @@ TEST_F(AppFixture, ModalWindowRunsANestedLoopThatEndsAfterOneMoreFrame)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AppFixture, StartScriptsDecideOnSavesAndInitialise)
+{
+    fs::create_directories(root / "game" / "scripts");
+    std::ofstream(root / "game" / "scripts" / "init.lua") << "function ShoudDisableSaves() return true end\n";
+    std::ofstream(root / "game" / "scripts" / "main.lua")
+        << "function Init() local f = io.open('init_ran.txt', 'w') f:write('yes') f:close() end\n";
+    game::CApp app;
+    ASSERT_TRUE(app.Init());
+    EXPECT_TRUE(app.SavesDisabled());
+    EXPECT_EQ(ReadAll(root / "game" / "init_ran.txt"), "yes");
+}
+
+} // namespace
