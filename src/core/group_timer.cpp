@@ -55,13 +55,21 @@ void CGroupTimer::Destroy()
 
 CGroupTimer* CGroupTimer::Clone(CGroupTimer* parent) const
 {
-    CGroupTimer* copy = m_Manager->AttachGroupTimer(TimerName(), parent ? parent : m_Parent);
-    // Copy the lists first: the clone may have been placed inside this very group.
+    std::set<const CGroupTimer*> made;
+    return CloneSkipping(parent ? parent : m_Parent, made);
+}
+
+// The copy may be placed inside the very subtree being copied; groups made by this clone are
+// never copied again, or the copy would chase itself.
+CGroupTimer* CGroupTimer::CloneSkipping(CGroupTimer* parent, std::set<const CGroupTimer*>& made) const
+{
+    CGroupTimer* copy = m_Manager->AttachGroupTimer(TimerName(), parent);
+    made.insert(copy);
     const std::vector<CTimer*> timers(m_Timers.begin(), m_Timers.end());
-    std::vector<CGroupTimer*> children(m_Children.begin(), m_Children.end());
+    const std::vector<CGroupTimer*> children(m_Children.begin(), m_Children.end());
     for (CTimer* timer : timers) timer->Clone(copy);
     for (CGroupTimer* child : children)
-        if (child != copy) child->Clone(copy);
+        if (!made.count(child)) child->CloneSkipping(copy, made);
     copy->m_PauseCount = m_PauseCount;
     copy->m_Time = m_Time;
     copy->m_FrameDelta = m_FrameDelta;

@@ -56,6 +56,7 @@ private:
     ~CGroupTimer() = default;
     void Update(int step);
     bool Contains(const CGroupTimer* group) const;
+    CGroupTimer* CloneSkipping(CGroupTimer* parent, std::set<const CGroupTimer*>& made) const;
 
     CTimeManager* m_Manager;
     TimerName m_Name;

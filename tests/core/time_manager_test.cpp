@@ -186,6 +186,11 @@ TEST_F(TimeTest, ClonesCopyStateAndSubtrees)
 
     CGroupTimer* inside = group->Clone(group); // a copy inside itself does not copy itself again
     EXPECT_EQ(inside->GetChildren().size(), 1u);
+    CGroupTimer* sub = m_Manager->GetTimer("sub");
+    CGroupTimer* deeper = group->Clone(sub); // nor does a copy inside one of its children
+    EXPECT_EQ(deeper->GetParent(), sub);
+    EXPECT_EQ(deeper->GetChildren().size(), 2u); // the copies of "sub" and of the first clone
+    deeper->Destroy();
     EXPECT_FALSE(m_Manager->GetRootGroup()->SetParent(inside)); // no loops
     EXPECT_TRUE(inside->SetParent(nullptr));
     EXPECT_EQ(group->GetChildren().size(), 1u);
