@@ -10,6 +10,7 @@
 #include "diag/message.h"
 #include "bindings/core/bind_qz.h"
 #include "bindings/kit/call_lua.h"
+#include "bindings/kit/heap.h"
 #include "lua/lua.h"
 #include "misc/file_system.h"
 #include "platforms/sdl/messages.h"
@@ -48,6 +49,15 @@ CApp::~CApp()
 
 bool CApp::Init()
 {
+    int luaMemory = 20;
+    GetSettings()->GetChild("settings").ReadValue("lua_memory", luaMemory);
+    if (luaMemory < 1 || luaMemory > 4096) {
+        // A size the heap cannot take would end every script run: keep the default.
+        Log().Write("app", qz::diag::LogWarning, "lua_memory %d MiB out of range, using 20", luaMemory);
+        luaMemory = 20;
+    }
+    qz::luabind::SetLuaHeapSize(size_t(luaMemory) * 1024 * 1024);
+
     m_Shell = std::make_unique<qz::core::CStandaloneApplicationWindows>(false);
     SetSystemIntegration(m_Shell.get());
     LimitFPS(60);
