@@ -20,6 +20,7 @@ class CPixelShader;
 class CPrimitiveBatcher;
 class CRenderState;
 class CSurface;
+class CTextRender;
 class CTexture;
 
 // What the renderer needs from the application and its window shell.
@@ -113,6 +114,7 @@ public:
     void SetRenderTarget(CSurface* surface);
     CPrimitiveBatcher* GetBatcher() const { return m_Batcher.get(); }
     CRenderState* GetRenderState() const { return m_RenderState.get(); }
+    CTextRender* GetTextRender() const { return m_TextRender.get(); }
     bool IsClippingOff() const { return m_NoClip; }
     bool IsCullingOn() const { return !m_NoCull; }
     void Flush();
@@ -136,6 +138,7 @@ private:
     ResolutionsT m_Resolutions;
     std::unique_ptr<CRenderState> m_RenderState;
     std::unique_ptr<CPrimitiveBatcher> m_Batcher;
+    std::unique_ptr<CTextRender> m_TextRender;
     bool m_DeviceLost = false;
     bool m_NoClip = false;
     bool m_NoCull = true;

@@ -1,0 +1,178 @@
+#include "graphics/font_manager.h"
+
+#include <cstring>
+
+#include "core/game_pack.h"
+#include "diag/log.h"
+#include "diag/message.h"
+#include "graphics/texture.h"
+#include "graphics/texture_manager.h"
+#include "misc/atomic_file.h"
+
+namespace qz::core {
+
+namespace {
+
+graphics::CTexture* TextureManagerItem(const char* id) { return CTextureManager::Instance().GetItem(id); }
+
+} // namespace
+
+CFontManager& CFontManager::Instance()
+{
+    static CFontManager manager;
+    return manager;
+}
+
+CFontManager::CFontManager(CGamePack* pack, TextureFinder textures)
+    : m_Pack(pack), m_Textures(textures ? std::move(textures) : TextureFinder(&TextureManagerItem))
+{
+}
+
+CFontManager::~CFontManager()
+{
+    m_Items.clear();
+    for (auto& [path, entry] : m_Cache)
+        if (entry.PackData) Pack().ReleaseFile(entry.PackData);
+}
+
+CGamePack& CFontManager::Pack() const { return m_Pack ? *m_Pack : CGamePack::Instance(); }
+
+bool CFontManager::ReloadItem(const FontDeclaration& declaration, graphics::CFont& font)
+{
+    LoadItem(declaration, font);
+    return true;
+}
+
+bool CFontManager::LoadItem(const FontDeclaration& declaration, graphics::CFont& font)
+{
+    font.Name = declaration.id.c_str();
+    font.Colour = declaration.color;
+
+    graphics::CTexture* texture = m_Textures(declaration.image.c_str());
+    if (!texture) {
+        diag::CLog::Instance().Write("font", diag::LogError, "Cannot find '%s' font's texture '%s'",
+                                     declaration.id.c_str(), declaration.image.c_str());
+        return false;
+    }
+    // Glyph rectangles are pixels of one picture: a texture of several parts cannot hold them.
+    if (texture->EnumFrames() > 1) {
+        diag::CLog::Instance().Write("font", diag::LogError, "Font '%s' texture '%s' has more than one part",
+                                     declaration.id.c_str(), declaration.image.c_str());
+        return false;
+    }
+    font.Texture = texture;
+
+    auto cached = m_Cache.find(declaration.file);
+    if (cached == m_Cache.end()) {
+        const std::string dumpPath = declaration.file + ".bindump";
+        CGamePack& pack = Pack();
+        // A localised font is always built from its XML.
+        const bool useDump = pack.FileExists(dumpPath.c_str()) && !pack.IsLocalized(declaration.file.c_str());
+        if (!(useDump && LoadDump(declaration.file, dumpPath)) && !BuildFromXml(declaration, texture))
+            return false;
+        cached = m_Cache.find(declaration.file);
+    }
+    font.SetImage(cached->second.Image);
+    return true;
+}
+
+bool CFontManager::LoadDump(const std::string& path, const std::string& dumpPath)
+{
+    CGamePack& pack = Pack();
+    uint32_t size = 0;
+    const void* data = pack.ReadFile(dumpPath.c_str(), &size);
+    std::string reason = "missing";
+    if (data) {
+        CacheEntry entry;
+        entry.Size = size;
+        if (reinterpret_cast<uintptr_t>(data) % alignof(graphics::FontChar) == 0) {
+            entry.Image = data;
+            entry.PackData = data;
+        } else {
+            // Pack entries need not be aligned: such an image is used from a copy.
+            entry.Owned.reset(new uint8_t[size]);
+            std::memcpy(entry.Owned.get(), data, size);
+            entry.Image = entry.Owned.get();
+            pack.ReleaseFile(data);
+            data = nullptr;
+        }
+        if (graphics::ValidateFontImage(entry.Image, size, &reason)) {
+            m_Cache[path] = std::move(entry);
+            return true;
+        }
+        if (data) pack.ReleaseFile(data);
+    }
+    diag::CLog::Instance().Write("font", diag::LogWarning, "Font dump '%s' refused: %s", dumpPath.c_str(),
+                                 reason.c_str());
+    diag::message::ShowFormat("Error", "'%s' has wrong format version or is corrupted.", dumpPath.c_str());
+    return false;
+}
+
+bool CFontManager::BuildFromXml(const FontDeclaration& declaration, graphics::CTexture* texture)
+{
+    CGamePack& pack = Pack();
+    uint32_t size = 0;
+    const void* xml = pack.ReadFile(declaration.file.c_str(), &size);
+    if (!xml) {
+        diag::CLog::Instance().Write("font", diag::LogError, "Cannot find '%s' font's properties file '%s'",
+                                     declaration.id.c_str(), declaration.file.c_str());
+        return false;
+    }
+    std::vector<uint8_t> image;
+    const graphics::FontBuildResult result = graphics::BuildFontImage(
+        static_cast<const char*>(xml), size, texture->GetWidth(), texture->GetHeight(), image);
+    pack.ReleaseFile(xml);
+    if (result == graphics::FontBuildResult::NotXml) {
+        diag::CLog::Instance().Write("font", diag::LogError, "Font '%s' properties file '%s' is not XML",
+                                     declaration.id.c_str(), declaration.file.c_str());
+        return false;
+    }
+    if (result == graphics::FontBuildResult::ValueTooLong) {
+        diag::CLog::Instance().Write("font", diag::LogError,
+                                     "Font '%s' properties file '%s' has an attribute value of 32768 bytes or more",
+                                     declaration.id.c_str(), declaration.file.c_str());
+        return false;
+    }
+    CacheEntry entry;
+    entry.FromXml = true;
+    entry.Size = uint32_t(image.size());
+    entry.Owned.reset(new uint8_t[image.size()]);
+    std::memcpy(entry.Owned.get(), image.data(), image.size());
+    entry.Image = entry.Owned.get();
+    m_Cache[declaration.file] = std::move(entry);
+    return true;
+}
+
+bool CFontManager::SaveBindumps()
+{
+    bool ok = true;
+    for (const auto& [path, entry] : m_Cache) {
+        if (!entry.FromXml) continue;
+        std::string dumpPath = path + ".bindump";
+        for (char& c : dumpPath)
+            if (c == '\\') c = '/';
+        misc::CAtomicFile file;
+        if (!file.Open(dumpPath) || !file.Write(entry.Image, entry.Size) || !file.Commit()) {
+            diag::CLog::Instance().Write("font", diag::LogError, "Cannot write font dump '%s'", dumpPath.c_str());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+graphics::CFont* CFontManager::GetItem(const char* id)
+{
+    if (!id) return nullptr;
+    for (auto& [key, font] : m_Items)
+        if (std::strcmp(key.c_str(), id) == 0) return &font;
+    return nullptr;
+}
+
+const char* CFontManager::GetItemId(const graphics::CFont* font) const
+{
+    for (const auto& [key, item] : m_Items)
+        if (&item == font) return key.c_str();
+    return nullptr;
+}
+
+} // namespace qz::core
