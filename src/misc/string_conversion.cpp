@@ -1,11 +1,10 @@
 #include "misc/string_conversion.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <iconv.h>
 
 #include "diag/log.h"
+#include "platforms/os/charset.h"
 
 namespace qz::misc {
 namespace {
@@ -166,43 +165,19 @@ std::string IconvName(unsigned codePage)
 bool IconvConvert(const char* to, const char* from, const char* input, size_t inBytes, std::string& output,
                   const char* caller, unsigned codePage)
 {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == iconv_t(-1)) {
+    size_t failedAt = 0;
+    switch (os::ConvertCharset(to, from, input, inBytes, output, failedAt)) {
+    case os::CharsetResult::Ok:
+        return true;
+    case os::CharsetResult::Unavailable:
         diag::CLog::Instance().Write(kChannel, diag::LogError, "%s: code page %u is not available", caller, codePage);
         return false;
+    case os::CharsetResult::Invalid:
+        break;
     }
-    output.assign(inBytes + 16, '\0'); // grown on demand
-    char* in = const_cast<char*>(input);
-    size_t inLeft = inBytes;
-    size_t produced = 0;
-    bool ok = true;
-    for (bool flushing = false;;) {
-        char* out = output.data() + produced;
-        size_t outLeft = output.size() - produced;
-        const size_t r = flushing ? iconv(cd, nullptr, nullptr, &out, &outLeft) : iconv(cd, &in, &inLeft, &out, &outLeft);
-        produced = output.size() - outLeft;
-        if (r != size_t(-1)) {
-            if (flushing)
-                break;
-            flushing = true;
-            continue;
-        }
-        if (errno != E2BIG) {
-            ok = false;
-            break;
-        }
-        output.resize(output.size() * 2);
-    }
-    const size_t failedAt = inBytes - inLeft;
-    iconv_close(cd);
-    if (!ok) {
-        output.clear();
-        diag::CLog::Instance().Write(kChannel, diag::LogError, "%s: text is not valid in code page %u (at byte %zu)",
-                                     caller, codePage, failedAt);
-        return false;
-    }
-    output.resize(produced);
-    return true;
+    diag::CLog::Instance().Write(kChannel, diag::LogError, "%s: text is not valid in code page %u (at byte %zu)",
+                                 caller, codePage, failedAt);
+    return false;
 }
 
 } // namespace
