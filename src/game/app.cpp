@@ -4,7 +4,11 @@
 #include <sstream>
 #include <vector>
 
+#include "core/resource_declarations.h"
 #include "core/settings.h"
+#include "graphics/font_manager.h"
+#include "misc/anim/clip.h"
+#include "misc/anim/clips_loader.h"
 #include "core/time_manager.h"
 #include "diag/log.h"
 #include "diag/message.h"
@@ -58,6 +62,7 @@ bool CApp::Init()
     }
     qz::luabind::SetLuaHeapSize(size_t(luaMemory) * 1024 * 1024);
 
+    qz::misc::anim::SetClipsLoadAllImages(false);
     m_Shell = std::make_unique<qz::core::CStandaloneApplicationWindows>(false);
     SetSystemIntegration(m_Shell.get());
     LimitFPS(60);
@@ -108,6 +113,12 @@ bool CApp::Init()
         m_Lua->LoadScript("scripts/main.lua");
         qz::luabind::CallLuaProcedure(*m_Lua, "Init");
     }
+
+    // Descriptions the game draws with; the particle, texture and sound sets, the music tracks
+    // and the quest join here with their subsystems.
+    qz::misc::anim::CClipsLoader::Instance().Load();
+    GetResourceDeclarations()->LoadFile("properties/fonts.xml", nullptr);
+    qz::core::CFontManager::Instance().CreateItems(*GetResourceDeclarations(), nullptr);
     return true;
 }
 

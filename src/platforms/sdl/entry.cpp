@@ -15,7 +15,9 @@
 #include "misc/file_system.h"
 #include "misc/file_watcher.h"
 #include "misc/string_table.h"
+#include "graphics/font_manager.h"
 #include "graphics/textures_bindump.h"
+#include "misc/anim/clips_loader.h"
 #include "sound/sounddecls.h"
 #include "misc/string_conversion.h"
 #include "platforms/os/message_box.h"
@@ -110,13 +112,15 @@ int GameMain(const std::string& commandLine)
 
         if (app.Init()) {
             if (Has(commandLine, "--create-dumps")) {
-                // In the game's order; each writer reports its own failures. The clip, particle
-                // and font dumps join here with their subsystems.
+                // In the game's order; each writer reports its own failures. The particle dump
+                // joins here with its subsystem.
                 core::DumpTextures();
                 sound::CSoundDecls sounds;
                 if (sounds.Load())
                     sounds.WriteBindump();
+                misc::anim::CClipsLoader::Instance().SaveBindump();
                 misc::CStringTable::Instance().SaveBinaries();
+                core::CFontManager::Instance().SaveBindumps();
                 qe::g_QuestData::Instance().SaveBindump();
             } else if (Has(commandLine, "--dump-textures")) {
                 core::DumpTextures();
