@@ -1,0 +1,64 @@
+#include "replay/input_sink.h"
+
+#include "core/system_integration.h"
+#include "graphics/renderer.h"
+#include "gui/widget_manager.h"
+
+namespace qz::replay {
+
+void CWidgetManagerSink::OnMouseDown(int x, int y, int button, int modifiers)
+{
+    m_Widgets.OnMouseDown({x, y}, button, modifiers);
+}
+
+void CWidgetManagerSink::OnMouseUp(int x, int y, int button, int modifiers)
+{
+    m_Widgets.OnMouseUp({x, y}, button, modifiers);
+}
+
+void CWidgetManagerSink::OnMouseMove(int x, int y, int modifiers)
+{
+    m_Widgets.OnMouseMove({x, y}, modifiers);
+}
+
+void CWidgetManagerSink::OnDoubleClick(int x, int y, int modifiers)
+{
+    m_Widgets.OnDoubleClick({x, y}, modifiers);
+}
+
+void CWidgetManagerSink::OnMouseWheel(int x, int y, int steps, int modifiers)
+{
+    m_Widgets.OnMouseWheel({x, y}, steps, modifiers);
+}
+
+void CWidgetManagerSink::OnKeyDown(int key, int modifiers, intptr_t lParam)
+{
+    m_Widgets.OnKeyDown(key, modifiers, lParam);
+}
+
+void CWidgetManagerSink::OnKeyUp(int key, int modifiers, intptr_t lParam)
+{
+    m_Widgets.OnKeyUp(key, modifiers, lParam);
+}
+
+void CWidgetManagerSink::OnChar(char16_t ch, int modifiers, intptr_t lParam)
+{
+    m_Widgets.OnChar(ch, modifiers, lParam);
+}
+
+void CWidgetManagerSink::MoveSystemCursor(int x, int y)
+{
+    if (!m_Shell)
+        return;
+    platform::POINT p{x, y};
+    if (m_Renderer) {
+        const misc::Vector<float>& k = m_Renderer->GetScale();
+        const misc::Vector<float>& o = m_Renderer->GetAspectOffset();
+        p.x = int(float(x) * k.x) + int(o.x);
+        p.y = int(float(y) * k.y) + int(o.y);
+    }
+    m_Shell->ClientToScreen(p);
+    m_Shell->SetCursorPos(p);
+}
+
+} // namespace qz::replay
