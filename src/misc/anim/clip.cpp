@@ -15,8 +15,8 @@ namespace qz::misc::anim {
 namespace {
 
 bool g_LoadAllImages = true;
-// Clip views load their clip while their own clip loads: this counts the nesting.
-int g_LoadDepth = 0;
+// Clip views load their clip while their own clip loads: the clips being loaded, outermost first.
+std::vector<const CClipsLoader::ClipRecord*> g_Loading;
 
 std::map<int, ClipObjectFactory>& Factories()
 {
@@ -110,16 +110,22 @@ bool CClip::Load(const StringA88& name, bool reset)
     Clear();
     const CClipsLoader::ClipRecord* record = CClipsLoader::Instance().FindClip(name);
     if (!record) return false;
-    if (g_LoadDepth >= CClipsLoader::kMaxClipDepth) {
-        diag::CLog::Instance().Write("anim", diag::LogError,
-                                     "Clip '%s' nests clip views deeper than %i levels (a view of its own clip?): not loaded",
+    // A view of a clip that is still loading would load it again without end.
+    for (const CClipsLoader::ClipRecord* loading : g_Loading)
+        if (loading == record) {
+            diag::CLog::Instance().Write("anim", diag::LogError, "Clip '%s' shows itself through its clip views: not loaded",
+                                         name.c_str());
+            return false;
+        }
+    if (g_Loading.size() >= size_t(CClipsLoader::kMaxClipDepth)) {
+        diag::CLog::Instance().Write("anim", diag::LogError, "Clip '%s' nests clip views deeper than %i levels: not loaded",
                                      name.c_str(), CClipsLoader::kMaxClipDepth);
         return false;
     }
-    struct DepthGuard {
-        DepthGuard() { ++g_LoadDepth; }
-        ~DepthGuard() { --g_LoadDepth; }
-    } guard;
+    struct LoadingGuard {
+        explicit LoadingGuard(const CClipsLoader::ClipRecord* r) { g_Loading.push_back(r); }
+        ~LoadingGuard() { g_Loading.pop_back(); }
+    } guard(record);
 
     m_Name = &record->id;
     m_Rect = record->rect;

@@ -413,14 +413,24 @@ bool ValidString(const String<char, N>& s)
     return s.CachedHash() != 0 && s.CachedHash() == String<char, N>::Hash(s.c_str(), s.Length());
 }
 
+// Flags are C++ bools read in place: any byte but 0 and 1 is refused.
+bool ValidBool(const bool& flag)
+{
+    uint8_t byte;
+    std::memcpy(&byte, &flag, 1);
+    return byte <= 1;
+}
+
 bool ValidObject(const ObjectBase& o, size_t room)
 {
     if (o.size < sizeof(ObjectBase) || o.size > room || o.size % 4) return false;
     if (!ValidString(o.id) || !ValidString(o.path)) return false;
+    if (!ValidBool(o.snap) || !ValidBool(o.add_b) || !ValidBool(o.vis)) return false;
     unsigned pathPoints = 0;
     if (o.type == CClipsLoader::TypePath) {
         if (o.size < sizeof(ObjectBase) + 4) return false;
         pathPoints = o.Part<ObjectBase::PathPart>()->count;
+        if (!ValidBool(o.Part<ObjectBase::PathPart>()->closed)) return false;
     }
     const size_t part = ObjectBase::TypePartSize(o.type, pathPoints);
     if (!part) return false;
@@ -434,9 +444,11 @@ bool ValidObject(const ObjectBase& o, size_t room)
     case CClipsLoader::TypeClipView:
         if (!ValidString(o.Part<ObjectBase::ClipViewPart>()->clipId)) return false;
         break;
-    case CClipsLoader::TypeParticle:
-        if (!ValidString(o.Part<ObjectBase::ParticlePart>()->particleId)) return false;
+    case CClipsLoader::TypeParticle: {
+        const auto* p = o.Part<ObjectBase::ParticlePart>();
+        if (!ValidString(p->particleId) || !ValidBool(p->fixEmit) || !ValidBool(p->scale)) return false;
         break;
+    }
     case CClipsLoader::TypeText: {
         const auto* t = o.Part<ObjectBase::TextPart>();
         if (!ValidString(t->font) || !ValidString(t->background) || !ValidString(t->text)) return false;
@@ -444,6 +456,8 @@ bool ValidObject(const ObjectBase& o, size_t room)
     }
     default: break;
     }
+    for (int i = 0; i < o.keyPointCount; ++i)
+        if (!ValidBool(o.KeyPoints()[i].itpl)) return false;
     for (int i = 0; i < o.soundPointCount; ++i)
         if (!ValidString(o.SoundPoints()[i].id)) return false;
     return true;

@@ -185,16 +185,38 @@ TEST_F(ClipTest, ClipViewSizesItsClipFromItsPolygon)
     EXPECT_TRUE(view->GetClip().GetObjects().empty());
 }
 
-TEST_F(ClipTest, ClipViewOfItsOwnClipStopsAtTheNestingLimit)
+int NestedViews(CClip& clip)
 {
-    LoadStore("<?xml version=\"1.0\"?><all><Clip id=\"a\" w=\"10\" h=\"10\"><clip id=\"v\" clip_id=\"b\" vis=\"true\"/></Clip>"
-              "<Clip id=\"b\" w=\"10\" h=\"10\"><clip id=\"w\" clip_id=\"a\" vis=\"true\"/></Clip></all>");
-    CClip clip;
-    ASSERT_TRUE(clip.Load("a"));
     int depth = 0;
     for (CClip* c = &clip; !c->GetObjects().empty(); ++depth)
         c = &static_cast<CClipViewObject*>(c->GetObjects()[0])->GetClip();
-    EXPECT_EQ(depth, CClipsLoader::kMaxClipDepth);
+    return depth;
+}
+
+TEST_F(ClipTest, ClipViewsNeverLoadTheirOwnClipAgainNorNestWithoutEnd)
+{
+    // a shows b twice, b shows a twice: each view of a inside b stays empty.
+    LoadStore("<?xml version=\"1.0\"?><all><Clip id=\"a\" w=\"10\" h=\"10\"><clip id=\"v\" clip_id=\"b\" vis=\"true\"/>"
+              "<clip id=\"v2\" clip_id=\"b\" vis=\"true\"/></Clip><Clip id=\"b\" w=\"10\" h=\"10\">"
+              "<clip id=\"w\" clip_id=\"a\" vis=\"true\"/><clip id=\"w2\" clip_id=\"a\" vis=\"true\"/></Clip>"
+              "<Clip id=\"self\" w=\"1\" h=\"1\"><clip id=\"s\" clip_id=\"self\" vis=\"true\"/></Clip></all>");
+    CClip clip;
+    ASSERT_TRUE(clip.Load("a"));
+    EXPECT_EQ(NestedViews(clip), 2);
+    CClip self;
+    ASSERT_TRUE(self.Load("self"));
+    EXPECT_EQ(NestedViews(self), 1);
+    EXPECT_NE(m_Folder.Log().find("Clip 'a' shows itself through its clip views: not loaded"), std::string::npos);
+
+    // A chain of distinct clips stops at the nesting limit.
+    std::string chain = "<?xml version=\"1.0\"?><all>";
+    for (int i = 0; i < 30; ++i)
+        chain += "<Clip id=\"c" + std::to_string(i) + "\" w=\"1\" h=\"1\"><clip id=\"v\" clip_id=\"c" +
+                 std::to_string(i + 1) + "\" vis=\"true\"/></Clip>";
+    LoadStore(chain + "</all>");
+    CClip deep;
+    ASSERT_TRUE(deep.Load("c0"));
+    EXPECT_EQ(NestedViews(deep), CClipsLoader::kMaxClipDepth);
     EXPECT_NE(m_Folder.Log().find("nests clip views deeper than 16 levels"), std::string::npos);
 }
 

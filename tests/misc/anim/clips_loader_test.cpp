@@ -236,6 +236,8 @@ TEST(ClipsLoader, DamagedDumpsAreRefused)
         {"unknown object type", firstObject + 4, {9}},
         {"key-point count beyond the record", firstObject + 271, {200}},
         {"path point count beyond the record", firstObject + 277, {200}},
+        {"flag that is no bool", firstObject + 268, {7}},
+        {"key point flag that is no bool", firstObject + 276 + 4 + 3 * 24 + 68, {2}},
         {"truncated", 0, {}, 40},
     };
     for (const Case& c : cases) {
