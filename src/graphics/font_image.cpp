@@ -233,7 +233,7 @@ bool ValidateFontImage(const void* data, size_t size, std::string* reason)
         const FontChar& g = glyphs[i];
         if (i > 0 && glyphs[i - 1].Code >= g.Code) return fail("glyph records out of order");
         if (g.KerningCount == 0) continue;
-        if (g.KerningOffset < glyphEnd || g.KerningOffset % alignof(KerningEntry) != 0 ||
+        if (g.KerningOffset < glyphEnd || g.KerningOffset > size || g.KerningOffset % alignof(KerningEntry) != 0 ||
             g.KerningCount > (size - g.KerningOffset) / sizeof(KerningEntry))
             return fail("kerning list outside the image");
         const auto* k = reinterpret_cast<const KerningEntry*>(static_cast<const uint8_t*>(data) + g.KerningOffset);
