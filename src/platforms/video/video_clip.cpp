@@ -104,7 +104,9 @@ bool TheoraVideoClip::IsDone() const
 
 TheoraVideoFrame* TheoraVideoClip::GetNextFrame()
 {
-    const double now = m_Timer->GetTime();
+    // A tenth of a millisecond of slack: a float timer summed from frame steps may fall a hair
+    // short of a frame's time.
+    const double now = double(m_Timer->GetTime()) + 1e-4;
     m_Now = now;
     bool dropped = false;
     TheoraVideoFrame* frame = nullptr;
