@@ -6,6 +6,7 @@
 
 #include "diag/log.h"
 #include "graphics/direct3d.h"
+#include "graphics/particle_workload_stat.h"
 #include "graphics/pixel_shader.h"
 #include "graphics/primitive_batcher.h"
 #include "graphics/render_state.h"
@@ -208,12 +209,14 @@ bool CRenderer::BeginScene()
         return false;
     }
     m_RenderState->Reset();
+    CParticleWorkloadStat::Instance().NewFrame();
     return true;
 }
 
 bool CRenderer::EndScene()
 {
     m_Batcher->EndScene();
+    CParticleWorkloadStat::Instance().EndFrame();
     return true;
 }
 
