@@ -102,6 +102,7 @@ public:
     {
         fs::remove_all(m_Dir);
         fs::create_directories(m_Dir / "properties");
+        fs::create_directories(m_Dir / "img");
         fs::current_path(m_Dir);
         qz::diag::CLog::Instance().Open((m_Dir / "test.qzlog").string());
         qz::diag::message::Supress(true);

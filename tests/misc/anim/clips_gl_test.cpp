@@ -1,0 +1,164 @@
+// A clip drawn through OpenGL at a known time, checked by reading the back buffer: an image
+// object moving along its key points and a text object's nine-slice background.
+#include <gtest/gtest.h>
+
+#include "clip_test_support.h"
+#include "fixtures/imagewriter.h"
+#include "graphics/direct3d.h"
+#include "graphics/renderer.h"
+#include "graphics/texture_manager.h"
+#include "graphics/textures_bindump.h"
+#include "misc/anim/clip.h"
+#include "misc/anim/image_object.h"
+#include "misc/anim/text_object.h"
+#include "platforms/gl/device.h"
+#include "platforms/gl/gl_test_window.h"
+
+namespace {
+
+using namespace cliptest;
+using qz::graphics::Color;
+using qz::misc::Rect;
+
+constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kBlack = 0xFF000000u;
+constexpr int kW = 400, kH = 300;
+
+class Host : public qz::graphics::IRendererHost {
+public:
+    explicit Host(void* window) : m_Window(window) {}
+    void* GetWindowHandle() override { return m_Window; }
+    void GetClientSize(uint32_t& w, uint32_t& h) override
+    {
+        w = kW;
+        h = kH;
+    }
+    void ChangeScreenMode(bool, bool, uint32_t, uint32_t) override {}
+    void SetViewport(const Rect<float>&, const qz::misc::Vector<float>&) override {}
+
+private:
+    void* m_Window;
+};
+
+// 30 x 30: corners red, edges green, centre blue (thirds of 10 pixels).
+std::vector<uint32_t> BoxPicture()
+{
+    std::vector<uint32_t> p(30 * 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const bool edgeX = x < 10 || x >= 20, edgeY = y < 10 || y >= 20;
+            p[size_t(y) * 30 + x] = edgeX && edgeY ? kRed : (edgeX || edgeY) ? kGreen : kBlue;
+        }
+    return p;
+}
+
+const char* kClip = R"(<?xml version="1.0"?>
+<Clip id="scene" x="0" y="0" w="400" h="300">
+  <image id="ball" i_id="red" vis="true">
+    <kp t="0" p="50 50" py="-8 -8 8 -8 8 8 -8 8" c="-1" itpl="true"/>
+    <kp t="1000" p="250 50" py="-8 -8 8 -8 8 8 -8 8" c="-1"/>
+  </image>
+  <text id="label" vis="true" bk="box" ins="0 0 0 0" bnd="0 0 60 30" py="-30 -15 30 -15 30 15 -30 15" tx="label">
+    <kp t="0" p="300 200" py="-30 -15 30 -15 30 15 -30 15" c="-1"/>
+  </text>
+</Clip>)";
+
+class ClipsGLTest : public ::testing::Test {
+protected:
+    ClipsGLTest() : m_Folder("qz_clips_gl")
+    {
+        qz::fixtures::WriteBytes("img/red.png", qz::fixtures::MakePng(std::vector<uint32_t>(16 * 16, kRed), 16, 16));
+        qz::fixtures::WriteBytes("img/box.png", qz::fixtures::MakePng(BoxPicture(), 30, 30));
+        m_Folder.Write("properties/resources.xml",
+                       "<?xml version=\"1.0\"?><r><surfaces><surface path=\"img/red.png\"/><surface path=\"img/box.png\"/>"
+                       "</surfaces><group id=\"g\"><image id=\"red\" path=\"img/red.png\"/>"
+                       "<image id=\"box\" path=\"img/box.png\"/></group></r>");
+    }
+    void SetUp() override
+    {
+        // The texture manager keeps reading the descriptions: they live as long as the process.
+        static qz::core::CTexturesBindump* dump = nullptr;
+        if (!dump) {
+            dump = new qz::core::CTexturesBindump();
+            ASSERT_TRUE(dump->Load());
+            qz::core::CTextureManager::Instance().BuildTextureInformation(dump);
+        }
+        m_Window = std::make_unique<qz::testing::HiddenGLWindow>(kW, kH);
+        ASSERT_NE(m_Window->Get(), nullptr) << m_Window->Error();
+        qz::graphics::CDirect3D::Instance()->SetSystemFactory(&qz::device::CreateOpenGLSystem);
+        m_Host = std::make_unique<Host>(m_Window->Get());
+        m_Renderer = std::make_unique<qz::graphics::CRenderer>();
+        m_Renderer->SetHost(m_Host.get());
+        m_Renderer->SetSourceResolution(kW, kH);
+        ASSERT_TRUE(m_Renderer->InitWindow(false, true, kW, kH));
+    }
+    void TearDown() override
+    {
+        m_Renderer->ReleaseDeviceResources(false);
+        m_Renderer.reset();
+        m_Window.reset();
+    }
+    std::vector<uint32_t> Frame()
+    {
+        uint32_t* pixels = nullptr;
+        uint32_t w = 0, h = 0;
+        EXPECT_TRUE(m_Renderer->ReadBackBuffer(Rect<float>(), pixels, w, h));
+        std::vector<uint32_t> out(pixels, pixels + size_t(w) * h);
+        delete[] pixels;
+        return out;
+    }
+    static uint32_t At(const std::vector<uint32_t>& f, int x, int y) { return f[size_t(y) * kW + x] | 0xFF000000u; }
+
+    ScratchFolder m_Folder;
+    Clock m_Clock;
+    FakeSounds m_Sounds;
+    std::unique_ptr<qz::testing::HiddenGLWindow> m_Window;
+    std::unique_ptr<Host> m_Host;
+    std::unique_ptr<qz::graphics::CRenderer> m_Renderer;
+};
+
+TEST_F(ClipsGLTest, ImageAndTextObjectsAtAKnownTime)
+{
+    LoadStore(kClip);
+    CClip clip;
+    ASSERT_TRUE(clip.Load("scene"));
+    clip.SetPos({200, 150}); // the design rectangle drawn where it is described
+    clip.Update();           // first frame: every object takes its first pose
+    clip.SetTime(500);       // the ball halfway: centred on (150, 50)
+    ASSERT_TRUE(m_Renderer->BeginScene());
+    clip.Draw(*m_Renderer);
+    const auto f = Frame();
+    m_Renderer->EndScene();
+
+    EXPECT_EQ(At(f, 150, 50), kRed);
+    EXPECT_EQ(At(f, 143, 43), kRed);
+    EXPECT_EQ(At(f, 156, 56), kRed);
+    EXPECT_EQ(At(f, 140, 50), kBlack);
+    EXPECT_EQ(At(f, 160, 50), kBlack);
+    EXPECT_EQ(At(f, 50, 50), kBlack); // not where it started
+
+    // The text's background box over (270, 185) - (330, 215).
+    EXPECT_EQ(At(f, 273, 188), kRed);   // corner
+    EXPECT_EQ(At(f, 300, 188), kGreen); // top edge
+    EXPECT_EQ(At(f, 300, 200), kBlue);  // centre
+    EXPECT_EQ(At(f, 326, 212), kRed);   // opposite corner
+    EXPECT_EQ(At(f, 334, 200), kBlack);
+}
+
+TEST_F(ClipsGLTest, FlippedClipMirrorsAboutItsCentre)
+{
+    LoadStore(kClip);
+    CClip clip;
+    ASSERT_TRUE(clip.Load("scene"));
+    clip.SetPos({200, 150});
+    clip.SetFlipFlags(CClip::FlipHorizontal | CClip::FlipVertical);
+    clip.SetTime(0);
+    ASSERT_TRUE(m_Renderer->BeginScene());
+    clip.Draw(*m_Renderer);
+    const auto f = Frame();
+    m_Renderer->EndScene();
+    EXPECT_EQ(At(f, 350, 250), kRed); // (50, 50) mirrored
+    EXPECT_EQ(At(f, 50, 50), kBlack);
+    EXPECT_EQ(At(f, 100, 100), kBlue); // the box's centre, mirrored from (300, 200)
+}
+
+} // namespace
