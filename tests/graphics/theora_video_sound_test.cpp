@@ -1,0 +1,92 @@
+// A sound attached to a Theora video follows the video's clock: endless while the video loops,
+// paused with it, moved with MoveToTime, and stopped when the video is released or replaced.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "core/time_manager.h"
+#include "device_test_helpers.h"
+#include "fixtures/oggwriter.h"
+#include "fixtures/theorawriter.h"
+#include "graphics/opaque_video.h"
+#include "platforms/al/openal.h"
+#include "platforms/os/message_box.h"
+#include "sound/audiomanager.h"
+#include "sound/sound.h"
+#include "sound/sounddecls.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace qz;
+
+const int g_NullDriver = setenv("ALSOFT_DRIVERS", "null", 0);
+
+} // namespace
+
+TEST(TheoraVideoSoundTest, AttachedSoundFollowsTheVideo)
+{
+    ASSERT_NE(qz::testing::UseRecordingDevice(), nullptr);
+    const fs::path old = fs::current_path();
+    const fs::path dir = fs::temp_directory_path() / ("qz_video_sound_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "properties");
+    fs::current_path(dir);
+    fixtures::OggTone tone;
+    tone.seconds = 2.0;
+    ASSERT_TRUE(fixtures::WriteOggTone("sfx/tone.ogg", tone));
+    std::ofstream("properties/sounds.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                              "<sounds><sound id=\"music\" file=\"sfx/tone.ogg\"/></sounds>\n";
+    ASSERT_TRUE(fixtures::WriteVideoFile("clip.ogv",
+                                         fixtures::MakeTheoraVideo(fixtures::TheoraVideoSpec{}, fixtures::SolidFrames())));
+    qz::al::UseLoopbackDevice(true, 44100);
+    qz::os::SetMessageBoxHook([](const char*, const char*) { return 1; });
+    core::CAudioManager& audio = core::CAudioManager::Instance();
+    ASSERT_TRUE(audio.IsAudioAvailable());
+    sound::CSoundDecls decls;
+    ASSERT_TRUE(decls.Load());
+    audio.LoadSoundTypes(decls);
+
+    core::CTimeManager time([] { return 0.0; });
+    {
+        graphics::COpaqueVideo video(&time);
+        EXPECT_FALSE(video.AttachSound("music")); // not loaded
+        ASSERT_TRUE(video.LoadFromFile("clip.ogv"));
+        EXPECT_FALSE(video.AttachSound("no_such_sound"));
+        video.CycleAfterEnd(true);
+        ASSERT_TRUE(video.AttachSound("music"));
+        const auto first = video.GetSoundHandle();
+        EXPECT_EQ(audio.GetRepeatCount(first), -1);
+        video.CycleAfterEnd(false);
+        EXPECT_EQ(audio.GetRepeatCount(first), 1);
+
+        video.Pause();
+        ASSERT_NE(audio.FindSound(first), nullptr);
+        EXPECT_TRUE(audio.FindSound(first)->IsPaused());
+        video.Resume();
+        EXPECT_FALSE(audio.FindSound(first)->IsPaused());
+
+        video.MoveToTime(250);
+        EXPECT_NEAR(audio.GetPosition(first), 250.0, 30.0);
+
+        // A second sound replaces the first, which stops.
+        ASSERT_TRUE(video.AttachSound("music"));
+        EXPECT_NE(video.GetSoundHandle(), first);
+        audio.Update();
+        EXPECT_FALSE(audio.IsSound(first));
+        const auto second = video.GetSoundHandle();
+        video.Release();
+        EXPECT_EQ(video.GetSoundHandle(), 0u);
+        audio.Update();
+        EXPECT_FALSE(audio.IsSound(second));
+    }
+    audio.StopAll(0.0f);
+    audio.Update();
+    qz::os::SetMessageBoxHook(nullptr);
+    fs::current_path(old);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
