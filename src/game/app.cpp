@@ -7,6 +7,10 @@
 #include "core/resource_declarations.h"
 #include "core/settings.h"
 #include "graphics/font_manager.h"
+#include "graphics/texture_manager.h"
+#include "graphics/textures_bindump.h"
+#include "sound/audiomanager.h"
+#include "sound/sounddecls.h"
 #include "misc/anim/clip.h"
 #include "misc/anim/clips_loader.h"
 #include "core/time_manager.h"
@@ -114,10 +118,17 @@ bool CApp::Init()
         qz::luabind::CallLuaProcedure(*m_Lua, "Init");
     }
 
-    // Descriptions the game draws with; the particle, texture and sound sets, the music tracks
-    // and the quest join here with their subsystems.
+    // Descriptions the game draws with; the particle set, the music tracks and the quest join
+    // here with their subsystems. Fonts come after the textures that hold their glyphs.
     qz::misc::anim::CClipsLoader::Instance().Load();
     GetResourceDeclarations()->LoadFile("properties/fonts.xml", nullptr);
+    if (qz::core::CTexturesBindump::Instance().Load())
+        qz::core::CTextureManager::Instance().BuildTextureInformation(&qz::core::CTexturesBindump::Instance());
+    {
+        qz::sound::CSoundDecls sounds;
+        if (sounds.Load())
+            qz::core::CAudioManager::Instance().LoadSoundTypes(sounds);
+    }
     qz::core::CFontManager::Instance().CreateItems(*GetResourceDeclarations(), nullptr);
     return true;
 }

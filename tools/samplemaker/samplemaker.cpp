@@ -1,0 +1,98 @@
+// Makes the sample game's binary assets (images, the bitmap font's atlas and properties, sounds)
+// from code, into the staged game folder given as the only argument. The XML that names them is
+// checked in under sample/.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fixtures/fontwriter.h"
+#include "fixtures/imagewriter.h"
+#include "fixtures/oggwriter.h"
+
+namespace {
+
+using qz::fixtures::Bytes;
+
+// Colours the end-to-end tests look for in a frame: keep them in step with tests/e2e.
+constexpr uint32_t kSky = 0xFF2060C0u;
+constexpr uint32_t kGround = 0xFF208030u;
+constexpr uint32_t kStar = 0xFFFFD020u;
+constexpr uint32_t kSpark = 0xFFFFFFFFu;
+
+std::vector<uint32_t> Background(uint32_t w, uint32_t h)
+{
+    std::vector<uint32_t> p(size_t(w) * h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            p[size_t(y) * w + x] = y < h * 2 / 3 ? kSky : kGround;
+    return p;
+}
+
+// A filled diamond on a transparent square.
+std::vector<uint32_t> Star(uint32_t side)
+{
+    std::vector<uint32_t> p(size_t(side) * side, 0);
+    const int c = int(side) / 2;
+    for (int y = 0; y < int(side); ++y)
+        for (int x = 0; x < int(side); ++x)
+            if (std::abs(x - c) + std::abs(y - c) <= c)
+                p[size_t(y) * side + size_t(x)] = kStar;
+    return p;
+}
+
+// A soft round spot for particles.
+std::vector<uint32_t> Spark(uint32_t side)
+{
+    std::vector<uint32_t> p(size_t(side) * side, 0);
+    const float c = float(side - 1) / 2.f;
+    for (uint32_t y = 0; y < side; ++y)
+        for (uint32_t x = 0; x < side; ++x) {
+            const float dx = float(x) - c, dy = float(y) - c;
+            const float d = (dx * dx + dy * dy) / (c * c);
+            if (d < 1.f)
+                p[size_t(y) * side + x] = (uint32_t((1.f - d) * 255.f) << 24) | (kSpark & 0xFFFFFFu);
+        }
+    return p;
+}
+
+bool Write(const std::string& path, const Bytes& bytes)
+{
+    if (bytes.empty() || !qz::fixtures::WriteBytes(path, bytes)) {
+        std::fprintf(stderr, "samplemaker: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: samplemaker <game folder>\n");
+        return 2;
+    }
+    const std::string root = std::string(argv[1]) + "/";
+    bool ok = Write(root + "images/background.png", qz::fixtures::MakePng(Background(1024, 768), 1024, 768));
+    ok = Write(root + "images/star.png", qz::fixtures::MakePng(Star(64), 64, 64)) && ok;
+    ok = Write(root + "images/spark.png", qz::fixtures::MakePng(Spark(16), 16, 16)) && ok;
+
+    qz::fixtures::FontSpec spec;
+    spec.chars = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.,!?-";
+    spec.advance = 20;
+    spec.ink = 16;
+    spec.pixHeight = 24;
+    spec.baselineFromTop = 20;
+    spec.space = 12;
+    const qz::fixtures::FontFiles font = qz::fixtures::MakeBitmapFont(spec);
+    ok = Write(root + "fonts/sample.png", font.png) && ok;
+    ok = Write(root + "fonts/sample.xml", Bytes(font.properties.begin(), font.properties.end())) && ok;
+
+    qz::fixtures::OggTone tone;
+    tone.seconds = 2.0;
+    tone.frequency = 330.0;
+    tone.amplitude = 0.3f;
+    ok = qz::fixtures::WriteOggTone(root + "sounds/title.ogg", tone) && ok;
+    return ok ? 0 : 1;
+}
