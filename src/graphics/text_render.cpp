@@ -354,17 +354,17 @@ void CTextRender::Activate(WalkModule* module)
     if (m_ActiveCount < kMaxActive) m_Active[m_ActiveCount++] = module;
 }
 
-int CTextRender::Measure(unsigned from, unsigned to) const
+int CTextRender::Measure(const Context& c, unsigned from, unsigned to) const
 {
-    const CFont& font = *m_Context.Font;
+    const CFont& font = *c.Font;
     int64_t width = 0;
     uint16_t previous = 0;
     for (unsigned i = from; i < to; ++i) {
-        const uint16_t c = m_Context.Text[i];
-        if (c != 10)
-            if (const FontChar* g = font.FindGlyph(c))
+        const uint16_t code = c.Text[i];
+        if (code != 10)
+            if (const FontChar* g = font.FindGlyph(code))
                 width += int64_t(font.GetKerning(g, previous)) + g->Width + font.SymbolGap;
-        previous = c;
+        previous = code;
     }
     return Narrow(width);
 }
@@ -392,11 +392,11 @@ CTextRender::Line CTextRender::BreakLine(const Context& c, unsigned start) const
                 while (j > start && !IsSpace(c.Text[j])) --j;
                 if (j > start) {
                     // The white space ends the broken line and is not carried to the next one.
-                    line.Width = Measure(start, j);
+                    line.Width = Measure(c, start, j);
                     line.Count = j - start + 1;
                 } else {
                     // A word wider than the rectangle breaks after the character that overflowed.
-                    line.Width = Measure(start, i + 1);
+                    line.Width = Measure(c, start, i + 1);
                     line.Count = i - start + 1;
                 }
                 line.EndedEarly = true;

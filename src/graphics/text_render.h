@@ -118,7 +118,7 @@ private:
                  unsigned length);
     void Activate(WalkModule* module);
     void Walk();
-    int Measure(unsigned from, unsigned to) const;
+    int Measure(const Context& context, unsigned from, unsigned to) const;
 
     Context m_Context;
     WalkModule* m_Active[kMaxActive] = {};
