@@ -1,6 +1,10 @@
 #include "misc/anim/clip_services.h"
 
+#include <memory>
+
 #include "core/time_manager.h"
+#include "graphics/font_manager.h"
+#include "graphics/text_render.h"
 #include "sound/audiomanager.h"
 
 namespace qz::misc::anim {
@@ -22,19 +26,37 @@ public:
     float GetMaxVolume(uint32_t handle) override { return Audio().GetMaxVolume(handle); }
 };
 
-// Until a font manager answers, texts have no font: they keep their box and draw no glyphs.
-class NoFonts : public IClipText {
+// Fonts of the font manager, measured by a text renderer of our own (measuring draws nothing).
+class FontManagerText : public IClipText {
 public:
-    const graphics::CFont* FindFont(const char*) override { return nullptr; }
-    std::string GetFontId(const graphics::CFont*) override { return {}; }
-    Vector<int> GetTextSize(const graphics::CFont*, const std::u16string&, const Rect<int>&, unsigned) override
+    const graphics::CFont* FindFont(const char* id) override { return core::CFontManager::Instance().GetItem(id); }
+    std::string GetFontId(const graphics::CFont* font) override
     {
-        return {0, 0};
+        const char* id = core::CFontManager::Instance().GetItemId(font);
+        return id ? id : "";
     }
-    int GetCharBottom(const graphics::CFont*, const std::u16string&, const Rect<int>&, unsigned, int) override
+    Vector<int> GetTextSize(const graphics::CFont* font, const std::u16string& text, const Rect<int>& box,
+                            unsigned flags) override
     {
-        return 0;
+        Vector<int> size(0, 0);
+        if (!Render().GetTextSize(font, text.c_str(), box, flags, unsigned(text.size()), size)) return {0, 0};
+        return size;
     }
+    int GetCharBottom(const graphics::CFont* font, const std::u16string& text, const Rect<int>& box, unsigned flags,
+                      int index) override
+    {
+        Rect<int> at;
+        if (!Render().GetCharPos(font, text.c_str(), box, flags, unsigned(text.size()), index, at)) return 0;
+        return at.y + at.height;
+    }
+
+private:
+    graphics::CTextRender& Render()
+    {
+        if (!m_Render) m_Render = std::make_unique<graphics::CTextRender>();
+        return *m_Render;
+    }
+    std::unique_ptr<graphics::CTextRender> m_Render;
 };
 
 core::CTimeManager* g_Time = nullptr;
@@ -71,8 +93,8 @@ IClipSounds& ClipSounds()
 
 IClipText& ClipText()
 {
-    static NoFonts none;
-    return g_Text ? *g_Text : none;
+    static FontManagerText fonts;
+    return g_Text ? *g_Text : fonts;
 }
 
 } // namespace qz::misc::anim
