@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "clip_test_support.h"
+#include "core/game_pack.h"
+#include "core/resource_declarations.h"
+#include "fixtures/fontwriter.h"
 #include "fixtures/imagewriter.h"
+#include "graphics/font.h"
+#include "graphics/font_manager.h"
+#include "misc/interned_string.h"
 #include "graphics/direct3d.h"
 #include "graphics/renderer.h"
 #include "graphics/texture_manager.h"
@@ -68,10 +74,13 @@ protected:
     {
         qz::fixtures::WriteBytes("img/red.png", qz::fixtures::MakePng(std::vector<uint32_t>(16 * 16, kRed), 16, 16));
         qz::fixtures::WriteBytes("img/box.png", qz::fixtures::MakePng(BoxPicture(), 30, 30));
+        const qz::fixtures::FontFiles font = qz::fixtures::MakeBitmapFont();
+        qz::fixtures::WriteBytes("img/font.png", font.png);
+        m_Folder.Write("fonts/f.xml", font.properties);
         m_Folder.Write("properties/resources.xml",
                        "<?xml version=\"1.0\"?><r><surfaces><surface path=\"img/red.png\"/><surface path=\"img/box.png\"/>"
-                       "</surfaces><group id=\"g\"><image id=\"red\" path=\"img/red.png\"/>"
-                       "<image id=\"box\" path=\"img/box.png\"/></group></r>");
+                       "<surface path=\"img/font.png\"/></surfaces><group id=\"g\"><image id=\"red\" path=\"img/red.png\"/>"
+                       "<image id=\"box\" path=\"img/box.png\"/><image id=\"font\" path=\"img/font.png\"/></group></r>");
     }
     void SetUp() override
     {
@@ -159,6 +168,68 @@ TEST_F(ClipsGLTest, FlippedClipMirrorsAboutItsCentre)
     EXPECT_EQ(At(f, 350, 250), kRed); // (50, 50) mirrored
     EXPECT_EQ(At(f, 50, 50), kBlack);
     EXPECT_EQ(At(f, 100, 100), kBlue); // the box's centre, mirrored from (300, 200)
+}
+
+// The one font of the test, handed to text objects under the id "f".
+class OneFont : public IClipText {
+public:
+    explicit OneFont(const qz::graphics::CFont* font) : m_Font(font) { SetClipText(this); }
+    ~OneFont() override { SetClipText(nullptr); }
+    const qz::graphics::CFont* FindFont(const char* id) override { return std::string(id) == "f" ? m_Font : nullptr; }
+    std::string GetFontId(const qz::graphics::CFont*) override { return "f"; }
+    qz::misc::Vector<int> GetTextSize(const qz::graphics::CFont*, const std::u16string&, const Rect<int>&,
+                                      unsigned) override
+    {
+        return {0, 0};
+    }
+    int GetCharBottom(const qz::graphics::CFont*, const std::u16string&, const Rect<int>&, unsigned, int) override
+    {
+        return 0;
+    }
+
+private:
+    const qz::graphics::CFont* m_Font;
+};
+
+TEST_F(ClipsGLTest, TextObjectDrawsItsGlyphsInsideItsBox)
+{
+    qz::core::CGamePack pack("");
+    qz::core::CFontManager fonts(&pack);
+    qz::core::FontDeclaration declaration;
+    declaration.id = qz::CInternedString(qz::StringA88("f"));
+    declaration.image = qz::CInternedString(qz::StringA88("font"));
+    declaration.file = "fonts/f.xml";
+    declaration.color = Color(0xFFFFFFFFu);
+    qz::graphics::CFont font;
+    ASSERT_TRUE(fonts.LoadItem(declaration, font));
+    OneFont text(&font);
+
+    LoadStore(R"(<?xml version="1.0"?><Clip id="words" w="400" h="300">
+      <text id="t" vis="true" ft="f" tx_fl="578" bnd="0 0 100 20" py="-50 -10 50 -10 50 10 -50 10" tx="AAAA">
+        <kp t="0" p="200 150" py="-50 -10 50 -10 50 10 -50 10" c="-16711936"/></text></Clip>)");
+    CClip clip;
+    ASSERT_TRUE(clip.Load("words"));
+    clip.SetPos({200, 150});
+    clip.Update();
+    ASSERT_TRUE(m_Renderer->BeginScene());
+    clip.Draw(*m_Renderer);
+    const auto f = Frame();
+    m_Renderer->EndScene();
+
+    // Green glyph blocks inside the box (150, 140) - (250, 160), nothing outside it.
+    int inside = 0, outside = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            if (At(f, x, y) == kBlack) continue;
+            if (x >= 150 && x < 250 && y >= 140 && y < 160) {
+                EXPECT_EQ(At(f, x, y), kGreen) << x << ", " << y;
+                ++inside;
+            } else {
+                ++outside;
+            }
+        }
+    EXPECT_GT(inside, 4 * 6 * 8); // four glyphs of at least 6 x 8 pixels
+    EXPECT_EQ(outside, 0);
 }
 
 } // namespace
