@@ -31,8 +31,11 @@ CFontManager::CFontManager(CGamePack* pack, TextureFinder textures)
 CFontManager::~CFontManager()
 {
     m_Items.clear();
+    // The process-wide pack may already be gone when the process-wide manager is: its mapped
+    // dumps then simply end with the process.
+    if (!m_Pack) return;
     for (auto& [path, entry] : m_Cache)
-        if (entry.PackData) Pack().ReleaseFile(entry.PackData);
+        if (entry.PackData) m_Pack->ReleaseFile(entry.PackData);
 }
 
 CGamePack& CFontManager::Pack() const { return m_Pack ? *m_Pack : CGamePack::Instance(); }
