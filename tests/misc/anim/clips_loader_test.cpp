@@ -8,6 +8,7 @@
 
 #include "clip_test_support.h"
 #include "core/game_pack.h"
+#include "misc/string_conversion.h"
 
 namespace {
 
@@ -316,6 +317,28 @@ TEST(ClipsLoader, PathPointsOutsidePathsAndObjectsInsideObjectsAreIgnored)
     EXPECT_EQ(a->KeyPoints()[0].t, 5);
     EXPECT_EQ(a->Next()->size, 0u); // neither the nested image nor the deep path
     EXPECT_TRUE(Store::IsValidImage(store.Data(), store.Size()));
+}
+
+} // namespace
+
+namespace {
+
+// The sample game's clips parse whole and make a dump that passes its own check.
+TEST(ClipsLoader, SampleGameClipsLoad)
+{
+    using namespace cliptest;
+    ScratchFolder folder("qz_clips_sample");
+    Store::ClipMap map;
+    ASSERT_TRUE(Store::LoadClipFile(qz::misc::Utf8ToWide(QZ_SOURCE_DIR "/sample/properties/clips.xml"), map));
+    Store store;
+    store.BuildImage(map);
+    EXPECT_TRUE(Store::IsValidImage(store.Data(), store.Size()));
+    const Store::ClipRecord* title = store.FindClip("title");
+    ASSERT_NE(title, nullptr);
+    int objects = 0;
+    for (const Base* o = title->FirstObject(); o->size; o = o->Next()) ++objects;
+    EXPECT_EQ(objects, 3);
+    EXPECT_EQ(folder.Log().find("skipped"), std::string::npos);
 }
 
 } // namespace
