@@ -11,6 +11,9 @@
 #include "core/time_manager.h"
 #include "graphics/texture_manager.h"
 #include "lua/lua.h"
+#include "replay/input_sink.h"
+#include "replay/playback.h"
+#include "replay/record.h"
 #include "sound/audiomanager.h"
 #include "diag/log.h"
 #include "graphics/color.h"
@@ -313,7 +316,10 @@ void CApplication::Update()
     }
     WaitForFrame();
     ++m_FramesUpdated;
-    // Input playback steps here once the replay module joins the application.
+    {
+        replay::CWidgetManagerSink sink(*m_WidgetManager, m_Renderer.get(), m_SystemIntegration);
+        replay::CPlayback::Instance().Update(sink);
+    }
     m_FpsCounter->Update(CTimeManager::Instance().GetTime());
     lua::StepGarbageCollectors();
     m_WidgetManager->Update();
@@ -349,6 +355,8 @@ void CApplication::Draw()
     if (!m_Renderer->BeginScene())
         return;
     OnDraw();
+    replay::CPlayback::Instance().DrawMarker(*m_Renderer);
+    replay::CRecord::Instance().DrawMarker(*m_Renderer);
     if (IsActive())
         gui::CCursor::Instance().Draw(m_Renderer.get());
     DrawLetterbox();
@@ -447,8 +455,13 @@ int32_t CApplication::OnSystemEvent()
     case WM_KEYDOWN:
         if (m_SystemIntegration->IsKeyDown(VK_MENU) && m_SystemIntegration->IsKeyDown(VK_CONTROL) &&
             (r.wParam == 80 || r.wParam == 112)) {
-            // Input playback toggle: playback joins the application with the replay module.
-            Log().Write("app", diag::LogInfo, "input playback toggle: no replay module in this build");
+            replay::CPlayback& playback = replay::CPlayback::Instance();
+            if (playback.IsPlaying()) {
+                playback.Stop();
+            } else {
+                playback.LoadEvents(u"replay");
+                playback.Start();
+            }
             r.result = 1;
             return r.result;
         }

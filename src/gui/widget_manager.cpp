@@ -4,6 +4,8 @@
 
 #include "core/application.h"
 #include "gui/cursor.h"
+#include "replay/playback.h"
+#include "replay/record.h"
 
 namespace qz::gui {
 
@@ -156,7 +158,24 @@ void CWidgetManager::ReleaseMouseCapture()
 
 void CWidgetManager::ProcessMessage(HWND, uint32_t message, WPARAM wParam, LPARAM lParam)
 {
-    // Input playback, once it exists, replaces live input here.
+    // During playback recorded input replaces live input; while recording, live input is kept.
+    if (replay::CPlayback::Instance().IsPlaying())
+        return;
+    replay::CRecord& record = replay::CRecord::Instance();
+    auto down = [&](int button) {
+        CountMouseCapture(true);
+        const misc::Vector<int> p = ToRootCoordinates(PointOf(lParam));
+        const int mods = GetMouseModifiers(wParam);
+        record.AddMouseDown(p.x, p.y, button, mods);
+        OnMouseDown(p, button, mods);
+    };
+    auto up = [&](int button) {
+        CountMouseCapture(false);
+        const misc::Vector<int> p = ToRootCoordinates(PointOf(lParam));
+        const int mods = GetMouseModifiers(wParam);
+        record.AddMouseUp(p.x, p.y, button, mods);
+        OnMouseUp(p, button, mods);
+    };
     switch (message) {
     case WM_MOUSEMOVE: {
         misc::Vector<int> p = PointOf(lParam);
@@ -171,58 +190,60 @@ void CWidgetManager::ProcessMessage(HWND, uint32_t message, WPARAM wParam, LPARA
             return;
         }
         CCursor::Instance().SetPosition({int((float(p.x) - r.x) / m_ViewportScale.x), int((float(p.y) - r.y) / m_ViewportScale.y)});
-        OnMouseMove(ToRootCoordinates(p), GetMouseModifiers(wParam));
+        const misc::Vector<int> root = ToRootCoordinates(p);
+        const int mods = GetMouseModifiers(wParam);
+        record.AddMouseMove(root.x, root.y, mods);
+        OnMouseMove(root, mods);
         CCursor::Instance().Update();
         return;
     }
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: down(CBaseWidget::LeftButton); return;
+    case WM_LBUTTONUP: up(CBaseWidget::LeftButton); return;
+    case WM_LBUTTONDBLCLK: {
         CountMouseCapture(true);
-        OnMouseDown(ToRootCoordinates(PointOf(lParam)), CBaseWidget::LeftButton, GetMouseModifiers(wParam));
+        const misc::Vector<int> p = ToRootCoordinates(PointOf(lParam));
+        const int mods = GetMouseModifiers(wParam);
+        record.AddDoubleClick(p.x, p.y, mods);
+        OnDoubleClick(p, mods);
         return;
-    case WM_LBUTTONUP:
-        CountMouseCapture(false);
-        OnMouseUp(ToRootCoordinates(PointOf(lParam)), CBaseWidget::LeftButton, GetMouseModifiers(wParam));
-        return;
-    case WM_LBUTTONDBLCLK:
-        CountMouseCapture(true);
-        OnDoubleClick(ToRootCoordinates(PointOf(lParam)), GetMouseModifiers(wParam));
-        return;
+    }
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-        CountMouseCapture(true);
-        OnMouseDown(ToRootCoordinates(PointOf(lParam)), CBaseWidget::RightButton, GetMouseModifiers(wParam));
-        return;
-    case WM_RBUTTONUP:
-        CountMouseCapture(false);
-        OnMouseUp(ToRootCoordinates(PointOf(lParam)), CBaseWidget::RightButton, GetMouseModifiers(wParam));
-        return;
-    case WM_MBUTTONDOWN:
-        CountMouseCapture(true);
-        OnMouseDown(ToRootCoordinates(PointOf(lParam)), CBaseWidget::MiddleButton, GetMouseModifiers(wParam));
-        return;
-    case WM_MBUTTONUP:
-        CountMouseCapture(false);
-        OnMouseUp(ToRootCoordinates(PointOf(lParam)), CBaseWidget::MiddleButton, GetMouseModifiers(wParam));
-        return;
+    case WM_RBUTTONDBLCLK: down(CBaseWidget::RightButton); return;
+    case WM_RBUTTONUP: up(CBaseWidget::RightButton); return;
+    case WM_MBUTTONDOWN: down(CBaseWidget::MiddleButton); return;
+    case WM_MBUTTONUP: up(CBaseWidget::MiddleButton); return;
     case WM_MOUSEWHEEL: {
         POINT screen{GetXLParam(lParam), GetYLParam(lParam)};
         if (core::CSystemIntegration* shell = Shell())
             shell->ScreenToClient(screen);
         const int steps = GetWheelDeltaWParam(wParam) / WHEEL_DELTA;
-        OnMouseWheel(ToRootCoordinates({screen.x, screen.y}), steps, GetMouseModifiers(LowWord(wParam)));
+        const misc::Vector<int> p = ToRootCoordinates({screen.x, screen.y});
+        const int mods = GetMouseModifiers(LowWord(wParam));
+        record.AddMouseWheel(p.x, p.y, steps, mods);
+        OnMouseWheel(p, steps, mods);
         return;
     }
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        OnKeyDown(TranslateVirtualKey(int(wParam)), GetKeyboardState(), lParam);
+    case WM_SYSKEYDOWN: {
+        const int key = TranslateVirtualKey(int(wParam)), mods = GetKeyboardState();
+        record.AddKeyDown(key, mods, uint32_t(lParam));
+        OnKeyDown(key, mods, lParam);
         return;
+    }
     case WM_KEYUP:
-    case WM_SYSKEYUP:
-        OnKeyUp(TranslateVirtualKey(int(wParam)), GetKeyboardState(), lParam);
+    case WM_SYSKEYUP: {
+        const int key = TranslateVirtualKey(int(wParam)), mods = GetKeyboardState();
+        record.AddKeyUp(key, mods, uint32_t(lParam));
+        OnKeyUp(key, mods, lParam);
         return;
-    case WM_CHAR:
-        OnChar(char16_t(wParam & 0xFFFF), GetKeyboardState(), lParam);
+    }
+    case WM_CHAR: {
+        const char16_t ch = char16_t(wParam & 0xFFFF);
+        const int mods = GetKeyboardState();
+        record.AddChar(ch, mods, uint32_t(lParam));
+        OnChar(ch, mods, lParam);
         return;
+    }
     default:
         return;
     }

@@ -416,3 +416,36 @@ TEST_F(AppFixture, StartScriptsDecideOnSavesAndInitialise)
 }
 
 } // namespace
+
+#include "replay/playback.h"
+
+namespace {
+
+TEST_F(AppFixture, CtrlAltPTogglesPlaybackAndStopsWithoutEvents)
+{
+    game::CApp app;
+    ASSERT_TRUE(app.Init());
+    auto* shell = CStandaloneApplicationWindows::Instance();
+    auto key = [&](SDL_Scancode sc, SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = sc;
+        e.key.keysym.sym = sym;
+        SDL_PushEvent(&e);
+    };
+    key(SDL_SCANCODE_LCTRL, SDLK_LCTRL);
+    key(SDL_SCANCODE_LALT, SDLK_LALT);
+    key(SDL_SCANCODE_P, SDLK_p);
+    MSG msg;
+    LRESULT last = 0;
+    while (shell->PeekMessage(msg))
+        last = shell->WindowProc(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    EXPECT_EQ(msg.message, WM_KEYDOWN);
+    EXPECT_EQ(msg.wParam, WPARAM('P'));
+    EXPECT_EQ(last, 1);
+    EXPECT_TRUE(qz::replay::CPlayback::Instance().IsPlaying());
+    app.Update(); // no "replay" file: nothing to play, so it stops
+    EXPECT_FALSE(qz::replay::CPlayback::Instance().IsPlaying());
+}
+
+} // namespace
