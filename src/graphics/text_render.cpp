@@ -67,9 +67,9 @@ public:
     bool Begin(Context& c) override
     {
         m_Vertices.clear();
-        const Color base = m_State->GetColor() * c.Font->Colour;
-        m_Normal = (c.TextColor * base).ToARGB();
-        m_Selected = (c.SelectedText * base).ToARGB();
+        // Channels are truncated at each product: keep the order text x current x font.
+        m_Normal = (c.TextColor * m_State->GetColor() * c.Font->Colour).ToARGB();
+        m_Selected = (c.SelectedText * m_State->GetColor() * c.Font->Colour).ToARGB();
         m_Texture = nullptr;
         if (c.Font->Texture && c.Font->Texture->GetSurface())
             m_Texture = c.Font->Texture->GetSurface()->GetTexture();

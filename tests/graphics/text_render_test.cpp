@@ -300,6 +300,16 @@ TEST_F(TextDrawTest, GlyphQuadsInOneBatch)
     const graphics::FontChar* a = m_Font.FindGlyph('A');
     EXPECT_FLOAT_EQ(v[0].u, a->U1);
     EXPECT_FLOAT_EQ(v[5].v, a->V2);
+
+    // Text colour x current colour x font colour.
+    m_Renderer->PushColor();
+    m_Renderer->SetColor(Color(128, 255, 255, 255));
+    m_Font.Colour = Color(0xFF808080);
+    ASSERT_TRUE(Render(u"A", Rect<int>(100, 50, 200, 100), 0));
+    m_Renderer->PopColor();
+    const auto tinted = Draws();
+    ASSERT_EQ(tinted.size(), 1u);
+    EXPECT_EQ(tinted[0].vertices[0].diffuse, 0x80808080u);
 }
 
 TEST_F(TextDrawTest, SelectionAndLineBackgroundLieUnderTheGlyphs)
