@@ -34,6 +34,9 @@ void RemoveAt(std::vector<ClipSound>& list, size_t i)
     list.pop_back();
 }
 
+// Whole loop passes a single update plays at most, so a far jump never stalls a frame.
+constexpr int64_t kMaxPasses = 64;
+
 float NormK(float x)
 {
     float m = std::fabs(x);
@@ -494,6 +497,13 @@ void CClipObject::ApplyKeyPoints()
 
     while (base <= L)
         if (!Advance(cur, first, last, step, base, type)) return;
+    // A jump over very many periods (a long MoveTime, a short loop left without updates) goes
+    // straight to the last few passes: the poses of the skipped ones are gone before they show.
+    if (type != AnimationTypeOnce) {
+        const int64_t cycle = (int64_t(kp[n - 1].t) - kp[0].t) * (type == AnimationTypePingPong ? 2 : 1);
+        const int64_t ahead = int64_t(t) - base;
+        if (cycle > 0 && ahead > kMaxPasses * cycle) base = int(base + (ahead / cycle - 2) * cycle);
+    }
     while (base <= t) {
         ApplyState(*cur, cur->t, base);
         if (!Advance(cur, first, last, step, base, type)) {

@@ -269,6 +269,17 @@ TEST_F(ClipObjectTest, DegenerateTimelinesEndEveryUpdate)
     }
 }
 
+TEST_F(ClipObjectTest, FarJumpOnAShortLoopEndsAtTheRightPose)
+{
+    m_Sounds.lengths["s"] = 1;
+    CClipObject& o = Load(OneObject("at=\"1\"", "<kp t=\"0\" p=\"0 0\" itpl=\"true\"/><kp t=\"4\" p=\"40 0\"/>"
+                                                 "<sd k=\"4\" id=\"s\"/>"));
+    o.UpdateKeyPoints();
+    o.MoveTime(2000000001, true); // half a million passes: one pass past a whole period
+    EXPECT_NEAR(o.GetPos().x, 10, 0.01);
+    EXPECT_LE(m_Sounds.played.size(), 64u);
+}
+
 TEST_F(ClipObjectTest, FindKeyPointChangesOnlyThisObjectsCopy)
 {
     CClipObject& o = Load(OneObject("", kTwoPoints));
