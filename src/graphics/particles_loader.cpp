@@ -258,6 +258,34 @@ void CParticlesLoader::LoadXml()
                 ParseMappedFile(path.c_str(), list);
         }
     }
+    BuildBlock(list);
+}
+
+void CParticlesLoader::LoadXmlData(const void* data, size_t size)
+{
+    m_Block.Release();
+    std::vector<ParticleDescription> list;
+    ParseFile(data, size, list);
+    BuildBlock(list);
+}
+
+bool CParticlesLoader::LoadDumpData(const void* data, size_t size)
+{
+    m_Block.Release();
+    if (size > UINT32_MAX || !CheckDump(data, size))
+        return false;
+    void* copy = std::malloc(size);
+    if (!copy)
+        return false;
+    std::memcpy(copy, data, size);
+    m_Block.Data = copy;
+    m_Block.Size = uint32_t(size);
+    m_Block.Owned = true;
+    return true;
+}
+
+void CParticlesLoader::BuildBlock(std::vector<ParticleDescription>& list)
+{
     // Lookups compare cached hashes and must never write into a block that may be a read-only map.
     for (ParticleDescription& d : list) {
         d.id.UpdateHash();
@@ -323,6 +351,8 @@ void CParticlesLoader::ParseParticle(ParticleDescription& d, std::string_view na
     const size_t length = std::min(value.size(), kValueBuffer - 1);
     std::memcpy(text, value.data(), length);
     text[length] = 0;
+    // Values are C text: a zero byte ends them, as it would any C library reader.
+    const size_t textLength = std::strlen(text);
 
     struct FloatKey {
         const char* name;
@@ -361,9 +391,9 @@ void CParticlesLoader::ParseParticle(ParticleDescription& d, std::string_view na
     };
 
     if (name == "id") {
-        AssignId(d.id, text, length);
+        AssignId(d.id, text, textLength);
     } else if (name == "tex_id") {
-        AssignId(d.tex_id, text, length);
+        AssignId(d.tex_id, text, textLength);
     } else if (name == "pos") {
         float xy[2] = {d.pos.x, d.pos.y};
         ParseFloats(text, xy, 2);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "core/file_data.h"
 #include "graphics/color.h"
@@ -85,6 +86,11 @@ public:
     bool SaveBindump();
     const ParticleDescription* Find(const StringA88& id) const;
 
+    // The same from memory (tools, tests): a dump image, checked and copied (false and an empty
+    // store when the check fails), or the text of one XML file.
+    bool LoadDumpData(const void* data, size_t size);
+    void LoadXmlData(const void* data, size_t size);
+
     // Fills one field of `d` from an attribute of a "particle" element.
     static void ParseParticle(ParticleDescription& d, std::string_view name, std::string_view value);
 
@@ -101,6 +107,7 @@ public:
 
 private:
     void LoadXml();
+    void BuildBlock(std::vector<ParticleDescription>& list);
     core::CFileData m_Block;
 };
 
