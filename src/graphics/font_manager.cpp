@@ -136,6 +136,10 @@ bool CFontManager::BuildFromXml(const FontDeclaration& declaration, graphics::CT
                                      declaration.id.c_str(), declaration.file.c_str());
         return false;
     }
+    // Only the synthesized space and line break: the file describes no glyphs at all.
+    if (graphics::FontHeader(image.data())->GlyphCount <= 2)
+        diag::CLog::Instance().Write("font", diag::LogWarning, "Font '%s' properties file '%s' has no glyphs",
+                                     declaration.id.c_str(), declaration.file.c_str());
     CacheEntry entry;
     entry.FromXml = true;
     entry.Size = uint32_t(image.size());

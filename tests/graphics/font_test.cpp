@@ -255,6 +255,11 @@ TEST_F(FontManagerTest, MissingTextureOrPropertiesFail)
     Write("fonts/bad.xml", "not xml at all");
     EXPECT_FALSE(manager->LoadItem(Declare("c", "tex", "fonts/bad.xml"), f));
     EXPECT_TRUE(m_Log.Contains("Font 'c' properties file 'fonts/bad.xml' is not XML"));
+    // XML without glyphs still makes a font (space and line break only), with a warning.
+    Write("fonts/empty.xml", "<?xml version=\"1.0\"?><Fnt/>");
+    EXPECT_TRUE(manager->LoadItem(Declare("d", "tex", "fonts/empty.xml"), f));
+    EXPECT_TRUE(m_Log.Contains("Font 'd' properties file 'fonts/empty.xml' has no glyphs"));
+    EXPECT_EQ(f.GetStringWidth(u"A A"), 0);
     // Declarations become items only when they load; reloading always answers true.
     core::CResourceDeclarations group;
     group.declarations.push_back(Declare("good", "tex", "fonts/a.xml"));
