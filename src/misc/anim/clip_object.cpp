@@ -1,6 +1,7 @@
 #include "misc/anim/clip_object.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,12 @@ void RemoveAt(std::vector<ClipSound>& list, size_t i)
 {
     list[i] = list.back();
     list.pop_back();
+}
+
+// Time arithmetic on script-given values saturates instead of overflowing.
+int ClampedTime(int64_t t)
+{
+    return int(std::clamp<int64_t>(t, INT32_MIN, INT32_MAX));
 }
 
 // Whole loop passes a single update plays at most, so a far jump never stalls a frame.
@@ -151,7 +158,7 @@ std::string CClipObject::GetSound(int key) const
 int CClipObject::GetRawTime() const
 {
     if (core::CTimer* timer = m_Timer.Get()) return timer->GetTime();
-    return ClipTime().GetTime() - m_StartTime;
+    return ClampedTime(int64_t(ClipTime().GetTime()) - m_StartTime);
 }
 
 void CClipObject::SetRawTime(int ms)
@@ -159,7 +166,7 @@ void CClipObject::SetRawTime(int ms)
     if (core::CTimer* timer = m_Timer.Get())
         timer->SetTime(ms);
     else
-        m_StartTime = ClipTime().GetTime() - ms;
+        m_StartTime = ClampedTime(int64_t(ClipTime().GetTime()) - ms);
 }
 
 core::CTimer* CClipObject::EnsureTimer()
@@ -283,7 +290,7 @@ void CClipObject::SetTime(int ms, bool apply)
 {
     if (!GetKeyPointCount()) return;
     SetRawTime(ms);
-    m_LastTime = GetRawTime() - 1;
+    m_LastTime = ClampedTime(int64_t(GetRawTime()) - 1);
     if (apply) ApplyKeyPoints();
 }
 
@@ -301,7 +308,7 @@ void CClipObject::Play()
         PauseSounds(false);
     }
     if (core::CTimer* timer = m_Timer.Get(); timer && timer->IsPaused()) timer->Pause(false);
-    m_LastTime = GetRawTime() - 1;
+    m_LastTime = ClampedTime(int64_t(GetRawTime()) - 1);
     m_State = AnimationStatePlaying;
 }
 
@@ -406,7 +413,7 @@ void CClipObject::ApplyState(const KeyPoint& K, int key, int reachTime)
     const uint32_t handle = sounds.Play(cue->id);
     if (!handle) return;
     if (length == -1) length = sounds.GetLengthById(handle);
-    if (length <= 0.001) return;
+    if (!(length > 0.001) || !std::isfinite(length)) return;
     if (double(elapsed) > length) {
         sounds.Stop(handle);
         return;

@@ -1,6 +1,7 @@
 #include "misc/anim/clips_loader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -26,17 +27,20 @@ constexpr const char* kChannel = "anim";
 
 // ----- attribute values ---------------------------------------------------------------------------
 
+// Decimal text in the C locale whatever the process locale is.
 float ParseFloat(const char*& text)
 {
-    char* end = nullptr;
-    const float value = std::strtof(text, &end);
-    if (end == text) {
+    const char* start = text + (*text == '+' ? 1 : 0);
+    const char* end = start + std::strlen(start);
+    float value = 0.0f;
+    const auto result = std::from_chars(start, end, value);
+    if (result.ptr == start) {
         // Skip a word that is no number so the next number is still read.
         while (*text && *text != ' ' && *text != '\t' && *text != '\n' && *text != '\r') ++text;
         return 0.0f;
     }
-    text = end;
-    return value;
+    text = result.ptr;
+    return result.ec == std::errc() ? value : 0.0f;
 }
 
 void ParseFloats(const char* text, float* out, int count)

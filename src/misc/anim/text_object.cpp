@@ -1,5 +1,6 @@
 #include "misc/anim/text_object.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/renderer.h"
@@ -9,6 +10,17 @@
 #include "misc/string_table.h"
 
 namespace qz::misc::anim {
+
+namespace {
+
+// Float to int for boxes from data: truncation, with NaN and out-of-range values held in range.
+int ToInt(float v)
+{
+    if (!(v == v)) return 0;
+    return int(std::clamp(v, -2147483520.0f, 2147483520.0f));
+}
+
+} // namespace
 
 unsigned CTextObject::RendererFlags(int textFlags)
 {
@@ -75,7 +87,7 @@ void CTextObject::SetBounds(const Rect<float>& r, bool rescale)
 void CTextObject::FitToText()
 {
     if (!m_Font) return;
-    auto away = [](float v) { return int(v < 0 ? v - 0.5f : v + 0.5f); };
+    auto away = [](float v) { return ToInt(v < 0 ? v - 0.5f : v + 0.5f); };
     const Rect<int> box(away(m_Bounds.x), away(m_Bounds.y), away(m_Bounds.width), away(m_Bounds.height));
     const unsigned flags = RendererFlags(m_TextFlags);
     int w, h;
@@ -173,7 +185,7 @@ void CTextObject::Draw(graphics::CRenderer& renderer)
         renderer.PopColor();
     }
     if (m_Font) {
-        Rect<int> box(m_Bounds);
+        Rect<int> box(ToInt(m_Bounds.x), ToInt(m_Bounds.y), ToInt(m_Bounds.width), ToInt(m_Bounds.height));
         renderer.RenderText(m_Font, m_Text, box, RendererFlags(m_TextFlags), 0, m_TextColor, graphics::Color(0u),
                             graphics::Color(0xFFFFFFFFu), graphics::Color(0xFFFFFFFFu), -1, -1);
     }

@@ -2,7 +2,9 @@
 // flips, custom flags, path parameters, sound cues and the timelines that must not hang.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "clip_test_support.h"
 #include "misc/anim/clip.h"
@@ -265,6 +267,12 @@ TEST_F(ClipObjectTest, DegenerateTimelinesEndEveryUpdate)
             o.SetTime(700, true);
             EXPECT_TRUE(std::isfinite(o.GetPos().x)) << points << " type " << type;
             (void)o.GetTime();
+            // Extreme script times saturate.
+            o.Play();
+            o.SetTime(INT32_MIN, true);
+            o.MoveTime(INT32_MAX, true);
+            Step(o, 10);
+            EXPECT_TRUE(std::isfinite(o.GetPos().x)) << points << " type " << type;
         }
     }
 }
