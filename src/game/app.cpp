@@ -9,6 +9,8 @@
 #include "graphics/font_manager.h"
 #include "graphics/texture_manager.h"
 #include "graphics/textures_bindump.h"
+#include "replay/record.h"
+#include "misc/string_conversion.h"
 #include "sound/audiomanager.h"
 #include "sound/sounddecls.h"
 #include "misc/anim/clip.h"
@@ -51,6 +53,10 @@ CApp::~CApp()
 {
     // The shell goes with this object: the base must not reach it afterwards.
     DoShutdown();
+    if (m_InputState == StateRecord) {
+        qz::replay::CRecord::Instance().Stop();
+        qz::replay::CRecord::Instance().SaveEvents(qz::misc::Utf8ToWide(m_ReplayFile));
+    }
     SetSystemIntegration(nullptr);
     m_Lua.reset();
 }
@@ -80,11 +86,17 @@ bool CApp::Init()
         std::vector<std::string> list;
         for (std::string w; words >> w;)
             list.push_back(w);
-        if (list.size() >= 3) {
-            if (list[1] == "record")
-                StartRecord(list[2]);
-            else if (list[1] == "playback")
-                StartPlayback(list[2]);
+        // The mode is the first or the second word (the Windows command line may have carried
+        // the program's name first); the file name follows it.
+        for (size_t i = 0; i < 2 && i + 1 < list.size(); ++i) {
+            if (list[i] == "record") {
+                StartRecord(list[i + 1]);
+                break;
+            }
+            if (list[i] == "playback") {
+                StartPlayback(list[i + 1]);
+                break;
+            }
         }
     }
     qz::core::CTimeManager::Instance().AttachGroupTimer("main");

@@ -3,7 +3,12 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "core/application.h"
+#include "diag/log.h"
+#include "game/app.h"
 #include "game/title_window.h"
+#include "misc/string_conversion.h"
+#include "replay/playback.h"
+#include "replay/record.h"
 #include "misc/anim/clips_loader.h"
 
 namespace game {
@@ -16,6 +21,19 @@ void CLoadWindow::DoUpdate()
     if (!qz::core::g_Application)
         return;
     qz::core::g_Application->Load();
+    // Recording and playback start on the first frame after loading, so a replay meets the
+    // screen in the state it was recorded in, whatever loading took.
+    if (auto* app = dynamic_cast<CApp*>(qz::core::g_Application)) {
+        if (app->GetState() == CApp::StateRecord) {
+            qz::replay::CRecord::Instance().Start();
+        } else if (app->GetState() == CApp::StatePlayback) {
+            if (qz::replay::CPlayback::Instance().LoadEvents(qz::misc::Utf8ToWide(app->GetReplayFile())))
+                qz::replay::CPlayback::Instance().Start();
+            else
+                qz::diag::CLog::Instance().Write("app", qz::diag::LogError, "replay file %s not loaded",
+                                                 app->GetReplayFile().c_str());
+        }
+    }
     // Until the scripts open the game's own windows, a game with a title clip shows it.
     if (!qz::core::g_Application->IsShutDown() &&
         qz::misc::anim::CClipsLoader::Instance().FindClip(CTitleWindow::kClipName))

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "replay/event_record.h"
+
+// The sample game as a user runs it, on the X display of the test run: a copy of the staged game
+// folder, driven by an input-playback file, stopped with SIGTERM; its window is read back
+// through Xlib and its log checked.
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Colours of the sample's pictures (tools/samplemaker) and of the playback marker.
+constexpr uint32_t kSky = 0x2060C0u;
+constexpr uint32_t kGround = 0x208030u;
+constexpr uint32_t kStar = 0xFFD020u;
+constexpr uint32_t kMarker = 0x00FF00u;
+constexpr int kWidth = 1024, kHeight = 768;
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+bool Near(uint32_t a, uint32_t b)
+{
+    for (int shift : {0, 8, 16}) {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d < -8 || d > 8)
+            return false;
+    }
+    return true;
+}
+
+// A window's pixels as 0xRRGGBB words, read from the X server.
+class XFrame {
+public:
+    XFrame() : m_Display(XOpenDisplay(nullptr)) {}
+    ~XFrame()
+    {
+        if (m_Display)
+            XCloseDisplay(m_Display);
+    }
+    bool HasDisplay() const { return m_Display != nullptr; }
+
+    // The first mapped window whose name starts with `title`, searched from the root.
+    Window Find(const std::string& title) { return m_Display ? Search(DefaultRootWindow(m_Display), title) : 0; }
+
+    bool Grab(Window w, std::vector<uint32_t>& pixels, int& width, int& height)
+    {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(m_Display, w, &a) || a.map_state != IsViewable)
+            return false;
+        XImage* image = XGetImage(m_Display, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        width = a.width;
+        height = a.height;
+        pixels.resize(size_t(width) * size_t(height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels[size_t(y) * size_t(width) + size_t(x)] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu;
+        XDestroyImage(image);
+        return true;
+    }
+
+private:
+    Window Search(Window w, const std::string& title)
+    {
+        char* name = nullptr;
+        if (XFetchName(m_Display, w, &name) && name) {
+            const bool match = std::string(name).rfind(title, 0) == 0;
+            XFree(name);
+            XWindowAttributes a;
+            if (match && XGetWindowAttributes(m_Display, w, &a) && a.map_state == IsViewable)
+                return w;
+        }
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_Display, w, &root, &parent, &children, &count))
+            return 0;
+        Window found = 0;
+        for (unsigned i = 0; i < count && !found; ++i)
+            found = Search(children[i], title);
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    Display* m_Display;
+};
+
+struct Frame {
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    bool RowHas(int y, int x0, int x1, uint32_t colour) const
+    {
+        for (int x = x0; x < x1; ++x)
+            if (Near(At(x, y), colour))
+                return true;
+        return false;
+    }
+};
+
+class SampleGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs the X display of the test run";
+        root = fs::temp_directory_path() / ("qz_e2e_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        game = root / "game";
+        const fs::path staged = fs::path(QZ_BINARY_DIR) / "game";
+        ASSERT_TRUE(fs::exists(staged / "qzgame")) << staged;
+        ASSERT_TRUE(fs::exists(staged / "images" / "background.png")) << "sample assets not made";
+        fs::create_directories(game);
+        fs::copy(staged, game, fs::copy_options::recursive);
+        for (const char* stray : {".sample.stamp", ".assets.stamp"})
+            fs::remove(game / stray);
+        fs::create_directories(root / "run");
+        // Debug level 2 takes the replay mode from the command line.
+        std::ofstream(game / "game.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                            "<settings debug=\"2\" company=\"QZ Samples\" product=\"Hidden Garden\" "
+                                            "version=\"100\" all_on_demand=\"true\"/>\n";
+    }
+    void TearDown() override
+    {
+        for (pid_t p : children) {
+            ::kill(p, SIGKILL);
+            ::waitpid(p, nullptr, 0);
+        }
+        if (!root.empty())
+            fs::remove_all(root);
+    }
+
+    // A replay that moves the pointer over the screen and then waits far beyond any test run,
+    // so playback (and its marker) is still on when the frame is read.
+    void WriteReplay()
+    {
+        std::vector<qz::replay::EventRecord> events;
+        for (int i = 0; i < 10; ++i)
+            events.push_back(qz::replay::MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 300 + 20 * i, 300, 50 * i));
+        events.push_back(qz::replay::MakePointerRecord(qz::replay::EventMouseDown, 0, 0, 500, 300, 600));
+        events.push_back(qz::replay::MakePointerRecord(qz::replay::EventMouseUp, 0, 0, 500, 300, 650));
+        events.push_back(qz::replay::MakeKeyRecord(qz::replay::EventKeyDown, 0, 0x41, 0x001E0001u, 700));
+        events.push_back(qz::replay::MakeKeyRecord(qz::replay::EventKeyUp, 0, 0x41, 0xC01E0001u, 750));
+        events.push_back(qz::replay::MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000));
+        const std::vector<uint8_t> bytes = qz::replay::SerializeEvents(events);
+        std::ofstream(game / "e2e.replay", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    pid_t Start(const std::vector<std::string>& args)
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            // The system's OpenGL driver keeps a few blocks to the end of the process; the
+            // framework's own leaks are the unit tests' business.
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            unsetenv("SDL_VIDEODRIVER");
+            const std::string out = (root / "output.txt").string();
+            if (!std::freopen(out.c_str(), "a", stdout) || !std::freopen(out.c_str(), "a", stderr))
+                _exit(101);
+            const std::string exe = (game / "qzgame").string();
+            std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+            for (const std::string& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(exe.c_str(), argv.data());
+            _exit(102);
+        }
+        children.push_back(pid);
+        return pid;
+    }
+
+    // Exit code, 1000 + signal, or -1 when it did not end in time (then it is killed).
+    int Wait(pid_t pid, std::chrono::seconds limit = 60s)
+    {
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                children.erase(std::find(children.begin(), children.end(), pid));
+                return -1;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        children.erase(std::find(children.begin(), children.end(), pid));
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    }
+
+    // Polls (bounded) until the condition holds; the game runs at its own pace.
+    static bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit = 60s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return condition();
+    }
+
+    fs::path LogPath() const { return root / "data" / "QZ Samples" / "Hidden Garden" / "log.qzlog"; }
+    std::string Log() const { return ReadAll(LogPath()); }
+
+    // The first screen as the sample describes it: sky and ground of the background, the moving
+    // star on its line, and the playback marker in the top-left corner.
+    static bool IsFirstScreen(const Frame& f)
+    {
+        return f.width == kWidth && f.height == kHeight && Near(f.At(100, 100), kSky) && Near(f.At(900, 400), kSky) &&
+               Near(f.At(100, 700), kGround) && Near(f.At(1000, 760), kGround) && Near(f.At(5, 25), kMarker) &&
+               Near(f.At(60, 60), kSky) && f.RowHas(560, 150, 880, kStar);
+    }
+
+    // Runs the game in playback mode until its first screen is on the display, then stops it with
+    // SIGTERM. Returns the last frame read.
+    Frame RunToFirstScreen(const std::vector<std::string>& extraArgs = {})
+    {
+        WriteReplay();
+        std::vector<std::string> args{"playback", "e2e.replay"};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        const pid_t pid = Start(args);
+        Frame frame;
+        XFrame x;
+        EXPECT_TRUE(x.HasDisplay());
+        const bool shown = WaitFor(
+            [&] {
+                const Window w = x.Find("Hidden Garden");
+                return w && x.Grab(w, frame.pixels, frame.width, frame.height) && IsFirstScreen(frame);
+            },
+            30s);
+        EXPECT_TRUE(shown) << "size " << frame.width << "x" << frame.height << std::hex << " sky " << (frame.width ? frame.At(100, 100) : 0)
+                           << " ground " << (frame.width ? frame.At(100, 700) : 0) << " marker "
+                           << (frame.width ? frame.At(5, 25) : 0);
+        ::kill(pid, SIGTERM);
+        EXPECT_EQ(Wait(pid), 0) << ReadAll(root / "output.txt");
+        return frame;
+    }
+
+    void ExpectCleanLog(bool played = true)
+    {
+        const std::string log = Log();
+        EXPECT_NE(log.find("[app][1]: app created"), std::string::npos) << log;
+        EXPECT_NE(log.find("[app][1]: app init complete..."), std::string::npos) << log;
+        EXPECT_NE(log.find("[app][1]: shutdown complete..."), std::string::npos) << log;
+        EXPECT_NE(log.find("[app][1]: app destroyed"), std::string::npos) << log;
+        EXPECT_EQ(log.find("[app][1]: title clip 'title' playing") != std::string::npos, played) << log;
+        EXPECT_EQ(log.find("][3]: "), std::string::npos) << "no error line:\n" << log;
+    }
+
+    fs::path root, game;
+    std::vector<pid_t> children;
+};
+
+TEST_F(SampleGame, PlaybackRunShowsTheFirstScreenAndStopsCleanlyOnSigterm)
+{
+    RunToFirstScreen();
+    ExpectCleanLog();
+}
+
+TEST_F(SampleGame, CreateDumpsWritesEveryDumpAndASecondRunDrawsFromThem)
+{
+    const pid_t pid = Start({"--create-dumps"});
+    ASSERT_EQ(Wait(pid), 0) << ReadAll(root / "output.txt");
+    ExpectCleanLog(false);
+    for (const char* dump : {"properties/resources.bindump", "properties/sounds.bindump", "properties/clips.bindump",
+                             "fonts/sample.xml.bindump", "strings.xml.bin_utf16le", "strings.xml.bin_utf32le"}) {
+        EXPECT_TRUE(fs::exists(game / dump)) << dump;
+        EXPECT_FALSE(fs::exists(game / (std::string(dump) + ".tmp"))) << dump;
+    }
+
+    // Without the XML the descriptions can only come from the dumps.
+    for (const char* xml : {"properties/resources.xml", "properties/sounds.xml", "properties/clips.xml", "fonts/sample.xml"})
+        fs::remove(game / xml);
+    fs::remove(LogPath());
+    RunToFirstScreen();
+    ExpectCleanLog();
+}
+
+} // namespace
