@@ -27,9 +27,9 @@ const char* kParticles = R"(<?xml version="1.0"?><p>
 
 const char* kClips = R"(<?xml version="1.0"?>
 <Clips>
-<Clip id="pre" x="0" y="0" w="100" h="100"><particle id="fx" p_id="point" adv_time="1000" fix_emit="true"/></Clip>
-<Clip id="wait" x="0" y="0" w="100" h="100"><particle id="fx" p_id="point"><kp t="0"/><kp t="500" cf="1"/><kp t="1000"/></particle></Clip>
-<Clip id="moving" x="0" y="0" w="100" h="100"><particle id="fx" p_id="point" fix_emit="false" scale="true" x="30" y="40"/></Clip>
+<Clip id="pre" x="0" y="0" w="100" h="100"><particle id="fx" p_id="point" adv_time="1000" fix_emit="true" py="-25 -25 25 -25 25 25 -25 25"/></Clip>
+<Clip id="wait" x="0" y="0" w="100" h="100"><particle id="fx" p_id="point" py="-25 -25 25 -25 25 25 -25 25">
+<kp t="0" py="-25 -25 25 -25 25 25 -25 25"/><kp t="500" cf="1" py="-25 -25 25 -25 25 25 -25 25"/><kp t="1000" py="-25 -25 25 -25 25 25 -25 25"/></particle></Clip>
 </Clips>)";
 
 class ParticleObjectTest : public ::testing::Test {
