@@ -150,7 +150,8 @@ bool CParticleSystem::LoadTexture(const StringA88& id)
 void CParticleSystem::Update()
 {
     core::CTimer* timer = m_Timer.Get();
-    if (!timer)
+    // A paused system waits: a step of 0 would still let a pending burst out.
+    if (!timer || timer->IsPaused())
         return;
     // A timer running backwards has a negative step: particles do not run backwards.
     const int delta = timer->GetFrameDelta();
