@@ -312,3 +312,23 @@ TEST_F(ParticlesLoaderTest, DumpWithTrailingBytesIsAccepted)
 }
 
 } // namespace
+
+namespace {
+
+// The sample game's particle effect reads whole and gives a usable pool.
+TEST(ParticlesSample, SampleGameParticlesLoad)
+{
+    std::ifstream in(QZ_SOURCE_DIR "/sample/properties/particle.xml", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    CParticlesLoader store;
+    store.LoadXmlData(text.data(), text.size());
+    ASSERT_GE(store.GetCount(), 1u);
+    const ParticleDescription* sparks = store.Find("sparks");
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_STREQ(sparks->tex_id.c_str(), "spark");
+    EXPECT_GT(sparks->emission, 0.f);
+    EXPECT_GT(sparks->max_life_particles, 0);
+}
+
+} // namespace
