@@ -7,6 +7,7 @@
 #include "core/resource_declarations.h"
 #include "core/settings.h"
 #include "graphics/font_manager.h"
+#include "graphics/particles_loader.h"
 #include "graphics/texture_manager.h"
 #include "graphics/textures_bindump.h"
 #include "replay/record.h"
@@ -130,8 +131,9 @@ bool CApp::Init()
         qz::luabind::CallLuaProcedure(*m_Lua, "Init");
     }
 
-    // Descriptions the game draws with; the particle set, the music tracks and the quest join
-    // here with their subsystems. Fonts come after the textures that hold their glyphs.
+    // Descriptions the game draws with; the music tracks and the quest join here with their
+    // subsystems. Fonts come after the textures that hold their glyphs.
+    qz::graphics::CParticlesLoader::Instance().Load();
     qz::misc::anim::CClipsLoader::Instance().Load();
     GetResourceDeclarations()->LoadFile("properties/fonts.xml", nullptr);
     if (qz::core::CTexturesBindump::Instance().Load())

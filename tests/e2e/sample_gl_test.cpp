@@ -32,6 +32,7 @@ constexpr uint32_t kSky = 0x2060C0u;
 constexpr uint32_t kGround = 0x208030u;
 constexpr uint32_t kStar = 0xFFD020u;
 constexpr uint32_t kMarker = 0x00FF00u;
+constexpr uint32_t kText = 0xFFFFFFu; // the font's glyphs are solid white blocks
 constexpr int kWidth = 1024, kHeight = 768;
 
 std::string ReadAll(const fs::path& path)
@@ -233,12 +234,14 @@ protected:
     std::string Log() const { return ReadAll(LogPath()); }
 
     // The first screen as the sample describes it: sky and ground of the background, the moving
-    // star on its line, and the playback marker in the top-left corner.
+    // star on its line, the caption in the bitmap font, and the playback marker in the top-left
+    // corner.
     static bool IsFirstScreen(const Frame& f)
     {
         return f.width == kWidth && f.height == kHeight && Near(f.At(100, 100), kSky) && Near(f.At(900, 400), kSky) &&
                Near(f.At(100, 700), kGround) && Near(f.At(1000, 760), kGround) && Near(f.At(5, 25), kMarker) &&
-               Near(f.At(60, 60), kSky) && f.RowHas(560, 150, 880, kStar);
+               Near(f.At(60, 60), kSky) && f.RowHas(560, 150, 880, kStar) && f.RowHas(112, 300, 580, kText) &&
+               !f.RowHas(112, 0, 290, kText);
     }
 
     // Runs the game in playback mode until its first screen is on the display, then stops it with
@@ -292,14 +295,15 @@ TEST_F(SampleGame, CreateDumpsWritesEveryDumpAndASecondRunDrawsFromThem)
     const pid_t pid = Start({"--create-dumps"});
     ASSERT_EQ(Wait(pid), 0) << ReadAll(root / "output.txt");
     ExpectCleanLog(false);
-    for (const char* dump : {"properties/resources.bindump", "properties/sounds.bindump", "properties/clips.bindump",
+    for (const char* dump : {"properties/resources.bindump", "properties/sounds.bindump", "properties/clips.bindump", "properties/particles.bindump",
                              "fonts/sample.xml.bindump", "strings.xml.bin_utf16le", "strings.xml.bin_utf32le"}) {
         EXPECT_TRUE(fs::exists(game / dump)) << dump;
         EXPECT_FALSE(fs::exists(game / (std::string(dump) + ".tmp"))) << dump;
     }
 
     // Without the XML the descriptions can only come from the dumps.
-    for (const char* xml : {"properties/resources.xml", "properties/sounds.xml", "properties/clips.xml", "fonts/sample.xml"})
+    for (const char* xml : {"properties/resources.xml", "properties/sounds.xml", "properties/clips.xml", "properties/particle.xml",
+                            "fonts/sample.xml"})
         fs::remove(game / xml);
     fs::remove(LogPath());
     RunToFirstScreen();

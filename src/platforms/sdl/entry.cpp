@@ -16,6 +16,7 @@
 #include "misc/file_watcher.h"
 #include "misc/string_table.h"
 #include "graphics/font_manager.h"
+#include "graphics/particles_loader.h"
 #include "graphics/textures_bindump.h"
 #include "misc/anim/clips_loader.h"
 #include "sound/sounddecls.h"
@@ -112,13 +113,13 @@ int GameMain(const std::string& commandLine)
 
         if (app.Init()) {
             if (Has(commandLine, "--create-dumps")) {
-                // In the game's order; each writer reports its own failures. The particle dump
-                // joins here with its subsystem.
+                // In the game's order; each writer reports its own failures.
                 core::DumpTextures();
                 sound::CSoundDecls sounds;
                 if (sounds.Load())
                     sounds.WriteBindump();
                 misc::anim::CClipsLoader::Instance().SaveBindump();
+                graphics::CParticlesLoader::Instance().SaveBindump();
                 misc::CStringTable::Instance().SaveBinaries();
                 core::CFontManager::Instance().SaveBindumps();
                 qe::g_QuestData::Instance().SaveBindump();
