@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -31,7 +32,8 @@ using namespace std::chrono_literals;
 constexpr uint32_t kSky = 0x2060C0u;
 constexpr uint32_t kGround = 0x208030u;
 constexpr uint32_t kStar = 0xFFD020u;
-constexpr uint32_t kMarker = 0x00FF00u;
+constexpr uint32_t kPlayMarker = 0x00FF00u;
+constexpr uint32_t kRecordMarker = 0xFF0000u;
 constexpr uint32_t kText = 0xFFFFFFu; // the font's glyphs are solid white blocks
 constexpr int kWidth = 1024, kHeight = 768;
 
@@ -234,23 +236,22 @@ protected:
     std::string Log() const { return ReadAll(LogPath()); }
 
     // The first screen as the sample describes it: sky and ground of the background, the moving
-    // star on its line, the caption in the bitmap font, and the playback marker in the top-left
+    // star on its line, the caption in the bitmap font, and the replay marker in the top-left
     // corner.
-    static bool IsFirstScreen(const Frame& f)
+    static bool IsFirstScreen(const Frame& f, uint32_t marker)
     {
         return f.width == kWidth && f.height == kHeight && Near(f.At(100, 100), kSky) && Near(f.At(900, 400), kSky) &&
-               Near(f.At(100, 700), kGround) && Near(f.At(1000, 760), kGround) && Near(f.At(5, 25), kMarker) &&
+               Near(f.At(100, 700), kGround) && Near(f.At(1000, 760), kGround) && Near(f.At(5, 25), marker) &&
                Near(f.At(60, 60), kSky) && f.RowHas(560, 150, 880, kStar) && f.RowHas(112, 300, 580, kText) &&
                !f.RowHas(112, 0, 290, kText);
     }
 
-    // Runs the game in playback mode until its first screen is on the display, then stops it with
+    // Runs the game in a replay mode until its first screen is on the display, then stops it with
     // SIGTERM. Returns the last frame read.
-    Frame RunToFirstScreen(const std::vector<std::string>& extraArgs = {})
+    Frame RunToFirstScreen(bool record = false)
     {
         WriteReplay();
-        std::vector<std::string> args{"playback", "e2e.replay"};
-        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        const std::vector<std::string> args{record ? "record" : "playback", record ? "recorded.replay" : "e2e.replay"};
         const pid_t pid = Start(args);
         Frame frame;
         XFrame x;
@@ -258,7 +259,7 @@ protected:
         const bool shown = WaitFor(
             [&] {
                 const Window w = x.Find("Hidden Garden");
-                return w && x.Grab(w, frame.pixels, frame.width, frame.height) && IsFirstScreen(frame);
+                return w && x.Grab(w, frame.pixels, frame.width, frame.height) && IsFirstScreen(frame, record ? kRecordMarker : kPlayMarker);
             },
             30s);
         EXPECT_TRUE(shown) << "size " << frame.width << "x" << frame.height << std::hex << " sky " << (frame.width ? frame.At(100, 100) : 0)
@@ -308,6 +309,21 @@ TEST_F(SampleGame, CreateDumpsWritesEveryDumpAndASecondRunDrawsFromThem)
     fs::remove(LogPath());
     RunToFirstScreen();
     ExpectCleanLog();
+}
+
+TEST_F(SampleGame, RecordRunShowsItsMarkerAndSavesItsFileWhenStopped)
+{
+    RunToFirstScreen(true);
+    ExpectCleanLog();
+    // Nobody moves the pointer on the virtual display, but the window appearing under it may
+    // count as a move: the file is whole, with as many records as its count says.
+    std::ifstream f(game / "recorded.replay", std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(f), {}};
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 4), (std::vector<unsigned char>{16, 0, 0, 0}));
+    const size_t count = bytes[4] | size_t(bytes[5]) << 8 | size_t(bytes[6]) << 16 | size_t(bytes[7]) << 24;
+    EXPECT_EQ(bytes.size(), 8 + 16 * count);
+    EXPECT_FALSE(fs::exists(game / "recorded.replay.tmp"));
 }
 
 } // namespace
