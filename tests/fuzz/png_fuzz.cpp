@@ -4,16 +4,13 @@
 
 #include "fixtures/imagewriter.h"
 #include "fuzz/driver/seeds.h"
+#include "fuzz/image_fuzz.h"
 #include "misc/imagelib/pngdecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     qz::misc::imagelib::CPNGDecoder decoder;
-    uint32_t w = 0, h = 0;
-    if (!decoder.GetSize(data, size, w, h) || uint64_t(w) * h > 1u << 20)
-        return 0;
-    qz::misc::imagelib::ImageData image;
-    decoder.Decode(data, size, image);
+    qz::fuzz::DecodeImage(decoder, data, size);
     return 0;
 }
 

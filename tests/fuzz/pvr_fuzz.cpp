@@ -1,21 +1,14 @@
 // PVR header and data bounds on untrusted bytes.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "fixtures/imagewriter.h"
 #include "fuzz/driver/seeds.h"
-#include "graphics/pvr.h"
+#include "fuzz/image_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qz::graphics::CPvrData pvr;
-    if (pvr.Parse(data, size, false)) {
-        // Every byte the header promises must be readable.
-        volatile uint8_t sum = 0;
-        for (uint32_t i = 0; i < pvr.PixelDataSize(); ++i)
-            sum = uint8_t(sum + pvr.Pixels()[i]);
-    }
+    qz::fuzz::ReadPvr(data, size, false);
     return 0;
 }
 
