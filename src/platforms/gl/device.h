@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // The drawing device the graphics code is written against. Its calls, numbers and life cycle follow
@@ -132,6 +133,13 @@ struct SurfaceDesc {
 uint32_t RowBytes(Format format, uint32_t width);
 uint32_t RowCount(Format format, uint32_t height);
 bool IsCompressed(Format format);
+// The levels of a texture, halving down to 1x1; levels 0 means the whole chain.
+std::vector<SurfaceDesc> LevelDescs(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
+                                    Pool pool);
+// Where a lock of rect (the whole surface when null) starts in the surface's memory; false when
+// the rectangle is empty or reaches outside the surface.
+bool LockOffset(const SurfaceDesc& desc, const Rect* rect, size_t& offset);
+uint32_t VertexCount(PrimitiveType type, uint32_t primitives);
 
 // Reference counted like COM objects: the creator holds one reference; the device holds its own
 // while an object is bound, so a bound object never goes away under it.
@@ -152,6 +160,17 @@ protected:
 private:
     uint32_t m_Refs = 1;
 };
+
+// Points a device's binding slot at object (or nothing), holding a reference to what it names.
+template <class T>
+void Rebind(T*& slot, std::type_identity_t<T>* object)
+{
+    if (object)
+        object->AddRef();
+    if (slot)
+        slot->Release();
+    slot = object;
+}
 
 class ISurface : public IObject {
 public:

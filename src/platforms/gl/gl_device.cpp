@@ -397,17 +397,10 @@ Result CGLSurface::LockRect(LockedRect* out, const Rect* rect, uint32_t flags)
 {
     if (m_Texture)
         return m_Texture->LockRect(m_Level, out, rect, flags);
-    if (!out || m_Locked || m_Memory.empty())
-        return ErrInvalidCall;
-    uint32_t pitch = RowBytes(m_Desc.Format, m_Desc.Width);
     size_t offset = 0;
-    if (rect) {
-        if (rect->left < 0 || rect->top < 0 || rect->right > int32_t(m_Desc.Width) ||
-            rect->bottom > int32_t(m_Desc.Height) || rect->left >= rect->right || rect->top >= rect->bottom)
-            return ErrInvalidCall;
-        offset = size_t(RowCount(m_Desc.Format, rect->top)) * pitch + RowBytes(m_Desc.Format, rect->left);
-    }
-    out->Pitch = int32_t(pitch);
+    if (!out || m_Locked || m_Memory.empty() || !LockOffset(m_Desc, rect, offset))
+        return ErrInvalidCall;
+    out->Pitch = int32_t(RowBytes(m_Desc.Format, m_Desc.Width));
     out->Bits = m_Memory.data() + offset;
     m_Locked = true;
     return Ok;
@@ -427,22 +420,15 @@ Result CGLSurface::UnlockRect()
 
 CGLTexture::CGLTexture(DeviceLink link, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                        Format format, Pool pool)
-    : m_Link(std::move(link))
+    : m_Link(std::move(link)), m_Descs(LevelDescs(width, height, levels, usage, format, pool))
 {
-    if (levels == 0) {
-        levels = 1;
-        for (uint32_t w = width, h = height; w > 1 || h > 1; w = std::max(1u, w / 2), h = std::max(1u, h / 2))
-            ++levels;
-    }
-    for (uint32_t i = 0; i < levels; ++i) {
-        SurfaceDesc d{format, usage, pool, std::max(1u, width >> i), std::max(1u, height >> i)};
-        m_Descs.push_back(d);
+    for (const SurfaceDesc& d : m_Descs) {
         m_Shadow.emplace_back();
         if (!(usage & UsageRenderTarget))
             m_Shadow.back().assign(size_t(RowBytes(format, d.Width)) * RowCount(format, d.Height), 0);
     }
-    m_Locked.assign(levels, false);
-    m_LockFlags.assign(levels, 0);
+    m_Locked.assign(m_Descs.size(), false);
+    m_LockFlags.assign(m_Descs.size(), 0);
     MapFormat(format, m_Format);
     (*m_Link)->TextureCreated(this);
     if (pool == PoolDefault)
@@ -504,18 +490,11 @@ GLuint CGLTexture::Framebuffer()
 Result CGLTexture::LockRect(uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags)
 {
     // Render targets live only on the device; their pixels come back through GetRenderTargetData.
-    if (!out || level >= m_Descs.size() || m_Locked[level] || IsRenderTarget())
-        return ErrInvalidCall;
-    const auto& d = m_Descs[level];
-    uint32_t pitch = RowBytes(d.Format, d.Width);
     size_t offset = 0;
-    if (rect) {
-        if (rect->left < 0 || rect->top < 0 || rect->right > int32_t(d.Width) || rect->bottom > int32_t(d.Height) ||
-            rect->left >= rect->right || rect->top >= rect->bottom)
-            return ErrInvalidCall;
-        offset = size_t(RowCount(d.Format, rect->top)) * pitch + RowBytes(d.Format, rect->left);
-    }
-    out->Pitch = int32_t(pitch);
+    if (!out || level >= m_Descs.size() || m_Locked[level] || IsRenderTarget() ||
+        !LockOffset(m_Descs[level], rect, offset))
+        return ErrInvalidCall;
+    out->Pitch = int32_t(RowBytes(m_Descs[level].Format, m_Descs[level].Width));
     out->Bits = m_Shadow[level].data() + offset;
     m_Locked[level] = true;
     m_LockFlags[level] = flags;
@@ -748,17 +727,10 @@ bool CGLDevice::MakeBackBuffer(uint32_t width, uint32_t height)
 
 void CGLDevice::ReleaseBindings()
 {
-    for (auto& t : m_Textures) {
-        if (t)
-            t->Release();
-        t = nullptr;
-    }
-    if (m_Shader)
-        m_Shader->Release();
-    m_Shader = nullptr;
-    if (m_RenderTarget)
-        m_RenderTarget->Release();
-    m_RenderTarget = nullptr;
+    for (auto& t : m_Textures)
+        Rebind(t, nullptr);
+    Rebind(m_Shader, nullptr);
+    Rebind(m_RenderTarget, nullptr);
 }
 
 void CGLDevice::TextureDestroyed(CGLTexture* t)
@@ -952,12 +924,7 @@ Result CGLDevice::SetTexture(uint32_t stage, ITexture* texture)
 {
     if (stage >= MaxStages)
         return ErrInvalidCall;
-    auto* t = static_cast<CGLTexture*>(texture);
-    if (t)
-        t->AddRef();
-    if (m_Textures[stage])
-        m_Textures[stage]->Release();
-    m_Textures[stage] = t;
+    Rebind(m_Textures[stage], static_cast<CGLTexture*>(texture));
     return Ok;
 }
 
@@ -969,12 +936,7 @@ Result CGLDevice::SetFVF(uint32_t fvf)
 
 Result CGLDevice::SetPixelShader(IPixelShader* shader)
 {
-    auto* s = static_cast<CGLPixelShader*>(shader);
-    if (s)
-        s->AddRef();
-    if (m_Shader)
-        m_Shader->Release();
-    m_Shader = s;
+    Rebind(m_Shader, static_cast<CGLPixelShader*>(shader));
     return Ok;
 }
 
@@ -1039,18 +1001,18 @@ Result CGLDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, c
     if (!m_InScene || !vertices || stride != 32 || m_Fvf != FvfSprite)
         return ErrInvalidCall;
     GLenum mode;
-    uint32_t count;
     switch (type) {
-    case PtPointList: mode = GL_POINTS; count = primitiveCount; break;
-    case PtLineList: mode = GL_LINES; count = primitiveCount * 2; break;
-    case PtLineStrip: mode = GL_LINE_STRIP; count = primitiveCount + 1; break;
-    case PtTriangleList: mode = GL_TRIANGLES; count = primitiveCount * 3; break;
-    case PtTriangleStrip: mode = GL_TRIANGLE_STRIP; count = primitiveCount + 2; break;
-    case PtTriangleFan: mode = GL_TRIANGLE_FAN; count = primitiveCount + 2; break;
+    case PtPointList: mode = GL_POINTS; break;
+    case PtLineList: mode = GL_LINES; break;
+    case PtLineStrip: mode = GL_LINE_STRIP; break;
+    case PtTriangleList: mode = GL_TRIANGLES; break;
+    case PtTriangleStrip: mode = GL_TRIANGLE_STRIP; break;
+    case PtTriangleFan: mode = GL_TRIANGLE_FAN; break;
     default: return ErrInvalidCall;
     }
     if (primitiveCount == 0)
         return Ok;
+    uint32_t count = VertexCount(type, primitiveCount);
     ApplyDrawState();
     glBindVertexArray(m_Vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
@@ -1131,10 +1093,7 @@ Result CGLDevice::SetRenderTarget(uint32_t index, ISurface* surface)
     auto* s = static_cast<CGLSurface*>(surface);
     if (index != 0 || !s || !(s->GetDesc().Usage & UsageRenderTarget))
         return ErrInvalidCall;
-    s->AddRef();
-    if (m_RenderTarget)
-        m_RenderTarget->Release();
-    m_RenderTarget = s;
+    Rebind(m_RenderTarget, s);
     return Ok;
 }
 

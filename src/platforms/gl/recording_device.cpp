@@ -7,19 +7,6 @@ namespace qz::device {
 
 namespace {
 
-uint32_t VertexCount(PrimitiveType type, uint32_t primitives)
-{
-    switch (type) {
-    case PtPointList: return primitives;
-    case PtLineList: return primitives * 2;
-    case PtLineStrip: return primitives ? primitives + 1 : 0;
-    case PtTriangleList: return primitives * 3;
-    case PtTriangleStrip:
-    case PtTriangleFan: return primitives ? primitives + 2 : 0;
-    }
-    return 0;
-}
-
 // Memory of one surface: owned, or a level of a texture (which the surface keeps alive).
 class CRecSurface : public ISurface {
 public:
@@ -38,17 +25,10 @@ public:
     SurfaceDesc GetDesc() const override { return m_Desc; }
     Result LockRect(LockedRect* out, const Rect* rect, uint32_t flags) override
     {
-        if (!out || m_Locked)
-            return ErrInvalidCall;
-        uint32_t pitch = RowBytes(m_Desc.Format, m_Desc.Width);
         size_t offset = 0;
-        if (rect) {
-            if (rect->left < 0 || rect->top < 0 || rect->right > int32_t(m_Desc.Width) ||
-                rect->bottom > int32_t(m_Desc.Height) || rect->left >= rect->right || rect->top >= rect->bottom)
-                return ErrInvalidCall;
-            offset = size_t(RowCount(m_Desc.Format, rect->top)) * pitch + RowBytes(m_Desc.Format, rect->left);
-        }
-        out->Pitch = int32_t(pitch);
+        if (!out || m_Locked || !LockOffset(m_Desc, rect, offset))
+            return ErrInvalidCall;
+        out->Pitch = int32_t(RowBytes(m_Desc.Format, m_Desc.Width));
         out->Bits = m_Memory->data() + offset;
         m_Locked = true;
         return Ok;
@@ -84,19 +64,11 @@ class CRecTexture : public ITexture {
 public:
     CRecTexture(std::shared_ptr<CRecordingDevice*> device, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                 Format format, Pool pool)
-        : m_Device(device)
+        : m_Device(device), m_Descs(LevelDescs(width, height, levels, usage, format, pool))
     {
-        if (levels == 0) {
-            levels = 1;
-            for (uint32_t w = width, h = height; w > 1 || h > 1; w = std::max(1u, w / 2), h = std::max(1u, h / 2))
-                ++levels;
-        }
-        for (uint32_t i = 0; i < levels; ++i) {
-            SurfaceDesc d{format, usage, pool, std::max(1u, width >> i), std::max(1u, height >> i)};
-            m_Descs.push_back(d);
+        for (const SurfaceDesc& d : m_Descs)
             m_Levels.emplace_back(size_t(RowBytes(format, d.Width)) * RowCount(format, d.Height), 0);
-        }
-        m_Locked.assign(levels, nullptr);
+        m_Locked.assign(m_Descs.size(), nullptr);
         (*m_Device)->ObjectCreated(pool);
     }
     SurfaceDesc GetLevelDesc(uint32_t level) const override
@@ -202,17 +174,10 @@ void CRecordingDevice::MakeBackBuffer()
 
 void CRecordingDevice::ReleaseBindings()
 {
-    for (auto& t : m_Textures) {
-        if (t)
-            t->Release();
-        t = nullptr;
-    }
-    if (m_Shader)
-        m_Shader->Release();
-    m_Shader = nullptr;
-    if (m_RenderTarget)
-        m_RenderTarget->Release();
-    m_RenderTarget = nullptr;
+    for (auto& t : m_Textures)
+        Rebind(t, nullptr);
+    Rebind(m_Shader, nullptr);
+    Rebind(m_RenderTarget, nullptr);
 }
 
 RecordedCall& CRecordingDevice::Record(Call kind, uint32_t a, uint32_t b, uint32_t c, const void* object)
@@ -368,11 +333,7 @@ Result CRecordingDevice::SetTexture(uint32_t stage, ITexture* texture)
     Record(Call::SetTexture, stage, 0, 0, texture);
     if (stage >= MaxStages)
         return ErrInvalidCall;
-    if (texture)
-        texture->AddRef();
-    if (m_Textures[stage])
-        m_Textures[stage]->Release();
-    m_Textures[stage] = texture;
+    Rebind(m_Textures[stage], texture);
     return Ok;
 }
 
@@ -385,11 +346,7 @@ Result CRecordingDevice::SetFVF(uint32_t fvf)
 Result CRecordingDevice::SetPixelShader(IPixelShader* shader)
 {
     Record(Call::SetPixelShader, 0, 0, 0, shader);
-    if (shader)
-        shader->AddRef();
-    if (m_Shader)
-        m_Shader->Release();
-    m_Shader = shader;
+    Rebind(m_Shader, shader);
     return Ok;
 }
 
@@ -488,10 +445,7 @@ Result CRecordingDevice::SetRenderTarget(uint32_t index, ISurface* surface)
     Record(Call::SetRenderTarget, index, 0, 0, surface);
     if (index != 0 || !surface || !(surface->GetDesc().Usage & UsageRenderTarget))
         return ErrInvalidCall;
-    surface->AddRef();
-    if (m_RenderTarget)
-        m_RenderTarget->Release();
-    m_RenderTarget = surface;
+    Rebind(m_RenderTarget, surface);
     return Ok;
 }
 
