@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "core/time_manager.h"
 #include "graphics/texture_manager.h"
+#include "graphics/video_player.h"
 #include "lua/lua.h"
 #include "replay/input_sink.h"
 #include "replay/playback.h"
@@ -18,6 +19,7 @@
 #include "diag/log.h"
 #include "graphics/color.h"
 #include "graphics/direct3d.h"
+#include "graphics/flash.h"
 #include "graphics/primitive_batcher.h"
 #include "graphics/renderer.h"
 #include "misc/poly.h"
@@ -482,12 +484,14 @@ void CApplication::SetMinimized(bool minimized)
     if (minimized == m_Minimized)
         return;
     m_Minimized = minimized;
-    // Sounds pause with the window (Flash movies have no player here).
+    // Sounds and Flash movies pause with the window.
     if (minimized && !m_MediaPaused) {
         CAudioManager::Instance().PauseAll(true);
+        graphics::CFlash::PauseAll(true);
         m_MediaPaused = true;
     } else if (!minimized && m_MediaPaused) {
         CAudioManager::Instance().PauseAll(false);
+        graphics::CFlash::PauseAll(false);
         m_MediaPaused = false;
     }
     UpdateActiveState();
@@ -513,6 +517,8 @@ void CApplication::UpdateActiveState()
         ApplyCursorClip();
         if (m_MediaPaused) {
             CAudioManager::Instance().PauseAll(false);
+            graphics::CVideoPlayer::ResumeCurrent();
+            graphics::CFlash::PauseAll(false);
             m_MediaPaused = false;
         }
     } else {
@@ -525,6 +531,8 @@ void CApplication::UpdateActiveState()
         }
         if (!m_MediaPaused) {
             CAudioManager::Instance().PauseAll(true);
+            graphics::CVideoPlayer::PauseCurrent();
+            graphics::CFlash::PauseAll(true);
             m_MediaPaused = true;
         }
     }
