@@ -509,8 +509,9 @@ void CParticleSystem::Render(CRenderer& renderer) const
     const bool animated = m_Texture->IsAnimated();
     const UVRect still = animated ? UVRect() : m_Texture->GetSurfaceRect();
     const bool statistics = core::g_Application && core::g_Application->GetDebugLevel() >= 2;
-    const bool clip = !renderer.IsClippingOff();
-    auto flush = [batcher](const Vertex* v, uint32_t count) {
+    // Only a clip region can change the vertices; without one the clipper is skipped.
+    const bool clip = !renderer.IsClippingOff() && state->GetClipRegion() != nullptr;
+    const CRenderState::ClipFlush flush = [batcher](const Vertex* v, uint32_t count) {
         batcher->DrawPrimitives(device::PtTriangleList, v, count);
     };
 
@@ -528,9 +529,16 @@ void CParticleSystem::Render(CRenderer& renderer) const
         const float x1 = x - hw, y1 = y - hh, x2 = x + hw, y2 = y + hh;
         const UVRect uv = animated ? m_Texture->GetFrameSurfaceRect(unsigned(m_Texture->GetFrameByTime(p.Age))) : still;
 
-        misc::FloatMatrix T = M;
-        if (std::fabs(p.Angle) > 0.01f)
-            T = misc::MatrixTranslation(-x, -y) * misc::MatrixRotation(p.Angle) * misc::MatrixTranslation(x, y) * M;
+        // Corners turned about the particle's centre (translation, rotation, translation back),
+        // then through M; the rotation is applied to the corner offsets directly.
+        Vector<float> corners[4] = {{x1, y1}, {x2, y1}, {x1, y2}, {x2, y2}};
+        if (std::fabs(p.Angle) > 0.01f) {
+            const float ca = std::cos(p.Angle), sa = std::sin(p.Angle);
+            for (Vector<float>& c : corners) {
+                const float dx = c.x - x, dy = c.y - y;
+                c = {x + dx * ca - dy * sa, y + dx * sa + dy * ca};
+            }
+        }
 
         const int half = p.Life / 2;
         const uint8_t* from = p.Age < half ? p.StartColor : p.MidColor;
@@ -544,8 +552,7 @@ void CParticleSystem::Render(CRenderer& renderer) const
         }
         const uint32_t color = (bytes[3] << 24) | (bytes[0] << 16) | (bytes[1] << 8) | bytes[2];
 
-        const Vector<float> c1 = Vector<float>(x1, y1) * T, c2 = Vector<float>(x2, y1) * T;
-        const Vector<float> c3 = Vector<float>(x1, y2) * T, c4 = Vector<float>(x2, y2) * T;
+        const Vector<float> c1 = corners[0] * M, c2 = corners[1] * M, c3 = corners[2] * M, c4 = corners[3] * M;
         Vertex v[CRenderState::ClipOutputVertices];
         auto set = [color](Vertex& out, const Vector<float>& at, float u, float tv) {
             out.x = at.x;
