@@ -183,6 +183,21 @@ TEST_F(ParticleGLTest, RendererColourAndScaleApply)
     EXPECT_EQ(At(none, 100, 80), kBlack);
 }
 
+TEST_F(ParticleGLTest, ClipRegionCutsParticles)
+{
+    CParticleSystem s;
+    ASSERT_TRUE(s.LoadById("dot"));
+    s.Step(16);
+    const auto f = DrawFrame([&] {
+        m_Renderer->PushState();
+        m_Renderer->SetClipPoly(misc::Poly4FromRect(Rect<float>(0, 0, 100, 300)));
+        s.Render(*m_Renderer);
+        m_Renderer->PopState();
+    });
+    EXPECT_EQ(At(f, 97, 80), kRed);
+    EXPECT_EQ(At(f, 102, 80), kBlack);
+}
+
 TEST_F(ParticleGLTest, ClipObjectWithoutFixEmitCarriesTheEffectToItsPositionAndAngle)
 {
     core::CTimeManager time([] { return 0.0; });
