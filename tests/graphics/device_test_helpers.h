@@ -1,15 +1,22 @@
 #pragma once
-// Helpers for graphics tests: a recording device behind CDirect3D, and the log text of a test.
+// Helpers for graphics tests: a recording device behind CDirect3D, the log text of a test, a
+// scratch working folder, and the pixels of a texture.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "diag/log.h"
 #include "graphics/direct3d.h"
+#include "graphics/surface.h"
 #include "platforms/gl/recording_device.h"
 
 namespace qz::testing {
@@ -58,5 +65,55 @@ public:
 private:
     std::string m_Path;
 };
+
+// A fresh folder "<prefix><pid>" under the temp folder (with a subfolder when one is named) that
+// is the working folder for the life of the object; then the old one comes back and the folder goes.
+class WorkFolder {
+public:
+    explicit WorkFolder(const std::string& prefix, const std::string& subfolder = "")
+        : m_Old(std::filesystem::current_path()),
+          m_Dir(std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(subfolder.empty() ? m_Dir : m_Dir / subfolder);
+        std::filesystem::current_path(m_Dir);
+    }
+    ~WorkFolder()
+    {
+        std::filesystem::current_path(m_Old);
+        std::error_code ec;
+        std::filesystem::remove_all(m_Dir, ec);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    const std::filesystem::path& Path() const { return m_Dir; }
+
+private:
+    std::filesystem::path m_Old, m_Dir;
+};
+
+// Every channel of a and b within tolerance.
+inline bool NearArgb(uint32_t a, uint32_t b, int tolerance = 8)
+{
+    for (int s = 0; s <= 24; s += 8)
+        if (std::abs(int(a >> s & 0xFF) - int(b >> s & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+
+// The A8R8G8B8 pixels of the surface's texture, row by row; empty when it has none.
+inline std::vector<uint32_t> TexturePixels(graphics::CSurface* s)
+{
+    if (!s || !s->PeekTexture())
+        return {};
+    std::vector<uint32_t> out(size_t(s->GetWidth()) * s->GetHeight());
+    device::LockedRect locked;
+    if (device::Failed(s->PeekTexture()->LockRect(0, &locked, nullptr, device::LockReadOnly)))
+        return {};
+    for (uint32_t y = 0; y < s->GetHeight(); ++y)
+        std::memcpy(&out[y * s->GetWidth()], static_cast<uint8_t*>(locked.Bits) + y * locked.Pitch,
+                    s->GetWidth() * 4);
+    s->PeekTexture()->UnlockRect(0);
+    return out;
+}
 
 } // namespace qz::testing

@@ -2,10 +2,8 @@
 // movie class over a stand-in control (pausing with the application, stopping at the end).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <map>
+#include <optional>
 
 #include "device_test_helpers.h"
 #include "fixtures/theorawriter.h"
@@ -19,7 +17,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace qz;
 using graphics::CFlash;
 using graphics::FlashMovieHeader;
@@ -75,10 +72,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(qz::testing::UseRecordingDevice(), nullptr);
-        m_Old = fs::current_path();
-        m_Dir = fs::temp_directory_path() / ("qz_flash_" + std::to_string(::getpid()));
-        fs::create_directories(m_Dir / "movies");
-        fs::current_path(m_Dir);
+        m_Folder.emplace("qz_flash_", "movies");
         ASSERT_TRUE(fixtures::WriteVideoFile("movies/intro.swf", qz::testing::MakeSwf(false, 640, 480, 24, 128, 120)));
         ASSERT_TRUE(fixtures::WriteVideoFile("movies/packed.swf", qz::testing::MakeSwf(true, 320, 200, 30, 0, 9)));
         ASSERT_TRUE(fixtures::WriteVideoFile("movies/bad.swf", {'F', 'W', 'S', 9, 0, 0, 0, 0, 0xFF}));
@@ -86,11 +80,9 @@ protected:
     void TearDown() override
     {
         video::SetFlashControlFactory(nullptr);
-        fs::current_path(m_Old);
-        std::error_code ec;
-        fs::remove_all(m_Dir, ec);
+        m_Folder.reset();
     }
-    fs::path m_Old, m_Dir;
+    std::optional<qz::testing::WorkFolder> m_Folder;
 };
 
 } // namespace

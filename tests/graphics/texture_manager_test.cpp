@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
-#include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "device_test_helpers.h"
 #include "fixtures/imagewriter.h"
@@ -16,7 +14,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace qz;
 using graphics::CSurface;
 using graphics::CTexture;
@@ -51,10 +48,7 @@ protected:
     {
         m_Device = qz::testing::UseRecordingDevice();
         ASSERT_NE(m_Device, nullptr);
-        m_Old = fs::current_path();
-        m_Dir = fs::temp_directory_path() / ("qz_texman_" + std::to_string(::getpid()));
-        fs::create_directories(m_Dir / "properties");
-        fs::current_path(m_Dir);
+        m_Folder.emplace("qz_texman_", "properties");
         m_Picture = fixtures::MakeTestPicture(64, 32);
         for (const char* name : {"a", "b", "c", "d"})
             fixtures::WriteBytes(std::string("img/") + name + ".png", fixtures::MakePng(m_Picture, 64, 32));
@@ -63,11 +57,7 @@ protected:
         g_Frame = 1;
         m_Manager.SetClocks(&FrameClock, &RealClock);
     }
-    void TearDown() override
-    {
-        fs::current_path(m_Old);
-        fs::remove_all(m_Dir);
-    }
+    void TearDown() override { m_Folder.reset(); }
     void Build(const std::string& extraSurfaces = "", const std::string& extraImages = "")
     {
         std::ofstream("properties/resources.xml")
@@ -86,7 +76,7 @@ protected:
 
     qz::testing::LogCapture m_Log;
     device::CRecordingDevice* m_Device = nullptr;
-    fs::path m_Old, m_Dir;
+    std::optional<qz::testing::WorkFolder> m_Folder;
     std::vector<uint32_t> m_Picture;
     core::CTexturesBindump m_Dump;
     core::CTextureManager m_Manager;

@@ -2,10 +2,8 @@
 // clock, looping, seeking, pausing, alpha, and files that must be refused.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "core/time_manager.h"
 #include "device_test_helpers.h"
@@ -25,22 +23,15 @@ using fixtures::TestFrameColour;
 using fixtures::TheoraVideoSpec;
 using graphics::COpaqueVideo;
 using graphics::CTranslucentVideo;
+using qz::testing::NearArgb;
 
 double g_Now = 0;
-
-bool Near(uint32_t a, uint32_t b, int tolerance = 8)
-{
-    for (int s = 0; s <= 24; s += 8)
-        if (std::abs(int(a >> s & 0xFF) - int(b >> s & 0xFF)) > tolerance)
-            return false;
-    return true;
-}
 
 // The frame of the test palette a picture shows, or -1.
 int FrameOf(uint32_t argb)
 {
     for (int n = 0; n < 8; ++n)
-        if (Near(argb | 0xFF000000u, TestFrameColour(n)))
+        if (NearArgb(argb | 0xFF000000u, TestFrameColour(n)))
             return n;
     return -1;
 }
@@ -50,10 +41,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(qz::testing::UseRecordingDevice(), nullptr);
-        m_Old = fs::current_path();
-        m_Dir = fs::temp_directory_path() / ("qz_theora_" + std::to_string(::getpid()));
-        fs::create_directories(m_Dir / "video");
-        fs::current_path(m_Dir);
+        m_Folder.emplace("qz_theora_", "video");
         g_Now = 0;
         m_Time = std::make_unique<core::CTimeManager>([] { return g_Now; });
         TheoraVideoSpec spec;
@@ -66,12 +54,7 @@ protected:
         spec.height = 32;
         ASSERT_TRUE(fixtures::WriteVideoFile("video/alpha_short.ogv", MakeTheoraVideo(spec, SolidFrames())));
     }
-    void TearDown() override
-    {
-        fs::current_path(m_Old);
-        std::error_code ec;
-        fs::remove_all(m_Dir, ec);
-    }
+    void TearDown() override { m_Folder.reset(); }
     // One frame of `ms` on the time manager, then the video's Update and Draw.
     void Step(graphics::CTheoraVideo& v, int ms)
     {
@@ -82,19 +65,7 @@ protected:
     }
     std::vector<uint32_t> Shown(graphics::CTheoraVideo& v)
     {
-        graphics::CSurface* s = v.GetTexture()->GetSurface();
-        std::vector<uint32_t> out;
-        if (!s || !s->PeekTexture())
-            return out;
-        out.resize(size_t(s->GetWidth()) * s->GetHeight());
-        device::LockedRect locked;
-        if (device::Failed(s->PeekTexture()->LockRect(0, &locked, nullptr, device::LockReadOnly)))
-            return {};
-        for (uint32_t y = 0; y < s->GetHeight(); ++y)
-            std::memcpy(&out[y * s->GetWidth()], static_cast<uint8_t*>(locked.Bits) + y * locked.Pitch,
-                        s->GetWidth() * 4);
-        s->PeekTexture()->UnlockRect(0);
-        return out;
+        return qz::testing::TexturePixels(v.GetTexture()->GetSurface());
     }
     int ShownFrame(graphics::CTheoraVideo& v)
     {
@@ -102,7 +73,7 @@ protected:
         return p.empty() ? -2 : FrameOf(p[p.size() / 2 + 5]);
     }
 
-    fs::path m_Old, m_Dir;
+    std::optional<qz::testing::WorkFolder> m_Folder;
     std::unique_ptr<core::CTimeManager> m_Time;
 };
 

@@ -2,11 +2,8 @@
 // from the lower half, transparency queries, pausing, refused files, and the kit's life.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <cstring>
-#include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "core/time_manager.h"
@@ -18,23 +15,15 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace qz;
 using fixtures::MakeTheoraVideo;
 using fixtures::SolidFrames;
 using fixtures::TestFrameColour;
 using fixtures::TheoraVideoSpec;
 using graphics::CVideoPlayer;
+using qz::testing::NearArgb;
 
 double g_Now = 0;
-
-bool Near(uint32_t a, uint32_t b, int tolerance = 8)
-{
-    for (int s = 0; s <= 24; s += 8)
-        if (std::abs(int(a >> s & 0xFF) - int(b >> s & 0xFF)) > tolerance)
-            return false;
-    return true;
-}
 
 // Alpha 0 in the left quarter, 255 elsewhere.
 uint32_t QuarterAlpha(int f, int x, int) { return (x < 16 ? 0u : 0xFF000000u) | (TestFrameColour(f) & 0xFFFFFF); }
@@ -44,10 +33,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(qz::testing::UseRecordingDevice(), nullptr);
-        m_Old = fs::current_path();
-        m_Dir = fs::temp_directory_path() / ("qz_player_" + std::to_string(::getpid()));
-        fs::create_directories(m_Dir);
-        fs::current_path(m_Dir);
+        m_Folder.emplace("qz_player_");
         g_Now = 0;
         m_Time = std::make_unique<core::CTimeManager>([] { return g_Now; });
         // The manager starts 20 ms behind its clock: let that pass first.
@@ -65,12 +51,7 @@ protected:
         small.height = 32;
         ASSERT_TRUE(fixtures::WriteVideoFile("small.ogv", MakeTheoraVideo(small, SolidFrames())));
     }
-    void TearDown() override
-    {
-        fs::current_path(m_Old);
-        std::error_code ec;
-        fs::remove_all(m_Dir, ec);
-    }
+    void TearDown() override { m_Folder.reset(); }
     // Waits for the worker to have decoded ahead, then steps the clock by `ms` and updates.
     void Step(CVideoPlayer& player, int ms)
     {
@@ -84,23 +65,9 @@ protected:
         m_Time->Update();
         player.Update();
     }
-    std::vector<uint32_t> Shown(CVideoPlayer& player)
-    {
-        graphics::CSurface* s = player.GetSurface();
-        if (!s || !s->PeekTexture())
-            return {};
-        std::vector<uint32_t> out(size_t(s->GetWidth()) * s->GetHeight());
-        device::LockedRect locked;
-        if (device::Failed(s->PeekTexture()->LockRect(0, &locked, nullptr, device::LockReadOnly)))
-            return {};
-        for (uint32_t y = 0; y < s->GetHeight(); ++y)
-            std::memcpy(&out[y * s->GetWidth()], static_cast<uint8_t*>(locked.Bits) + y * locked.Pitch,
-                        s->GetWidth() * 4);
-        s->PeekTexture()->UnlockRect(0);
-        return out;
-    }
+    std::vector<uint32_t> Shown(CVideoPlayer& player) { return qz::testing::TexturePixels(player.GetSurface()); }
 
-    fs::path m_Old, m_Dir;
+    std::optional<qz::testing::WorkFolder> m_Folder;
     std::unique_ptr<core::CTimeManager> m_Time;
 };
 
@@ -120,11 +87,11 @@ TEST_F(VideoPlayerTest, PlainVideoFramesArriveWhenDue)
         ASSERT_EQ(p, 0u);
     Step(player, 0);
     Step(player, 5);
-    EXPECT_TRUE(Near(Shown(player)[100], TestFrameColour(0)));
+    EXPECT_TRUE(NearArgb(Shown(player)[100], TestFrameColour(0)));
     while (player.GetTimer()->GetTime() < 5 + 4 * 33.4)
         Step(player, 10);
     // At 145 ms the fifth frame (index 4) is showing.
-    EXPECT_TRUE(Near(Shown(player)[100], TestFrameColour(4)));
+    EXPECT_TRUE(NearArgb(Shown(player)[100], TestFrameColour(4)));
     EXPECT_NEAR(player.GetTime(), 145.0f, 0.5f);
     EXPECT_FALSE(player.IsTransparent(0, 0));
 
@@ -154,7 +121,7 @@ TEST_F(VideoPlayerTest, AlphaFromASecondVideoOrTheLowerHalf)
     EXPECT_FALSE(separate.IsTransparent(64, 10));
     std::vector<uint32_t> p = Shown(separate);
     EXPECT_EQ(p[10 * 64 + 3] >> 24, 0u);
-    EXPECT_TRUE(Near(p[10 * 64 + 40], TestFrameColour(0)));
+    EXPECT_TRUE(NearArgb(p[10 * 64 + 40], TestFrameColour(0)));
 
     CVideoPlayer packed(m_Time->GetRootGroup());
     ASSERT_TRUE(packed.LoadFromFileAlpha("packed.ogv"));
@@ -168,7 +135,7 @@ TEST_F(VideoPlayerTest, AlphaFromASecondVideoOrTheLowerHalf)
     EXPECT_TRUE(packed.IsTransparent(3, 20));
     EXPECT_FALSE(packed.IsTransparent(30, 20));
     p = Shown(packed);
-    EXPECT_TRUE(Near(p[20 * 64 + 30], TestFrameColour(0)));
+    EXPECT_TRUE(NearArgb(p[20 * 64 + 30], TestFrameColour(0)));
 }
 
 TEST_F(VideoPlayerTest, RefusedFilesLeaveThePlayerEmpty)
