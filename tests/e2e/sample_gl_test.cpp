@@ -117,6 +117,15 @@ struct Frame {
     std::vector<uint32_t> pixels;
     int width = 0, height = 0;
     uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    // Pixels of the area whose red is well above the sky's: the white sparks over the sky.
+    int CountSparks(int x0, int y0, int x1, int y1) const
+    {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += ((At(x, y) >> 16) & 0xFF) > 0x80 ? 1 : 0;
+        return n;
+    }
     bool RowHas(int y, int x0, int x1, uint32_t colour) const
     {
         for (int x = x0; x < x1; ++x)
@@ -236,14 +245,14 @@ protected:
     std::string Log() const { return ReadAll(LogPath()); }
 
     // The first screen as the sample describes it: sky and ground of the background, the moving
-    // star on its line, the caption in the bitmap font, and the replay marker in the top-left
-    // corner.
+    // star on its line, the caption in the bitmap font, sparks of the particle effect over the
+    // ground line, and the replay marker in the top-left corner.
     static bool IsFirstScreen(const Frame& f, uint32_t marker)
     {
         return f.width == kWidth && f.height == kHeight && Near(f.At(100, 100), kSky) && Near(f.At(900, 400), kSky) &&
                Near(f.At(100, 700), kGround) && Near(f.At(1000, 760), kGround) && Near(f.At(5, 25), marker) &&
                Near(f.At(60, 60), kSky) && f.RowHas(560, 150, 880, kStar) && f.RowHas(112, 300, 580, kText) &&
-               !f.RowHas(112, 0, 290, kText);
+               !f.RowHas(112, 0, 290, kText) && f.CountSparks(200, 300, 824, 510) >= 50;
     }
 
     // Runs the game in a replay mode until its first screen is on the display, then stops it with
