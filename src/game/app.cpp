@@ -7,6 +7,7 @@
 #include "core/resource_declarations.h"
 #include "core/settings.h"
 #include "graphics/font_manager.h"
+#include "graphics/particle_workload_stat.h"
 #include "graphics/particles_loader.h"
 #include "graphics/texture_manager.h"
 #include "graphics/textures_bindump.h"
@@ -163,7 +164,7 @@ int32_t CApp::OnSystemEvent()
             } else if (r.wParam == WPARAM(VK_NEXT)) {
                 LimitFPS(GetFrameLimit() - 5 < 5 ? 5 : GetFrameLimit() - 5);
             } else if (r.wParam == WPARAM(VK_F9)) {
-                Log().Write("app", qz::diag::LogInfo, "particle workload report: no particle systems in this build");
+                qz::graphics::WriteParticleWorkloadStat();
             }
         }
     }
