@@ -337,7 +337,7 @@ TEST(ClipsLoader, SampleGameClipsLoad)
     ASSERT_NE(title, nullptr);
     int objects = 0;
     for (const Base* o = title->FirstObject(); o->size; o = o->Next()) ++objects;
-    EXPECT_EQ(objects, 3);
+    EXPECT_EQ(objects, 4); // background, star, sparks, caption
     EXPECT_EQ(folder.Log().find("skipped"), std::string::npos);
 }
 
