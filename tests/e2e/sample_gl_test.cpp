@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -153,6 +154,7 @@ protected:
         for (const char* stray : {".sample.stamp", ".assets.stamp"})
             fs::remove(game / stray);
         fs::create_directories(root / "run");
+        std::ofstream(root / "alsoft.conf") << "[wave]\nfile=" << (root / "mix.wav").string() << "\n";
         // Debug level 2 takes the replay mode from the command line.
         std::ofstream(game / "game.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                             "<settings debug=\"2\" company=\"QZ Samples\" product=\"Hidden Garden\" "
@@ -191,7 +193,9 @@ protected:
         if (pid == 0) {
             setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
             setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-            setenv("ALSOFT_DRIVERS", "null", 1);
+            // OpenAL Soft's wave writer: no sound device needed, and the mix can be checked.
+            setenv("ALSOFT_DRIVERS", "wave", 1);
+            setenv("ALSOFT_CONF", (root / "alsoft.conf").c_str(), 1);
             // The system's OpenGL driver keeps a few blocks to the end of the process; the
             // framework's own leaks are the unit tests' business.
             setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
@@ -241,17 +245,43 @@ protected:
         return condition();
     }
 
+    // The loudest sample of the wave writer's mix (32-bit float or 16-bit integer samples).
+    double LoudestSample() const
+    {
+        const std::string wav = ReadAll(root / "mix.wav");
+        const size_t fmt = wav.find("fmt "), data = wav.find("data");
+        if (fmt == std::string::npos || data == std::string::npos || fmt + 24 > wav.size())
+            return -1;
+        const int bits = uint8_t(wav[fmt + 22]) | uint8_t(wav[fmt + 23]) << 8;
+        double loudest = 0;
+        for (size_t i = data + 8; i + 4 <= wav.size(); i += bits == 32 ? 4 : 2) {
+            double v = 0;
+            if (bits == 32) {
+                float f;
+                std::memcpy(&f, wav.data() + i, 4);
+                v = f;
+            } else {
+                int16_t h;
+                std::memcpy(&h, wav.data() + i, 2);
+                v = h / 32768.0;
+            }
+            loudest = std::max(loudest, v < 0 ? -v : v);
+        }
+        return loudest;
+    }
+
     fs::path LogPath() const { return root / "data" / "QZ Samples" / "Hidden Garden" / "log.qzlog"; }
     std::string Log() const { return ReadAll(LogPath()); }
 
     // The first screen as the sample describes it: sky and ground of the background, the moving
-    // star on its line, the caption in the bitmap font, sparks of the particle effect over the
-    // ground line, and the replay marker in the top-left corner.
+    // star on its line (past its first second, so the clip has been playing a while), the caption
+    // in the bitmap font, sparks of the particle effect over the ground line, and the replay
+    // marker in the top-left corner.
     static bool IsFirstScreen(const Frame& f, uint32_t marker)
     {
         return f.width == kWidth && f.height == kHeight && Near(f.At(100, 100), kSky) && Near(f.At(900, 400), kSky) &&
                Near(f.At(100, 700), kGround) && Near(f.At(1000, 760), kGround) && Near(f.At(5, 25), marker) &&
-               Near(f.At(60, 60), kSky) && f.RowHas(560, 150, 880, kStar) && f.RowHas(112, 300, 580, kText) &&
+               Near(f.At(60, 60), kSky) && f.RowHas(560, 420, 880, kStar) && f.RowHas(112, 300, 580, kText) &&
                !f.RowHas(112, 0, 290, kText) && f.CountSparks(200, 300, 824, 510) >= 50;
     }
 
@@ -298,6 +328,8 @@ TEST_F(SampleGame, PlaybackRunShowsTheFirstScreenAndStopsCleanlyOnSigterm)
 {
     RunToFirstScreen();
     ExpectCleanLog();
+    // The title clip's sound cue reached the mix.
+    EXPECT_GT(LoudestSample(), 0.01);
 }
 
 TEST_F(SampleGame, CreateDumpsWritesEveryDumpAndASecondRunDrawsFromThem)
