@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "diag/log.h"
 #include "fixtures/packwriter.h"
 #include "misc/user_language.h"
+#include "support/read_file.h"
 
 namespace fs = std::filesystem;
 using qz::core::CGamePack;
@@ -54,11 +54,7 @@ protected:
     }
     std::string LogText()
     {
-        qz::diag::CLog::Instance().Flush();
-        std::ifstream f(m_Log);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
+        return qz::testing::ReadLog(m_Log);
     }
     static std::string Read(CGamePack& pack, const char* path)
     {

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/resource_declarations.h"
 #include "core/resource_manager.h"
 #include "diag/log.h"
+#include "support/read_file.h"
 
 namespace fs = std::filesystem;
 using namespace qz::core;
@@ -43,11 +42,7 @@ public:
 
 std::string ReadAll(const std::string& path)
 {
-    qz::diag::CLog::Instance().Flush();
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+    return qz::testing::ReadLog(path);
 }
 
 bool Parse(CResourceDeclarations& d, const std::string& body, const char* group = nullptr)

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "core/settings.h"
@@ -11,6 +10,7 @@
 #include "misc/string_conversion.h"
 #include "misc/value_text.h"
 #include "misc/xml_writer.h"
+#include "support/read_file.h"
 
 namespace fs = std::filesystem;
 using namespace qz::core;
@@ -34,11 +34,7 @@ public:
     }
     std::string Text() const
     {
-        qz::diag::CLog::Instance().Flush();
-        std::ifstream f(m_Path);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
+        return qz::testing::ReadLog(m_Path);
     }
 
 private:

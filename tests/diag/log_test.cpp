@@ -1,23 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "diag/log.h"
+#include "support/read_file.h"
 
 namespace {
 
 uint32_t g_Now = 0;
 uint32_t FakeClock() { return g_Now; }
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using qz::testing::ReadAll;
 
 TEST(Log, LinesCarryStampChannelAndLevel)
 {

@@ -8,9 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "graphics/direct3d.h"
 #include "graphics/surface.h"
 #include "platforms/gl/recording_device.h"
+#include "support/read_file.h"
 
 namespace qz::testing {
 
@@ -54,11 +53,7 @@ public:
     }
     std::string Text() const
     {
-        diag::CLog::Instance().Flush();
-        std::ifstream f(m_Path);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
+        return qz::testing::ReadLog(m_Path);
     }
     bool Contains(const std::string& line) const { return Text().find(line) != std::string::npos; }
 

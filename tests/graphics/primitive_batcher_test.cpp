@@ -5,6 +5,7 @@
 #include "device_test_helpers.h"
 #include "graphics/primitive_batcher.h"
 #include "graphics/render_stats.h"
+#include "support/read_file.h"
 
 using namespace qz::device;
 using qz::graphics::BlendAdditive;
@@ -261,12 +262,8 @@ TEST_F(BatcherTest, StatisticsRecordOneFrame)
     batcher->DrawPrimitives(PtTriangleList, v.data(), 6);
     ASSERT_TRUE(batcher->EndScene());
     std::string report;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        std::ifstream f(entry.path());
-        std::stringstream s;
-        s << f.rdbuf();
-        report = s.str();
-    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        report = qz::testing::ReadAll(entry.path());
     EXPECT_NE(report.find("blend mode change: BlendAdditive"), std::string::npos) << report;
     EXPECT_NE(report.find("push a TriangleList with 6 vertices:"), std::string::npos) << report;
     EXPECT_NE(report.find("texture change: #1(0x0): zero texture"), std::string::npos) << report;

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "device_test_helpers.h"
 #include "graphics/render_stats.h"
 #include "graphics/surface.h"
 #include "graphics/texture_manager.h"
+#include "support/read_file.h"
 
 namespace {
 
@@ -44,10 +43,7 @@ TEST(RenderStats, OneFrameReportWhenArmedOnly)
     const std::string path = RenderStatsWriteReport();
     EXPECT_FALSE(RenderStatsIsOn());
     ASSERT_NE(path, "");
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    const std::string text = s.str();
+    const std::string text = qz::testing::ReadAll(path);
     EXPECT_NE(text.find("Total texture state changes occurs: 5\n"), std::string::npos);
     EXPECT_NE(text.find("Total triangles drawn: 1\n"), std::string::npos);
     EXPECT_NE(text.find("Total sub-optimal texture changes (non-batching): 2\n"), std::string::npos);

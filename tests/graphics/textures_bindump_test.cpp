@@ -6,11 +6,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "diag/log.h"
 #include "fixtures/imagewriter.h"
 #include "graphics/textures_bindump.h"
+#include "support/read_file.h"
 
 namespace {
 
@@ -42,11 +42,7 @@ protected:
     }
     static std::string LogText()
     {
-        qz::diag::CLog::Instance().Flush();
-        std::ifstream f("log.qzlog");
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
+        return qz::testing::ReadLog("log.qzlog");
     }
     static void WriteXml(const std::string& body)
     {
@@ -260,14 +256,8 @@ TEST_F(TexturesBindumpTest, BuilderLimitsAreEnforced)
         std::ofstream f("properties/resources.xml", std::ios::app);
     }
     // Declare a surface whose file is missing.
-    std::string xml;
-    {
-        std::ifstream f("properties/resources.xml");
-        std::stringstream s;
-        s << f.rdbuf();
-        xml = s.str();
-        xml.replace(xml.find("</surfaces>"), 0, "<surface path=\"images/gone.png\"/>\n");
-    }
+    std::string xml = qz::testing::ReadAll("properties/resources.xml");
+    xml.replace(xml.find("</surfaces>"), 0, "<surface path=\"images/gone.png\"/>\n");
     std::ofstream("properties/resources.xml") << xml;
 
     CTexturesBindump d;

@@ -3,13 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "diag/log.h"
 #include "diag/message.h"
 #include "lua/lua.h"
 #include "misc/file_watcher.h"
+#include "support/read_file.h"
 
 namespace {
 
@@ -33,11 +33,7 @@ protected:
 
     std::string Log()
     {
-        qz::diag::CLog::Instance().Flush();
-        std::ifstream in(logPath);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return qz::testing::ReadLog(logPath);
     }
     static int Count(const std::string& text, const std::string& what)
     {

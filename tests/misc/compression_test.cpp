@@ -2,12 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <zlib.h>
 
 #include "diag/log.h"
 #include "misc/compression.h"
 #include "misc/string_conversion.h"
+#include "support/read_file.h"
 
 namespace fs = std::filesystem;
 using namespace qz::misc;
@@ -34,10 +34,7 @@ protected:
     void Put(const char* name, const std::string& bytes) { std::ofstream(m_Root / name, std::ios::binary) << bytes; }
     std::string Get(const char* name)
     {
-        std::ifstream f(m_Root / name, std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
+        return qz::testing::ReadAll(m_Root / name);
     }
     int ErrorLines()
     {

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "diag/log.h"
 #include "misc/string_conversion.h"
+#include "support/read_file.h"
 
 namespace {
 
@@ -28,11 +27,7 @@ protected:
     }
     std::string LogAfterOpen()
     {
-        qz::diag::CLog::Instance().Flush();
-        std::ifstream f(m_Path);
-        std::stringstream s;
-        s << f.rdbuf();
-        std::string text = s.str();
+        std::string text = qz::testing::ReadLog(m_Path);
         return text.substr(text.find('\n') + 1);
     }
     int LogLines()

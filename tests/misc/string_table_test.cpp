@@ -3,7 +3,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "misc/string_table.h"
 #include "misc/user_language.h"
 #include "platforms/os/message_box.h"
+#include "support/read_file.h"
 
 namespace fs = std::filesystem;
 using qz::misc::CStringTable;
@@ -31,13 +31,7 @@ int RecordBox(const char* caption, const char* text)
     return 1;
 }
 
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using qz::testing::ReadAll;
 
 class StringTableTest : public ::testing::Test {
 protected:

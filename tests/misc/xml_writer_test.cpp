@@ -2,26 +2,19 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "diag/log.h"
 #include "misc/value_text.h"
 #include "misc/xml_writer.h"
+#include "support/read_file.h"
 
 namespace fs = std::filesystem;
 using namespace qz::misc;
 
 namespace {
 
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using qz::testing::ReadAll;
 
 TEST(XmlWriter, ElementForms)
 {

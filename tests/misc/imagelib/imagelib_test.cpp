@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "diag/log.h"
 #include "fixtures/imagewriter.h"
@@ -14,6 +12,7 @@
 #include "misc/imagelib/imagelib.h"
 #include "misc/imagelib/jpegdecoder.h"
 #include "misc/imagelib/pngdecoder.h"
+#include "support/read_file.h"
 
 namespace {
 
@@ -44,11 +43,7 @@ protected:
     }
     std::string LogText()
     {
-        qz::diag::CLog::Instance().Flush();
-        std::ifstream f(m_Log);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
+        return qz::testing::ReadLog(m_Log);
     }
 
     fs::path m_Dir;
