@@ -28,6 +28,17 @@ Poly<4> RectPoly(float x0, float y0, float x1, float y1)
     return p;
 }
 
+// A diamond of radius 100 around (200, 200).
+Poly<4> DiamondPoly()
+{
+    Poly<4> p;
+    p.Points[0] = {200, 100};
+    p.Points[1] = {300, 200};
+    p.Points[2] = {200, 300};
+    p.Points[3] = {100, 200};
+    return p;
+}
+
 // Two triangles of a quad with texture coordinates 0..1.
 std::vector<Vertex> QuadVertices(float x0, float y0, float x1, float y1)
 {
@@ -179,13 +190,8 @@ TEST_F(RenderStateTest, RegionCasesTable)
 
 TEST_F(RenderStateTest, RotatedRegionCutsATriangleIntoAFan)
 {
-    // A diamond around (200, 200): a triangle over its middle is cut at its corners.
-    Poly<4> diamond;
-    diamond.Points[0] = {200, 100};
-    diamond.Points[1] = {300, 200};
-    diamond.Points[2] = {200, 300};
-    diamond.Points[3] = {100, 200};
-    state.SetClipPoly(diamond);
+    // A triangle over the diamond's middle is cut at its corners.
+    state.SetClipPoly(DiamondPoly());
     std::vector<Vertex> v(CRenderState::ClipOutputVertices);
     v[0].x = 120; v[0].y = 120;
     v[1].x = 290; v[1].y = 150;
@@ -201,12 +207,7 @@ TEST_F(RenderStateTest, RotatedRegionCutsATriangleIntoAFan)
 
 TEST_F(RenderStateTest, LineAcrossARegionIsShortened)
 {
-    Poly<4> diamond;
-    diamond.Points[0] = {200, 100};
-    diamond.Points[1] = {300, 200};
-    diamond.Points[2] = {200, 300};
-    diamond.Points[3] = {100, 200};
-    state.SetClipPoly(diamond);
+    state.SetClipPoly(DiamondPoly());
     std::vector<Vertex> v(CRenderState::ClipOutputVertices);
     v[0].x = 0; v[0].y = 200;
     v[1].x = 400; v[1].y = 200;
