@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "diag/log.h"
 #include "fixtures/imagewriter.h"
 #include "graphics/textures_bindump.h"
 #include "support/read_file.h"
+#include "support/work_folder.h"
 
 namespace {
 
@@ -23,11 +23,8 @@ class TexturesBindumpTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_Old = fs::current_path();
-        m_Dir = fs::temp_directory_path() / ("qz_texdump_" + std::to_string(::getpid()));
-        fs::create_directories(m_Dir / "properties");
-        fs::current_path(m_Dir);
-        ASSERT_TRUE(qz::diag::CLog::Instance().Open((m_Dir / "log.qzlog").string()));
+        m_Folder.emplace("qz_texdump_", "properties");
+        ASSERT_TRUE(qz::diag::CLog::Instance().Open((m_Folder->Path() / "log.qzlog").string()));
         const auto picture = qz::fixtures::MakeTestPicture(256, 128);
         qz::fixtures::WriteBytes("images/sheet.png", qz::fixtures::MakePng(picture, 256, 128));
         qz::fixtures::WriteBytes("images/one!nearest.png", qz::fixtures::MakePng(picture, 256, 128));
@@ -37,8 +34,7 @@ protected:
     void TearDown() override
     {
         qz::diag::CLog::Instance().Close();
-        fs::current_path(m_Old);
-        fs::remove_all(m_Dir);
+        m_Folder.reset();
     }
     static std::string LogText()
     {
@@ -61,7 +57,7 @@ protected:
     }
     static std::vector<int> Map(const TextureInfo* t) { return {t->FrameMap, t->FrameMap + t->MapLength}; }
 
-    fs::path m_Old, m_Dir;
+    std::optional<qz::testing::WorkFolder> m_Folder;
 };
 
 TEST_F(TexturesBindumpTest, BuildsImagesWithFramesMapsAndDelays)

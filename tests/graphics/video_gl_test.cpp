@@ -2,11 +2,9 @@
 // back buffer: the main-thread Theora video and the kit's player.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstring>
-#include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "../platforms/gl/gl_test_window.h"
@@ -20,10 +18,10 @@
 #include "graphics/texture_manager.h"
 #include "graphics/video_player.h"
 #include "platforms/video/video_manager.h"
+#include "support/work_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace qz;
 using namespace qz::device;
 using namespace qz::graphics;
@@ -51,10 +49,7 @@ protected:
         device = d3d->GetDevice();
         ASSERT_TRUE(batcher.RestoreRenderStates());
         ASSERT_TRUE(batcher.BeginScene());
-        m_Old = fs::current_path();
-        m_Dir = fs::temp_directory_path() / ("qz_video_gl_" + std::to_string(::getpid()));
-        fs::create_directories(m_Dir);
-        fs::current_path(m_Dir);
+        m_Folder.emplace("qz_video_gl_");
         fixtures::TheoraVideoSpec spec;
         spec.width = 32;
         spec.height = 32;
@@ -63,9 +58,7 @@ protected:
     }
     void TearDown() override
     {
-        fs::current_path(m_Old);
-        std::error_code ec;
-        fs::remove_all(m_Dir, ec);
+        m_Folder.reset();
         d3d->Release(false);
         window.reset();
     }
@@ -109,7 +102,7 @@ protected:
     CDirect3D* d3d = nullptr;
     IDevice* device = nullptr;
     CPrimitiveBatcher batcher;
-    fs::path m_Old, m_Dir;
+    std::optional<qz::testing::WorkFolder> m_Folder;
     std::unique_ptr<core::CTimeManager> m_Time;
 };
 
@@ -176,10 +169,7 @@ TEST(VideoRendererGLTest, DrawPutsTheFrameIntoItsRectangle)
     renderer->SetHost(&host);
     renderer->SetSourceResolution(kSize, kSize);
     ASSERT_TRUE(renderer->InitWindow(false, true, kSize, kSize));
-    const fs::path old = fs::current_path();
-    const fs::path dir = fs::temp_directory_path() / ("qz_video_renderer_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::current_path(dir);
+    std::optional<qz::testing::WorkFolder> folder(std::in_place, "qz_video_renderer_");
     fixtures::TheoraVideoSpec spec;
     spec.width = 16;
     spec.height = 16;
@@ -203,8 +193,6 @@ TEST(VideoRendererGLTest, DrawPutsTheFrameIntoItsRectangle)
         renderer->EndScene();
         video.Release();
     }
-    fs::current_path(old);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    folder.reset();
     renderer->ReleaseDeviceResources(false);
 }
