@@ -1,0 +1,35 @@
+// Scripts reach the recorder and the player through g_Record and g_Playback (methods are called
+// with a dot: the object is bound to them).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "bindings/core/bind_qz.h"
+#include "diag/message.h"
+#include "lua/lua.h"
+#include "replay/playback.h"
+#include "replay/record.h"
+
+TEST(ReplayLua, GlobalsDriveTheProcessWideRecorderAndPlayer)
+{
+    qz::diag::message::Supress(true);
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "qz_replay_lua_test.replay";
+    std::filesystem::remove(file);
+    qz::lua::CLua host("replaylua", false);
+    qz::lua::BindQZ(host);
+    ASSERT_TRUE(host.Run("assert(g_Record, 'no g_Record') assert(g_Playback, 'no g_Playback')"));
+    ASSERT_TRUE(host.Run("assert(g_Record.IsRecording, 'no method')"));
+    const std::string path = file.string();
+    for (const std::string step :
+         {std::string("assert(not g_Record.IsRecording())"), std::string("g_Record.Start()"),
+          std::string("assert(g_Record.IsRecording())"), std::string("g_Record.Stop()"),
+          "assert(g_Record.SaveEvents('" + path + "'))", "assert(g_Playback.LoadEvents('" + path + "'))",
+          std::string("assert(not g_Playback.LoadEvents(''))"), std::string("g_Playback.Start()"),
+          std::string("assert(g_Playback.IsPlaying())"), std::string("g_Playback.Stop()"),
+          std::string("assert(not g_Playback.IsPlaying())")})
+        EXPECT_TRUE(host.Run(step)) << step;
+    EXPECT_FALSE(qz::replay::CRecord::Instance().IsRecording());
+    EXPECT_TRUE(std::filesystem::exists(file));
+    std::filesystem::remove(file);
+}
