@@ -23,8 +23,6 @@ uint32_t* ImageData::AllocatePixels(uint32_t w, uint32_t h)
 
 bool CImageDecoder::GetSize(const uint8_t*, size_t, uint32_t&, uint32_t&) { return false; }
 
-bool CImageDecoder::Decode(const uint8_t*, size_t, ImageData&) { return false; }
-
 bool CImageDecoder::GetFileSize(const char* path, uint32_t& width, uint32_t& height)
 {
     CImageFile file;
@@ -80,10 +78,10 @@ private:
 
 } // namespace
 
-bool DecodeToImage(CImageDecoder& decoder, const uint8_t* data, size_t size, ImageData& image)
+bool CImageDecoder::Decode(const uint8_t* data, size_t size, ImageData& image)
 {
     CImageTarget target(image);
-    return decoder.DecodeTo(data, size, target);
+    return DecodeTo(data, size, target);
 }
 
 size_t CImageDecoder::Read(void* dest, size_t count)

@@ -48,6 +48,7 @@ class CImageDecoder {
 public:
     virtual bool GetSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height);
     virtual bool GetFileSize(const char* path, uint32_t& width, uint32_t& height);
+    // Into a new owned image, through DecodeTo.
     virtual bool Decode(const uint8_t* data, size_t size, ImageData& image);
     virtual bool DecodeFile(const char* path, ImageData& image);
 
@@ -72,8 +73,5 @@ protected:
     size_t m_Size = 0;
     size_t m_Pos = 0;
 };
-
-// Decode into a new owned image through DecodeTo.
-bool DecodeToImage(CImageDecoder& decoder, const uint8_t* data, size_t size, ImageData& image);
 
 } // namespace qz::misc::imagelib

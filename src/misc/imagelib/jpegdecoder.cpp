@@ -140,11 +140,6 @@ bool CJPEGDecoder::GetSize(const uint8_t* data, size_t size, uint32_t& width, ui
     return true;
 }
 
-bool CJPEGDecoder::Decode(const uint8_t* data, size_t size, ImageData& image)
-{
-    return DecodeToImage(*this, data, size, image);
-}
-
 bool CJPEGDecoder::DecodeTo(const uint8_t* data, size_t size, IPixelTarget& target)
 {
     SetSource(data, size);

@@ -72,11 +72,6 @@ bool CPNGDecoder::GetSize(const uint8_t* data, size_t size, uint32_t& width, uin
     return true;
 }
 
-bool CPNGDecoder::Decode(const uint8_t* data, size_t size, ImageData& image)
-{
-    return DecodeToImage(*this, data, size, image);
-}
-
 bool CPNGDecoder::DecodeTo(const uint8_t* data, size_t size, IPixelTarget& target)
 {
     SetSource(data, size);

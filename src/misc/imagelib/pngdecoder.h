@@ -7,7 +7,6 @@ namespace qz::misc::imagelib {
 class CPNGDecoder : public CImageDecoder {
 public:
     bool GetSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height) override;
-    bool Decode(const uint8_t* data, size_t size, ImageData& image) override;
     bool DecodeTo(const uint8_t* data, size_t size, IPixelTarget& target) override;
 };
 
