@@ -11,6 +11,7 @@
 #include "graphics/particle_workload_stat.h"
 #include "graphics/pixel_shader.h"
 #include "graphics/primitive_batcher.h"
+#include "graphics/quad_vertices.h"
 #include "graphics/render_state.h"
 #include "graphics/renderer.h"
 #include "graphics/surface.h"
@@ -552,24 +553,10 @@ void CParticleSystem::Render(CRenderer& renderer) const
         }
         const uint32_t color = (bytes[3] << 24) | (bytes[0] << 16) | (bytes[1] << 8) | bytes[2];
 
-        const Vector<float> c1 = corners[0] * M, c2 = corners[1] * M, c3 = corners[2] * M, c4 = corners[3] * M;
+        for (Vector<float>& c : corners)
+            c = c * M;
         Vertex v[CRenderState::ClipOutputVertices];
-        auto set = [color](Vertex& out, const Vector<float>& at, float u, float tv) {
-            out.x = at.x;
-            out.y = at.y;
-            out.z = 0;
-            out.rhw = 1;
-            out.diffuse = color;
-            out.specular = 0;
-            out.u = u;
-            out.v = tv;
-        };
-        set(v[0], c1, uv.u1, uv.v1);
-        set(v[1], c2, uv.u2, uv.v1);
-        set(v[2], c3, uv.u1, uv.v2);
-        v[3] = v[2];
-        v[4] = v[1];
-        set(v[5], c4, uv.u2, uv.v2);
+        MakeQuad(v, corners, uv, color);
         uint32_t count = 6;
         if (clip)
             state->Clip(v, count, CRenderState::ClipOutputVertices, flush);

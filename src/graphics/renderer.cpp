@@ -9,6 +9,7 @@
 #include "graphics/particle_workload_stat.h"
 #include "graphics/pixel_shader.h"
 #include "graphics/primitive_batcher.h"
+#include "graphics/quad_vertices.h"
 #include "graphics/render_state.h"
 #include "graphics/surface.h"
 #include "graphics/text_render.h"
@@ -22,20 +23,6 @@ namespace {
 constexpr int kMaxVertices = 64;
 // A nine-slice box whose cells would number more than this is drawn as one stretched quad.
 constexpr double kMaxBoxCells = 65536;
-
-Vertex MakeVertex(float x, float y, float u, float v, uint32_t color)
-{
-    Vertex out;
-    out.x = x;
-    out.y = y;
-    out.z = 0;
-    out.rhw = 1;
-    out.diffuse = color;
-    out.specular = 0;
-    out.u = u;
-    out.v = v;
-    return out;
-}
 
 } // namespace
 
@@ -246,7 +233,9 @@ void CRenderer::Submit(Vertex* v, uint32_t count, const CTexture* t, uint32_t pr
         m_Batcher->SetTexture(0, texture);
         m_Batcher->DrawPrimitives(primitiveType, vertices, n);
     };
-    m_RenderState->TransformAndClip(v, count, m_NoClip, m_NoCull, CRenderState::ClipOutputVertices, draw);
+    // Handed over by reference: std::function would copy the three captures to the heap on every call.
+    m_RenderState->TransformAndClip(v, count, m_NoClip, m_NoCull, CRenderState::ClipOutputVertices,
+                                    [&draw](const Vertex* vertices, uint32_t n) { draw(vertices, n); });
     if (count < (primitiveType == device::PtLineList ? 2u : 3u))
         return;
     draw(v, count);
@@ -356,12 +345,7 @@ void CRenderer::RenderTexture(const CTexture* t, const misc::Rect<float>& d, con
         return;
     const uint32_t color = VertexColor(c, true);
     Vertex v[kMaxVertices];
-    v[0] = MakeVertex(d.x, d.y, uv.u1, uv.v1, color);
-    v[1] = MakeVertex(d.x + d.width, d.y, uv.u2, uv.v1, color);
-    v[2] = MakeVertex(d.x, d.y + d.height, uv.u1, uv.v2, color);
-    v[3] = v[2];
-    v[4] = v[1];
-    v[5] = MakeVertex(d.x + d.width, d.y + d.height, uv.u2, uv.v2, color);
+    MakeQuad(v, d.x, d.y, d.x + d.width, d.y + d.height, uv, color);
     Submit(v, 6, t, device::PtTriangleList);
 }
 

@@ -9,6 +9,7 @@
 #include "graphics/font.h"
 #include "graphics/primitive_batcher.h"
 #include "graphics/pixel_shader.h"
+#include "graphics/quad_vertices.h"
 #include "graphics/render_state.h"
 #include "graphics/renderer.h"
 #include "graphics/surface.h"
@@ -31,20 +32,6 @@ int Narrow(int64_t v)
 bool IsSpace(char16_t c) { return std::iswspace(wint_t(c)) != 0; }
 
 int BitCount(unsigned v) { return __builtin_popcount(v); }
-
-Vertex MakeVertex(float x, float y, float u, float v, uint32_t color)
-{
-    Vertex out;
-    out.x = x;
-    out.y = y;
-    out.z = 0;
-    out.rhw = 1;
-    out.diffuse = color;
-    out.specular = 0;
-    out.u = u;
-    out.v = v;
-    return out;
-}
 
 bool InSelection(const CTextRender::Context& c, int index)
 {
@@ -95,12 +82,9 @@ public:
         const float top = float(c.Rect.y) + float(r.Y);
         const float right = left + float(g.W);
         const float bottom = top + c.CellHeight;
-        m_Vertices.push_back(MakeVertex(left, top, g.U1, g.V1, color));
-        m_Vertices.push_back(MakeVertex(right, top, g.U2, g.V1, color));
-        m_Vertices.push_back(MakeVertex(left, bottom, g.U1, g.V2, color));
-        m_Vertices.push_back(MakeVertex(left, bottom, g.U1, g.V2, color));
-        m_Vertices.push_back(MakeVertex(right, top, g.U2, g.V1, color));
-        m_Vertices.push_back(MakeVertex(right, bottom, g.U2, g.V2, color));
+        const size_t at = m_Vertices.size();
+        m_Vertices.resize(at + 6);
+        MakeQuad(&m_Vertices[at], left, top, right, bottom, UVRect(g.U1, g.V1, g.U2, g.V2), color);
         return true;
     }
 
@@ -114,7 +98,7 @@ public:
         const bool noClip = m_Renderer->IsClippingOff(), noCull = !m_Renderer->IsCullingOn();
         // Clipping can turn a glyph's two triangles into more vertices than the work array holds:
         // whole triangles beyond it are queued as they come.
-        auto flush = [this](const Vertex* v, uint32_t count) {
+        const CRenderState::ClipFlush flush = [this](const Vertex* v, uint32_t count) {
             m_Batcher->DrawPrimitives(device::PtTriangleList, v, count);
         };
         Vertex work[CRenderState::ClipOutputVertices];
