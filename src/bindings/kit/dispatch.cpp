@@ -635,14 +635,7 @@ int CastCall(lua_State* L)
 int Cast(lua_State* L)
 {
     CHost* host = HelperHost(L);
-    int r;
-    try {
-        r = CastCall(L);
-    } catch (const std::exception& e) {
-        host->PendingError() = e.what();
-        r = kRaise;
-    }
-    return Finish(L, host, r);
+    return Finish(L, host, Caught(host, [&] { return CastCall(L); }));
 }
 
 int CastUnsafeCall(lua_State* L)
@@ -673,14 +666,7 @@ int CastUnsafeCall(lua_State* L)
 int CastUnsafe(lua_State* L)
 {
     CHost* host = HelperHost(L);
-    int r;
-    try {
-        r = CastUnsafeCall(L);
-    } catch (const std::exception& e) {
-        host->PendingError() = e.what();
-        r = kRaise;
-    }
-    return Finish(L, host, r);
+    return Finish(L, host, Caught(host, [&] { return CastUnsafeCall(L); }));
 }
 } // namespace
 
