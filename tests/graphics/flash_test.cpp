@@ -90,8 +90,8 @@ protected:
 TEST(FlashHeaderTest, ReadsPlainAndCompressedHeaders)
 {
     FlashMovieHeader h;
-    ASSERT_TRUE(ReadFlashMovieHeader(qz::testing::MakeSwf(false, 640, 480, 24, 128, 120).data(),
-                                     qz::testing::MakeSwf(false, 640, 480, 24, 128, 120).size(), h));
+    const std::vector<uint8_t> plain = qz::testing::MakeSwf(false, 640, 480, 24, 128, 120);
+    ASSERT_TRUE(ReadFlashMovieHeader(plain.data(), plain.size(), h));
     EXPECT_FALSE(h.Compressed);
     EXPECT_EQ(h.Version, 10);
     EXPECT_EQ(h.Width, 640);
