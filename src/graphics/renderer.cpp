@@ -209,6 +209,14 @@ bool CRenderer::EndScene()
 
 // ----- drawing -----------------------------------------------------------------------------------
 
+void CRenderer::ApplyDrawStates(device::ITexture* texture) const
+{
+    CPixelShader* shader = m_RenderState->GetShader();
+    m_Batcher->SetPixelShader(shader ? shader->GetHandle() : nullptr);
+    m_Batcher->SetBlendMode(m_RenderState->GetBlendMode());
+    m_Batcher->SetTexture(0, texture);
+}
+
 bool CRenderer::Visible(const Color& c) const { return c.Alpha > 0 && m_RenderState->GetColor().Alpha > 0; }
 
 uint32_t CRenderer::VertexColor(const Color& c, bool textured) const
@@ -224,13 +232,7 @@ void CRenderer::Submit(Vertex* v, uint32_t count, const CTexture* t, uint32_t pr
     // Clipping can yield more vertices than v holds: the clipper hands whole primitives over in
     // parts, each drawn with the same states as the rest.
     auto draw = [this, t, primitiveType](const Vertex* vertices, uint32_t n) {
-        CPixelShader* shader = m_RenderState->GetShader();
-        m_Batcher->SetPixelShader(shader ? shader->GetHandle() : nullptr);
-        m_Batcher->SetBlendMode(m_RenderState->GetBlendMode());
-        device::ITexture* texture = nullptr;
-        if (t)
-            texture = const_cast<CTexture*>(t)->GetSurface()->GetTexture();
-        m_Batcher->SetTexture(0, texture);
+        ApplyDrawStates(t ? const_cast<CTexture*>(t)->GetSurface()->GetTexture() : nullptr);
         m_Batcher->DrawPrimitives(primitiveType, vertices, n);
     };
     // Handed over by reference: std::function would copy the three captures to the heap on every call.
@@ -279,10 +281,7 @@ void CRenderer::RenderFilledPoly4(const misc::Poly<4>& p, const Color& c) const
         v[i].x = std::clamp(v[i].x, 0.f, float(m_Width));
         v[i].y = std::clamp(v[i].y, 0.f, float(m_Height));
     }
-    CPixelShader* shader = m_RenderState->GetShader();
-    m_Batcher->SetPixelShader(shader ? shader->GetHandle() : nullptr);
-    m_Batcher->SetBlendMode(m_RenderState->GetBlendMode());
-    m_Batcher->SetTexture(0, nullptr);
+    ApplyDrawStates(nullptr);
     m_Batcher->DrawPrimitives(device::PtTriangleList, v, count);
 }
 

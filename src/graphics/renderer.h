@@ -13,6 +13,10 @@
 #include "misc/rect.h"
 #include "misc/vector.h"
 
+namespace qz::device {
+class ITexture;
+}
+
 namespace qz::graphics {
 
 class CFont;
@@ -115,6 +119,9 @@ public:
     CPrimitiveBatcher* GetBatcher() const { return m_Batcher.get(); }
     CRenderState* GetRenderState() const { return m_RenderState.get(); }
     CTextRender* GetTextRender() const { return m_TextRender.get(); }
+    // Hands the current pixel shader and blend mode and the given texture to the batcher for the
+    // next primitives.
+    void ApplyDrawStates(device::ITexture* texture) const;
     bool IsClippingOff() const { return m_NoClip; }
     bool IsCullingOn() const { return !m_NoCull; }
     void Flush();

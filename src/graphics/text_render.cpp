@@ -8,7 +8,6 @@
 #include "diag/log.h"
 #include "graphics/font.h"
 #include "graphics/primitive_batcher.h"
-#include "graphics/pixel_shader.h"
 #include "graphics/quad_vertices.h"
 #include "graphics/render_state.h"
 #include "graphics/renderer.h"
@@ -91,10 +90,7 @@ public:
     bool End(Context&) override
     {
         if (m_Vertices.empty()) return true;
-        m_Batcher->SetBlendMode(m_State->GetBlendMode());
-        CPixelShader* shader = m_State->GetShader();
-        m_Batcher->SetPixelShader(shader ? shader->GetHandle() : nullptr);
-        m_Batcher->SetTexture(0, m_Texture);
+        m_Renderer->ApplyDrawStates(m_Texture);
         const bool noClip = m_Renderer->IsClippingOff(), noCull = !m_Renderer->IsCullingOn();
         // Clipping can turn a glyph's two triangles into more vertices than the work array holds:
         // whole triangles beyond it are queued as they come.
