@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "graphics/renderer.h"
 #include "misc/geometry.h"
@@ -13,6 +14,26 @@ namespace {
 float Distance(const Vector<float>& a, const Vector<float>& b)
 {
     return CalculateFloatVectorModule(b - a);
+}
+
+// The position of an element of the list by its address, or -1.
+template <class List>
+int IndexOf(const List& list, const typename List::value_type* item)
+{
+    int i = 0;
+    for (const auto& element : list) {
+        if (&element == item) return i;
+        ++i;
+    }
+    return -1;
+}
+
+// The element at a position of the list, or null.
+template <class List>
+auto ElementAt(List& list, int index) -> decltype(&*list.begin())
+{
+    if (index < 0 || index >= int(list.size())) return nullptr;
+    return &*std::next(list.begin(), index);
 }
 
 } // namespace
@@ -299,37 +320,13 @@ void CPathCurve::Clear()
     m_Length = 0;
 }
 
-int CPathCurve::GetPointIndex(const PathPoint* point) const
-{
-    int i = 0;
-    for (const PathPoint& p : m_Points) {
-        if (&p == point) return i;
-        ++i;
-    }
-    return -1;
-}
+int CPathCurve::GetPointIndex(const PathPoint* point) const { return IndexOf(m_Points, point); }
 
-PathPoint* CPathCurve::GetPointAt(int index)
-{
-    if (index < 0 || index >= int(m_Points.size())) return nullptr;
-    return &*std::next(m_Points.begin(), index);
-}
+PathPoint* CPathCurve::GetPointAt(int index) { return ElementAt(m_Points, index); }
 
-int CPathCurve::GetSegmentIndex(const PathSegment* segment) const
-{
-    int i = 0;
-    for (const PathSegment& s : m_Segments) {
-        if (&s == segment) return i;
-        ++i;
-    }
-    return -1;
-}
+int CPathCurve::GetSegmentIndex(const PathSegment* segment) const { return IndexOf(m_Segments, segment); }
 
-const PathSegment* CPathCurve::GetSegmentAt(int index) const
-{
-    if (index < 0 || index >= int(m_Segments.size())) return nullptr;
-    return &*std::next(m_Segments.begin(), index);
-}
+const PathSegment* CPathCurve::GetSegmentAt(int index) const { return ElementAt(m_Segments, index); }
 
 void CPathCurve::Normalize()
 {
