@@ -110,6 +110,19 @@ void CTheoraStream::PageIn(ogg_page& page)
         ogg_stream_pagein(&m_VorbisStream, &page);
 }
 
+int CTheoraStream::PacketOut(ogg_stream_state& stream, ogg_packet& packet)
+{
+    for (;;) {
+        const int r = ogg_stream_packetout(&stream, &packet);
+        if (r != 0)
+            return r;
+        ogg_page page;
+        if (!NextPage(page))
+            return 0;
+        PageIn(page);
+    }
+}
+
 bool CTheoraStream::Open(bool withSound)
 {
     Close();
@@ -164,41 +177,19 @@ bool CTheoraStream::ReadHeaders(bool withSound)
     PageIn(page);
 
     // The remaining headers.
-    while (theoraHeaders < kHeaderPackets) {
-        const int r = ogg_stream_packetout(&m_Theora, &packet);
-        if (r < 0)
+    for (; theoraHeaders < kHeaderPackets; ++theoraHeaders)
+        if (PacketOut(m_Theora, packet) != 1 || th_decode_headerin(&m_Info, &m_Comment, &m_Setup, &packet) <= 0)
             return false;
-        if (r == 1) {
-            if (th_decode_headerin(&m_Info, &m_Comment, &m_Setup, &packet) <= 0)
-                return false;
-            ++theoraHeaders;
-            continue;
-        }
-        if (!NextPage(page))
-            return false;
-        PageIn(page);
-    }
     return true;
 }
 
 bool CTheoraStream::FinishSoundHeaders()
 {
     ogg_packet packet;
-    ogg_page page;
-    while (m_VorbisHeaders < kHeaderPackets) {
-        const int r = ogg_stream_packetout(&m_VorbisStream, &packet);
-        if (r < 0)
+    for (; m_VorbisHeaders < kHeaderPackets; ++m_VorbisHeaders)
+        if (PacketOut(m_VorbisStream, packet) != 1 ||
+            vorbis_synthesis_headerin(&m_VorbisInfo, &m_VorbisComment, &packet) != 0)
             return false;
-        if (r == 1) {
-            if (vorbis_synthesis_headerin(&m_VorbisInfo, &m_VorbisComment, &packet) != 0)
-                return false;
-            ++m_VorbisHeaders;
-            continue;
-        }
-        if (!NextPage(page))
-            return false;
-        PageIn(page);
-    }
     if (m_VorbisInfo.channels < 1 || m_VorbisInfo.rate < 1 || vorbis_synthesis_init(&m_VorbisDsp, &m_VorbisInfo) != 0)
         return false;
     vorbis_block_init(&m_VorbisDsp, &m_VorbisBlock);
@@ -212,17 +203,11 @@ CTheoraStream::Result CTheoraStream::DecodeFrame()
     if (!m_Decoder)
         return Result::EndOfData;
     ogg_packet packet;
-    for (;;) {
-        const int r = ogg_stream_packetout(&m_Theora, &packet);
-        if (r == 1)
-            break;
-        if (r < 0)
-            continue; // a hole in the data: the next packet follows
-        ogg_page page;
-        if (!NextPage(page))
-            return Result::EndOfData;
-        PageIn(page);
-    }
+    int got = PacketOut(m_Theora, packet);
+    while (got < 0) // a hole in the data: the next packet follows
+        got = PacketOut(m_Theora, packet);
+    if (got == 0)
+        return Result::EndOfData;
     ogg_int64_t granule = -1;
     const int r = th_decode_packetin(m_Decoder, &packet, &granule);
     if (r != 0 && r != TH_DUPFRAME)
@@ -321,19 +306,12 @@ bool CTheoraStream::Restart(bool skipHeaders)
 bool CTheoraStream::SkipHeaderPackets()
 {
     ogg_packet packet;
-    int taken = 0;
-    while (taken < kHeaderPackets) {
-        const int r = ogg_stream_packetout(&m_Theora, &packet);
-        if (r == 1) {
-            ++taken;
-            continue;
-        }
-        if (r < 0)
-            continue;
-        ogg_page page;
-        if (!NextPage(page))
+    for (int taken = 0; taken < kHeaderPackets;) {
+        const int r = PacketOut(m_Theora, packet);
+        if (r == 0)
             return false;
-        PageIn(page);
+        if (r == 1)
+            ++taken; // a hole is passed over
     }
     return true;
 }
@@ -354,19 +332,12 @@ double CTheoraStream::DecodeSound(double until, const SoundSink& sink)
             m_SoundTime = double(m_SoundSamples) / double(m_VorbisInfo.rate);
             continue;
         }
-        const int r = ogg_stream_packetout(&m_VorbisStream, &packet);
-        if (r == 1) {
-            // Header packets coming round again after a restart are not sound: skipped.
-            if (vorbis_synthesis(&m_VorbisBlock, &packet) == 0)
-                vorbis_synthesis_blockin(&m_VorbisDsp, &m_VorbisBlock);
-            continue;
-        }
-        if (r < 0)
-            continue;
-        ogg_page page;
-        if (!NextPage(page))
+        const int r = PacketOut(m_VorbisStream, packet);
+        if (r == 0)
             break;
-        PageIn(page);
+        // Header packets coming round again after a restart are not sound: skipped.
+        if (r == 1 && vorbis_synthesis(&m_VorbisBlock, &packet) == 0)
+            vorbis_synthesis_blockin(&m_VorbisDsp, &m_VorbisBlock);
     }
     return m_SoundTime;
 }

@@ -80,6 +80,9 @@ private:
     // Takes the next complete page out of the sync layer, feeding data as needed.
     bool NextPage(ogg_page& page);
     void PageIn(ogg_page& page);
+    // The stream's next packet, pulling pages in as needed: 1 for a packet, -1 for a hole in the
+    // data (the next packet follows), 0 at the end of the data.
+    int PacketOut(ogg_stream_state& stream, ogg_packet& packet);
     bool ReadHeaders(bool withSound);
     bool FinishSoundHeaders();
     void DropSound();
