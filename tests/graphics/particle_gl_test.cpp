@@ -10,6 +10,7 @@
 #include "core/time_manager.h"
 #include "device_test_helpers.h"
 #include "fixtures/imagewriter.h"
+#include "gl_renderer_window.h"
 #include "graphics/particle_system.h"
 #include "graphics/particles_loader.h"
 #include "graphics/renderer.h"
@@ -17,7 +18,6 @@
 #include "graphics/textures_bindump.h"
 #include "misc/anim/clip_services.h"
 #include "misc/anim/particle_object.h"
-#include "platforms/gl/gl_test_window.h"
 
 namespace {
 
@@ -29,22 +29,6 @@ using misc::Rect;
 
 constexpr uint32_t kRed = 0xFFFF0000u, kBlack = 0xFF000000u;
 constexpr int kW = 400, kH = 300;
-
-class TestHost : public graphics::IRendererHost {
-public:
-    explicit TestHost(void* window) : m_Window(window) {}
-    void* GetWindowHandle() override { return m_Window; }
-    void GetClientSize(uint32_t& w, uint32_t& h) override
-    {
-        w = kW;
-        h = kH;
-    }
-    void ChangeScreenMode(bool, bool, uint32_t, uint32_t) override {}
-    void SetViewport(const Rect<float>&, const misc::Vector<float>&) override {}
-
-private:
-    void* m_Window;
-};
 
 // Bursts of still particles: one point of the emitter, no speed, size 1, red, living 1 s.
 const char* kParticles = R"(<?xml version="1.0"?><p>
@@ -81,19 +65,13 @@ protected:
     }
     void SetUp() override
     {
-        m_Window = std::make_unique<qz::testing::HiddenGLWindow>(kW, kH);
-        ASSERT_NE(m_Window->Get(), nullptr) << m_Window->Error();
-        graphics::CDirect3D::Instance()->SetSystemFactory(&device::CreateOpenGLSystem);
-        m_Host = std::make_unique<TestHost>(m_Window->Get());
-        m_Renderer = std::make_unique<CRenderer>();
-        m_Renderer->SetHost(m_Host.get());
-        m_Renderer->SetSourceResolution(kW, kH);
-        ASSERT_TRUE(m_Renderer->InitWindow(false, true, kW, kH));
+        m_Window = std::make_unique<qz::testing::GLRendererWindow>(kW, kH);
+        ASSERT_TRUE(m_Window->Open());
+        m_Renderer = &m_Window->Renderer();
     }
     void TearDown() override
     {
-        m_Renderer->ReleaseDeviceResources(false);
-        m_Renderer.reset();
+        m_Renderer = nullptr;
         m_Window.reset();
     }
     template <class DrawFn>
@@ -102,11 +80,8 @@ protected:
         EXPECT_TRUE(m_Renderer->BeginScene());
         draw();
         m_Renderer->Flush();
-        uint32_t* pixels = nullptr;
         uint32_t w = 0, h = 0;
-        EXPECT_TRUE(m_Renderer->ReadBackBuffer(Rect<float>(), pixels, w, h));
-        std::vector<uint32_t> out(pixels, pixels + size_t(w) * h);
-        delete[] pixels;
+        std::vector<uint32_t> out = m_Window->ReadFrame(w, h);
         m_Renderer->EndScene();
         return out;
     }
@@ -114,9 +89,8 @@ protected:
 
     static fs::path s_Old, s_Dir;
     static core::CTexturesBindump* s_Dump;
-    std::unique_ptr<qz::testing::HiddenGLWindow> m_Window;
-    std::unique_ptr<TestHost> m_Host;
-    std::unique_ptr<CRenderer> m_Renderer;
+    std::unique_ptr<qz::testing::GLRendererWindow> m_Window;
+    CRenderer* m_Renderer = nullptr;
 };
 
 fs::path ParticleGLTest::s_Old, ParticleGLTest::s_Dir;

@@ -8,13 +8,13 @@
 
 #include "device_test_helpers.h"
 #include "fixtures/imagewriter.h"
+#include "gl_renderer_window.h"
 #include "graphics/image.h"
 #include "graphics/renderer.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "graphics/texture_manager.h"
 #include "graphics/textures_bindump.h"
-#include "platforms/gl/gl_test_window.h"
 
 namespace {
 
@@ -26,22 +26,6 @@ using misc::Rect;
 
 constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kBlack = 0xFF000000u;
 constexpr int kW = 400, kH = 300;
-
-class TestHost : public graphics::IRendererHost {
-public:
-    explicit TestHost(void* window) : m_Window(window) {}
-    void* GetWindowHandle() override { return m_Window; }
-    void GetClientSize(uint32_t& w, uint32_t& h) override
-    {
-        w = kW;
-        h = kH;
-    }
-    void ChangeScreenMode(bool, bool, uint32_t, uint32_t) override {}
-    void SetViewport(const Rect<float>&, const misc::Vector<float>&) override {}
-
-private:
-    void* m_Window;
-};
 
 // A 30 x 30 box image: corners red, edges green, centre blue (thirds of 10 pixels).
 std::vector<uint32_t> BoxPicture()
@@ -80,30 +64,21 @@ protected:
     }
     void SetUp() override
     {
-        m_Window = std::make_unique<qz::testing::HiddenGLWindow>(kW, kH);
-        ASSERT_NE(m_Window->Get(), nullptr) << m_Window->Error();
-        graphics::CDirect3D::Instance()->SetSystemFactory(&device::CreateOpenGLSystem);
-        m_Host = std::make_unique<TestHost>(m_Window->Get());
-        m_Renderer = std::make_unique<CRenderer>();
-        m_Renderer->SetHost(m_Host.get());
-        m_Renderer->SetSourceResolution(kW, kH);
-        ASSERT_TRUE(m_Renderer->InitWindow(false, true, kW, kH));
+        m_Window = std::make_unique<qz::testing::GLRendererWindow>(kW, kH);
+        ASSERT_TRUE(m_Window->Open());
+        m_Renderer = &m_Window->Renderer();
         ASSERT_NE(graphics::CDirect3D::Instance()->GetDevice(), nullptr);
     }
     void TearDown() override
     {
-        m_Renderer->ReleaseDeviceResources(false);
-        m_Renderer.reset();
+        m_Renderer = nullptr;
         m_Window.reset();
     }
     // The whole frame as window pixels (row 0 at the top).
     std::vector<uint32_t> Frame()
     {
-        uint32_t* pixels = nullptr;
         uint32_t w = 0, h = 0;
-        EXPECT_TRUE(m_Renderer->ReadBackBuffer(Rect<float>(), pixels, w, h));
-        std::vector<uint32_t> out(pixels, pixels + size_t(w) * h);
-        delete[] pixels;
+        std::vector<uint32_t> out = m_Window->ReadFrame(w, h);
         EXPECT_EQ(w, uint32_t(kW));
         EXPECT_EQ(h, uint32_t(kH));
         return out;
@@ -112,9 +87,8 @@ protected:
 
     static fs::path s_Old, s_Dir;
     static core::CTexturesBindump* s_Dump;
-    std::unique_ptr<qz::testing::HiddenGLWindow> m_Window;
-    std::unique_ptr<TestHost> m_Host;
-    std::unique_ptr<CRenderer> m_Renderer;
+    std::unique_ptr<qz::testing::GLRendererWindow> m_Window;
+    CRenderer* m_Renderer = nullptr;
 };
 
 fs::path RendererGLTest::s_Old, RendererGLTest::s_Dir;
@@ -126,7 +100,7 @@ TEST_F(RendererGLTest, ImageAtAPositionAndScale)
     ASSERT_NE(image.GetTexture(), nullptr);
     image.SetScale(2);
     ASSERT_TRUE(m_Renderer->BeginScene());
-    image.Draw(m_Renderer.get(), 50.f, 40.f);
+    image.Draw(m_Renderer, 50.f, 40.f);
     const auto f = Frame();
     m_Renderer->EndScene();
     EXPECT_EQ(At(f, 50, 40), kRed);

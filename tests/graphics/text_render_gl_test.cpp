@@ -11,11 +11,11 @@
 #include "device_test_helpers.h"
 #include "fixtures/fontwriter.h"
 #include "fixtures/imagewriter.h"
+#include "gl_renderer_window.h"
 #include "graphics/font_manager.h"
 #include "graphics/renderer.h"
 #include "graphics/texture_manager.h"
 #include "graphics/textures_bindump.h"
-#include "platforms/gl/gl_test_window.h"
 
 namespace {
 
@@ -26,22 +26,6 @@ using misc::Rect;
 
 constexpr uint32_t kRed = 0xFFFF0000u, kBlack = 0xFF000000u;
 constexpr int kW = 320, kH = 240;
-
-class TestHost : public graphics::IRendererHost {
-public:
-    explicit TestHost(void* window) : m_Window(window) {}
-    void* GetWindowHandle() override { return m_Window; }
-    void GetClientSize(uint32_t& w, uint32_t& h) override
-    {
-        w = kW;
-        h = kH;
-    }
-    void ChangeScreenMode(bool, bool, uint32_t, uint32_t) override {}
-    void SetViewport(const Rect<float>&, const misc::Vector<float>&) override {}
-
-private:
-    void* m_Window;
-};
 
 TEST(TextRenderGLTest, WrappedCentredParagraph)
 {
@@ -63,14 +47,9 @@ TEST(TextRenderGLTest, WrappedCentredParagraph)
                               "file=\"fonts/main.xml\" color=\"-65536\"/></fonts>";
 
     {
-        qz::testing::HiddenGLWindow window(kW, kH);
-        ASSERT_NE(window.Get(), nullptr) << window.Error();
-        graphics::CDirect3D::Instance()->SetSystemFactory(&device::CreateOpenGLSystem);
-        TestHost host(window.Get());
-        graphics::CRenderer renderer;
-        renderer.SetHost(&host);
-        renderer.SetSourceResolution(kW, kH);
-        ASSERT_TRUE(renderer.InitWindow(false, true, kW, kH));
+        qz::testing::GLRendererWindow window(kW, kH);
+        ASSERT_TRUE(window.Open());
+        graphics::CRenderer& renderer = window.Renderer();
 
         core::CTexturesBindump dump;
         ASSERT_TRUE(dump.Load());

@@ -9,16 +9,14 @@
 #include "fixtures/imagewriter.h"
 #include "graphics/font.h"
 #include "graphics/font_manager.h"
+#include "graphics/gl_renderer_window.h"
 #include "misc/interned_string.h"
-#include "graphics/direct3d.h"
 #include "graphics/renderer.h"
 #include "graphics/texture_manager.h"
 #include "graphics/textures_bindump.h"
 #include "misc/anim/clip.h"
 #include "misc/anim/image_object.h"
 #include "misc/anim/text_object.h"
-#include "platforms/gl/device.h"
-#include "platforms/gl/gl_test_window.h"
 
 namespace {
 
@@ -28,22 +26,6 @@ using qz::misc::Rect;
 
 constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kBlack = 0xFF000000u;
 constexpr int kW = 400, kH = 300;
-
-class Host : public qz::graphics::IRendererHost {
-public:
-    explicit Host(void* window) : m_Window(window) {}
-    void* GetWindowHandle() override { return m_Window; }
-    void GetClientSize(uint32_t& w, uint32_t& h) override
-    {
-        w = kW;
-        h = kH;
-    }
-    void ChangeScreenMode(bool, bool, uint32_t, uint32_t) override {}
-    void SetViewport(const Rect<float>&, const qz::misc::Vector<float>&) override {}
-
-private:
-    void* m_Window;
-};
 
 // 30 x 30: corners red, edges green, centre blue (thirds of 10 pixels).
 std::vector<uint32_t> BoxPicture()
@@ -91,38 +73,27 @@ protected:
             ASSERT_TRUE(dump->Load());
             qz::core::CTextureManager::Instance().BuildTextureInformation(dump);
         }
-        m_Window = std::make_unique<qz::testing::HiddenGLWindow>(kW, kH);
-        ASSERT_NE(m_Window->Get(), nullptr) << m_Window->Error();
-        qz::graphics::CDirect3D::Instance()->SetSystemFactory(&qz::device::CreateOpenGLSystem);
-        m_Host = std::make_unique<Host>(m_Window->Get());
-        m_Renderer = std::make_unique<qz::graphics::CRenderer>();
-        m_Renderer->SetHost(m_Host.get());
-        m_Renderer->SetSourceResolution(kW, kH);
-        ASSERT_TRUE(m_Renderer->InitWindow(false, true, kW, kH));
+        m_Window = std::make_unique<qz::testing::GLRendererWindow>(kW, kH);
+        ASSERT_TRUE(m_Window->Open());
+        m_Renderer = &m_Window->Renderer();
     }
     void TearDown() override
     {
-        m_Renderer->ReleaseDeviceResources(false);
-        m_Renderer.reset();
+        m_Renderer = nullptr;
         m_Window.reset();
     }
     std::vector<uint32_t> Frame()
     {
-        uint32_t* pixels = nullptr;
         uint32_t w = 0, h = 0;
-        EXPECT_TRUE(m_Renderer->ReadBackBuffer(Rect<float>(), pixels, w, h));
-        std::vector<uint32_t> out(pixels, pixels + size_t(w) * h);
-        delete[] pixels;
-        return out;
+        return m_Window->ReadFrame(w, h);
     }
     static uint32_t At(const std::vector<uint32_t>& f, int x, int y) { return f[size_t(y) * kW + x] | 0xFF000000u; }
 
     ScratchFolder m_Folder;
     Clock m_Clock;
     FakeSounds m_Sounds;
-    std::unique_ptr<qz::testing::HiddenGLWindow> m_Window;
-    std::unique_ptr<Host> m_Host;
-    std::unique_ptr<qz::graphics::CRenderer> m_Renderer;
+    std::unique_ptr<qz::testing::GLRendererWindow> m_Window;
+    qz::graphics::CRenderer* m_Renderer = nullptr;
 };
 
 TEST_F(ClipsGLTest, ImageAndTextObjectsAtAKnownTime)
