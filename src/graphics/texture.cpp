@@ -138,13 +138,7 @@ UVRect CTexture::GetFrameSurfaceRect(unsigned frame) const
     return {p.Left, p.Top, p.Right, p.Bottom};
 }
 
-UVRect CTexture::GetSurfaceRect() const
-{
-    if (!m_Record || m_Record->PartCount == 0)
-        return {};
-    const core::TexturePart& p = m_Record->Parts()[0];
-    return {p.Left, p.Top, p.Right, p.Bottom};
-}
+UVRect CTexture::GetSurfaceRect() const { return GetFrameSurfaceRect(0); }
 
 void CTexture::CreateBuffer()
 {
