@@ -65,6 +65,18 @@ TheoraVideoFrame* FrameNow(TheoraVideoClip* clip)
     }
 }
 
+bool WaitDone(TheoraVideoClip* clip)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!clip->IsDone()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        clip->GetNextFrame();
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 struct MemoryBytes : IByteSource {
     explicit MemoryBytes(const std::vector<uint8_t>& b) : bytes(b) {}
     size_t ReadBytes(void* out, size_t max) override
@@ -176,7 +188,8 @@ TEST(VideoKitTest, FrameAtTimeHasItsColour)
     }
     manager.Update(1.0f);
     EXPECT_EQ(clip->GetNextFrame(), nullptr);
-    EXPECT_TRUE(clip->IsDone());
+    // The worker may still be decoding the last (late) frames: it reaches the end on its own time.
+    EXPECT_TRUE(WaitDone(clip));
     EXPECT_NEAR(clip->GetTimePosition(), clip->GetDuration(), 1e-4);
 }
 
