@@ -151,6 +151,21 @@ bool ParseMappedFile(const char* path, std::vector<ParticleDescription>& list)
     return true;
 }
 
+// Puts an owned copy of the bytes in `block` (which may hold them until then); false when there
+// is no memory for it, with `block` untouched.
+bool TakeCopy(core::CFileData& block, const void* data, size_t size)
+{
+    void* copy = std::malloc(size);
+    if (!copy)
+        return false;
+    std::memcpy(copy, data, size);
+    block.Release();
+    block.Data = copy;
+    block.Size = uint32_t(size);
+    block.Owned = true;
+    return true;
+}
+
 } // namespace
 
 void ParticleDescription::MakeDefault(ParticleDescription& out)
@@ -226,18 +241,9 @@ bool CParticlesLoader::Load()
             return true;
         }
         // Records are read in place; a pack entry that is not aligned for them gets a copy.
-        if (reinterpret_cast<uintptr_t>(data) % alignof(ParticleDescription) != 0) {
-            void* copy = std::malloc(size);
-            if (!copy) {
-                Log().Write("particle", diag::LogError, "out of memory for %s", kDumpPath);
-                m_Block.Release();
-                return true;
-            }
-            std::memcpy(copy, data, size);
+        if (reinterpret_cast<uintptr_t>(data) % alignof(ParticleDescription) != 0 && !TakeCopy(m_Block, data, size)) {
+            Log().Write("particle", diag::LogError, "out of memory for %s", kDumpPath);
             m_Block.Release();
-            m_Block.Data = copy;
-            m_Block.Size = uint32_t(size);
-            m_Block.Owned = true;
         }
         return true;
     }
@@ -272,16 +278,7 @@ void CParticlesLoader::LoadXmlData(const void* data, size_t size)
 bool CParticlesLoader::LoadDumpData(const void* data, size_t size)
 {
     m_Block.Release();
-    if (size > UINT32_MAX || !CheckDump(data, size))
-        return false;
-    void* copy = std::malloc(size);
-    if (!copy)
-        return false;
-    std::memcpy(copy, data, size);
-    m_Block.Data = copy;
-    m_Block.Size = uint32_t(size);
-    m_Block.Owned = true;
-    return true;
+    return size <= UINT32_MAX && CheckDump(data, size) && TakeCopy(m_Block, data, size);
 }
 
 void CParticlesLoader::BuildBlock(std::vector<ParticleDescription>& list)
