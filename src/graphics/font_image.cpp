@@ -3,7 +3,6 @@
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +24,6 @@ constexpr size_t kValueBuffer = 32768;
 long ReadLong(const char* text, int base, const char** end = nullptr)
 {
     char* stop = nullptr;
-    errno = 0;
     long value = std::strtol(text, &stop, base);
     if (end) *end = stop;
     return value;
