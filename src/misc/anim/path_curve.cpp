@@ -81,6 +81,15 @@ void CPathCurve::BuildSegment(PathSegment& seg) const
     seg.length = length + Distance(prev, ToAbs(seg.end->a));
 }
 
+PathSegment CPathCurve::MakeSegment(PathPoint* start, PathPoint* end) const
+{
+    PathSegment seg;
+    seg.start = start;
+    seg.end = end;
+    BuildSegment(seg);
+    return seg;
+}
+
 void CPathCurve::ChordPoints(const PathSegment& seg, Vector<float> (&out)[PathSegment::kChords + 1]) const
 {
     out[0] = ToAbs(seg.start->a);
@@ -189,11 +198,7 @@ void CPathCurve::SetClosed(bool closed)
         m_Closed = closed;
         Normalize();
     } else if (!m_Closed && closed && m_Points.size() > 1) {
-        PathSegment seg;
-        seg.start = &m_Points.back();
-        seg.end = &m_Points.front();
-        BuildSegment(seg);
-        m_Segments.push_back(seg);
+        m_Segments.push_back(MakeSegment(&m_Points.back(), &m_Points.front()));
         m_Closed = closed;
         Normalize();
     }
@@ -212,18 +217,8 @@ void CPathCurve::AppendPoint(const PathPoint& point)
     m_Points.push_back(point);
     if (m_Points.size() < 2) return;
     if (m_Closed && !m_Segments.empty() && m_Segments.back().end == &m_Points.front()) m_Segments.pop_back();
-    PathSegment seg;
-    seg.start = &*std::prev(m_Points.end(), 2);
-    seg.end = &m_Points.back();
-    BuildSegment(seg);
-    m_Segments.push_back(seg);
-    if (m_Closed) {
-        PathSegment closing;
-        closing.start = &m_Points.back();
-        closing.end = &m_Points.front();
-        BuildSegment(closing);
-        m_Segments.push_back(closing);
-    }
+    m_Segments.push_back(MakeSegment(&*std::prev(m_Points.end(), 2), &m_Points.back()));
+    if (m_Closed) m_Segments.push_back(MakeSegment(&m_Points.back(), &m_Points.front()));
     SumLength();
 }
 
@@ -262,13 +257,7 @@ PathPoint* CPathCurve::InsertPointAt(float k)
         for (auto p = m_Points.begin(); p != m_Points.end(); ++p)
             if (&*p == B) pos = p;
     PathPoint* added = &*m_Points.insert(pos, PathPoint{local, local, local});
-    PathSegment first, second;
-    first.start = A;
-    first.end = added;
-    second.start = added;
-    second.end = B;
-    BuildSegment(first);
-    BuildSegment(second);
+    const PathSegment first = MakeSegment(A, added), second = MakeSegment(added, B);
     auto next = m_Segments.erase(it);
     next = m_Segments.insert(next, second);
     m_Segments.insert(next, first);
@@ -285,20 +274,9 @@ void CPathCurve::RemovePoint(PathPoint* point)
     // Neighbours join; on a closed path this also rebuilds the segment from the last point back
     // to the first, which referred to the removed point when it was an end of the chain.
     m_Segments.clear();
-    for (auto p = m_Points.begin(); p != m_Points.end() && std::next(p) != m_Points.end(); ++p) {
-        PathSegment seg;
-        seg.start = &*p;
-        seg.end = &*std::next(p);
-        BuildSegment(seg);
-        m_Segments.push_back(seg);
-    }
-    if (m_Closed && m_Points.size() > 1) {
-        PathSegment closing;
-        closing.start = &m_Points.back();
-        closing.end = &m_Points.front();
-        BuildSegment(closing);
-        m_Segments.push_back(closing);
-    }
+    for (auto p = m_Points.begin(); p != m_Points.end() && std::next(p) != m_Points.end(); ++p)
+        m_Segments.push_back(MakeSegment(&*p, &*std::next(p)));
+    if (m_Closed && m_Points.size() > 1) m_Segments.push_back(MakeSegment(&m_Points.back(), &m_Points.front()));
     SumLength();
     Normalize();
 }

@@ -67,6 +67,8 @@ public:
 private:
     void AppendPoint(const PathPoint& point);
     void BuildSegment(PathSegment& segment) const;
+    // A built segment from start to end.
+    PathSegment MakeSegment(PathPoint* start, PathPoint* end) const;
     void SumLength();
     void Normalize();
     // The 17 chord ends of a segment in absolute coordinates.
