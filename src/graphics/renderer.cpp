@@ -420,29 +420,37 @@ void CRenderer::RenderTextureBox(const CTexture* t, const misc::Rect<float>& d, 
     struct Span {
         float size, t1, t2;
     };
-    auto cells = [](float edge, float centre, int repeats, float rem, float t1, float tA, float tB, float tP, float t2,
-                    Span* out) {
-        int n = 0;
-        out[n++] = {edge, t1, tA};
-        for (int i = 0; i < repeats; ++i)
-            out[n++] = {centre, tA, tB};
-        if (rem >= 1)
-            out[n++] = {rem, tA, tP};
-        out[n++] = {edge, tB, t2};
-        return n;
-    };
-    std::vector<Span> rows(size_t(nRows) + 3), cols(size_t(nCols) + 3);
-    const int rowCount = cells(ch, ch, nRows, remH, uv.v1, vA, vB, vP, uv.v2, rows.data());
-    const int colCount = cells(cw, cw, nCols, remW, uv.u1, uA, uB, uP, uv.u2, cols.data());
-    float y = d.y;
-    for (int r = 0; r < rowCount; ++r) {
-        float x = d.x;
-        for (int k = 0; k < colCount; ++k) {
-            RenderTexture(t, misc::Rect<float>(x, y, cols[size_t(k)].size, rows[size_t(r)].size),
-                          UVRect(cols[size_t(k)].t1, rows[size_t(r)].t1, cols[size_t(k)].t2, rows[size_t(r)].t2), c);
-            x += cols[size_t(k)].size;
+    // The cells of one axis, worked out as they are drawn (a box is drawn every frame: no lists
+    // are built): the first edge, `repeats` whole centre cells, a cut centre cell when at least a
+    // pixel remains, the last edge.
+    struct Axis {
+        float cell;
+        int repeats;
+        float rem, t1, tA, tB, tP, t2;
+        int Count() const { return repeats + (rem >= 1 ? 3 : 2); }
+        Span At(int i) const
+        {
+            if (i == 0)
+                return {cell, t1, tA};
+            if (i <= repeats)
+                return {cell, tA, tB};
+            if (i == repeats + 1 && rem >= 1)
+                return {rem, tA, tP};
+            return {cell, tB, t2};
         }
-        y += rows[size_t(r)].size;
+    };
+    const Axis rows{ch, nRows, remH, uv.v1, vA, vB, vP, uv.v2};
+    const Axis cols{cw, nCols, remW, uv.u1, uA, uB, uP, uv.u2};
+    float y = d.y;
+    for (int r = 0; r < rows.Count(); ++r) {
+        const Span row = rows.At(r);
+        float x = d.x;
+        for (int k = 0; k < cols.Count(); ++k) {
+            const Span col = cols.At(k);
+            RenderTexture(t, misc::Rect<float>(x, y, col.size, row.size), UVRect(col.t1, row.t1, col.t2, row.t2), c);
+            x += col.size;
+        }
+        y += row.size;
     }
 }
 
