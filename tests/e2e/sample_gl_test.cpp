@@ -56,10 +56,15 @@ bool Near(uint32_t a, uint32_t b)
     return true;
 }
 
+// Other tests share the X server and open and close windows while the tree is searched: a window
+// that vanishes between two requests is an error to skip, not a reason to end the process (the
+// default handler exits).
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
 // A window's pixels as 0xRRGGBB words, read from the X server.
 class XFrame {
 public:
-    XFrame() : m_Display(XOpenDisplay(nullptr)) {}
+    XFrame() : m_Display(XOpenDisplay(nullptr)) { XSetErrorHandler(&IgnoreXErrors); }
     ~XFrame()
     {
         if (m_Display)
