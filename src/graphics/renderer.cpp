@@ -390,7 +390,8 @@ void CRenderer::RenderTextureBox(const CTexture* t, const misc::Rect<float>& des
 
 void CRenderer::RenderTextureBox(const CTexture* t, const misc::Rect<float>& d, const UVRect& uv, const Color& c)
 {
-    if (!t || !t->GetSurface())
+    // A box size from data may be NaN or infinite: there is nothing sensible to draw.
+    if (!t || !t->GetSurface() || !std::isfinite(d.width) || !std::isfinite(d.height))
         return;
     const UVRect S = t->GetSurfaceRect();
     const float su = S.u2 - S.u1, sv = S.v2 - S.v1;
@@ -406,12 +407,14 @@ void CRenderer::RenderTextureBox(const CTexture* t, const misc::Rect<float>& d, 
         return;
     }
     const float cw = sw / 3, ch = sh / 3;
-    const int nCols = int(std::floor((d.width - 2 * cw) / cw));
-    const int nRows = int(std::floor((d.height - 2 * ch) / ch));
-    if (double(nCols + 3) * double(nRows + 3) > kMaxBoxCells) {
+    // Counted in double first: a huge box would overflow an int.
+    const double colCount = std::floor((double(d.width) - 2 * cw) / cw);
+    const double rowCount = std::floor((double(d.height) - 2 * ch) / ch);
+    if ((colCount + 3) * (rowCount + 3) > kMaxBoxCells) {
         RenderTexture(t, d, uv, c);
         return;
     }
+    const int nCols = int(colCount), nRows = int(rowCount);
     const float uA = uv.u1 + (uv.u2 - uv.u1) / 3, uB = uv.u1 + 2 * (uv.u2 - uv.u1) / 3;
     const float vA = uv.v1 + (uv.v2 - uv.v1) / 3, vB = uv.v1 + 2 * (uv.v2 - uv.v1) / 3;
     const float remW = d.width - float(nCols + 2) * cw, remH = d.height - float(nRows + 2) * ch;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "device_test_helpers.h"
 #include "graphics/primitive_batcher.h"
@@ -105,7 +106,14 @@ TEST_F(RendererTest, NineSliceBoxCells)
     zero.SetRecord(flat, true);
     renderer->RenderTextureBox(&zero, Rect<float>(0.f, 0.f, 90.f, 90.f), 0u, white);
     renderer->RenderTextureBox(&t, Rect<float>(0.f, 0.f, 90.f, 90.f), graphics::UVRect(0.2f, 0.f, 0.2f, 1.f), white);
+    // Sizes from a damaged file: NaN or infinite draws nothing, and no cell count is taken from them.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    renderer->RenderTextureBox(&t, Rect<float>(0.f, 0.f, nan, 90.f), 0u, white);
+    renderer->RenderTextureBox(&t, Rect<float>(0.f, 0.f, 90.f, inf), 0u, white);
     EXPECT_EQ(DrawnVertices(), 0u);
+    // A huge finite box is drawn as one stretched quad.
+    renderer->RenderTextureBox(&t, Rect<float>(0.f, 0.f, 1e30f, 1e30f), 0u, white);
+    EXPECT_EQ(DrawnVertices(), 6u);
     renderer->EndScene();
 }
 
