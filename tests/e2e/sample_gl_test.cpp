@@ -35,7 +35,7 @@ constexpr uint32_t kGround = 0x208030u;
 constexpr uint32_t kStar = 0xFFD020u;
 constexpr uint32_t kPlayMarker = 0x00FF00u;
 constexpr uint32_t kRecordMarker = 0xFF0000u;
-constexpr uint32_t kText = 0xFFFFFFu; // the font's glyphs are solid white blocks
+constexpr uint32_t kText = 0xFFFFFFu; // the font's white glyphs; row 112 crosses their middle bars
 constexpr int kWidth = 1024, kHeight = 768;
 
 std::string ReadAll(const fs::path& path)

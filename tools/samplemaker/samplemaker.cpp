@@ -85,6 +85,7 @@ int main(int argc, char** argv)
     spec.pixHeight = 24;
     spec.baselineFromTop = 20;
     spec.space = 12;
+    spec.dotMatrix = true; // readable title text
     const qz::fixtures::FontFiles font = qz::fixtures::MakeBitmapFont(spec);
     ok = Write(root + "fonts/sample.png", font.png) && ok;
     ok = Write(root + "fonts/sample.xml", Bytes(font.properties.begin(), font.properties.end())) && ok;
