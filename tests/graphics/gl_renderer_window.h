@@ -66,4 +66,16 @@ private:
     std::unique_ptr<graphics::CRenderer> m_Renderer;
 };
 
+// A 30 x 30 nine-slice test picture: corners red, edges green, centre blue (thirds of 10 pixels).
+inline std::vector<uint32_t> BoxPicture()
+{
+    std::vector<uint32_t> p(30 * 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const bool edgeX = x < 10 || x >= 20, edgeY = y < 10 || y >= 20;
+            p[size_t(y) * 30 + x] = edgeX && edgeY ? 0xFFFF0000u : (edgeX || edgeY) ? 0xFF00FF00u : 0xFF0000FFu;
+        }
+    return p;
+}
+
 } // namespace qz::testing

@@ -27,18 +27,6 @@ using misc::Rect;
 constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kBlack = 0xFF000000u;
 constexpr int kW = 400, kH = 300;
 
-// A 30 x 30 box image: corners red, edges green, centre blue (thirds of 10 pixels).
-std::vector<uint32_t> BoxPicture()
-{
-    std::vector<uint32_t> p(30 * 30);
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 30; ++x) {
-            const bool edgeX = x < 10 || x >= 20, edgeY = y < 10 || y >= 20;
-            p[size_t(y) * 30 + x] = edgeX && edgeY ? kRed : (edgeX || edgeY) ? kGreen : kBlue;
-        }
-    return p;
-}
-
 class RendererGLTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -48,7 +36,7 @@ protected:
         fs::create_directories(s_Dir / "properties");
         fs::current_path(s_Dir);
         fixtures::WriteBytes("img/red.png", fixtures::MakePng(std::vector<uint32_t>(64, kRed), 8, 8));
-        fixtures::WriteBytes("img/box.png", fixtures::MakePng(BoxPicture(), 30, 30));
+        fixtures::WriteBytes("img/box.png", fixtures::MakePng(qz::testing::BoxPicture(), 30, 30));
         std::ofstream("properties/resources.xml")
             << "<?xml version=\"1.0\"?><r><surfaces><surface path=\"img/red.png\"/><surface path=\"img/box.png\"/>"
                "</surfaces><group id=\"g\"><image id=\"red\" path=\"img/red.png\"/>"

@@ -27,18 +27,6 @@ using qz::misc::Rect;
 constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kBlack = 0xFF000000u;
 constexpr int kW = 400, kH = 300;
 
-// 30 x 30: corners red, edges green, centre blue (thirds of 10 pixels).
-std::vector<uint32_t> BoxPicture()
-{
-    std::vector<uint32_t> p(30 * 30);
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 30; ++x) {
-            const bool edgeX = x < 10 || x >= 20, edgeY = y < 10 || y >= 20;
-            p[size_t(y) * 30 + x] = edgeX && edgeY ? kRed : (edgeX || edgeY) ? kGreen : kBlue;
-        }
-    return p;
-}
-
 const char* kClip = R"(<?xml version="1.0"?>
 <Clip id="scene" x="0" y="0" w="400" h="300">
   <image id="ball" i_id="red" vis="true">
@@ -55,7 +43,7 @@ protected:
     ClipsGLTest() : m_Folder("qz_clips_gl")
     {
         qz::fixtures::WriteBytes("img/red.png", qz::fixtures::MakePng(std::vector<uint32_t>(16 * 16, kRed), 16, 16));
-        qz::fixtures::WriteBytes("img/box.png", qz::fixtures::MakePng(BoxPicture(), 30, 30));
+        qz::fixtures::WriteBytes("img/box.png", qz::fixtures::MakePng(qz::testing::BoxPicture(), 30, 30));
         const qz::fixtures::FontFiles font = qz::fixtures::MakeBitmapFont();
         qz::fixtures::WriteBytes("img/font.png", font.png);
         m_Folder.Write("fonts/f.xml", font.properties);
