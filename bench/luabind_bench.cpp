@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "bindings/kit/kit.h"
+#include "luabind/kit.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-# Every external library the system uses, found once and gathered into qz_external.
+# Every external library the system uses, found once; src/CMakeLists.txt hands each to the modules
+# that use it.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(Boost REQUIRED)
@@ -19,11 +20,3 @@ pkg_check_modules(SPIRVCROSS REQUIRED IMPORTED_TARGET spirv-cross-c-shared)
 # glslang's package config expects Threads to be found first.
 find_package(glslang REQUIRED CONFIG)
 
-add_library(qz_external INTERFACE)
-target_link_libraries(qz_external INTERFACE
-  PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::LUA PkgConfig::LFS PkgConfig::OPENAL
-  PkgConfig::OGG PkgConfig::VORBIS PkgConfig::THEORA PkgConfig::PNG PkgConfig::JPEG
-  PkgConfig::ZLIB PkgConfig::LZO PkgConfig::SPIRVCROSS
-  glslang::glslang glslang::SPIRV glslang::glslang-default-resource-limits
-  Boost::boost Threads::Threads ${CMAKE_DL_LIBS})
-# lzo2's pkg-config names the folder above lzo/; sources include <lzo/lzo1x.h>.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/color.h"
+#include "misc/color.h"
 #include "misc/interned_string.h"
 #include "misc/xml_reader.h"
 

@@ -8,7 +8,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "core/settings_ref_counted_const_string.h"
-#include "graphics/color.h"
+#include "misc/color.h"
 #include "misc/interned_string.h"
 #include "misc/string.h"
 #include "misc/vector.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platforms/sdl/messages.h"
+#include "misc/messages.h"
 
 namespace qz::core {
 

@@ -7,6 +7,7 @@
 #include "core/resource_declarations.h"
 #include "core/settings.h"
 #include "graphics/font_manager.h"
+#include "graphics/particle_system.h"
 #include "graphics/particle_workload_stat.h"
 #include "graphics/particles_loader.h"
 #include "graphics/texture_manager.h"
@@ -21,11 +22,11 @@
 #include "diag/log.h"
 #include "diag/message.h"
 #include "bindings/core/bind_qz.h"
-#include "bindings/kit/call_lua.h"
-#include "bindings/kit/heap.h"
+#include "luabind/call_lua.h"
+#include "luabind/heap.h"
 #include "lua/lua.h"
 #include "misc/file_system.h"
-#include "platforms/sdl/messages.h"
+#include "misc/messages.h"
 #include "platforms/sdl/standalone_application_windows.h"
 
 namespace game {
@@ -49,7 +50,10 @@ float NextRandomFloat()
     return float((g_RandomSeed >> 16) & 0x7FFF) / 32767.0f;
 }
 
-CApp::CApp(std::string commandLine) : m_CommandLine(std::move(commandLine)) {}
+CApp::CApp(std::string commandLine) : m_CommandLine(std::move(commandLine))
+{
+    qz::graphics::SetParticleRandomSource(&NextRandomFloat);
+}
 
 CApp::~CApp()
 {

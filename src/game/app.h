@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "core/application.h"
+#include "app/application.h"
 
 namespace qz::core {
 class CStandaloneApplicationWindows;

@@ -2,7 +2,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
-#include "core/application.h"
+#include "app/application.h"
 #include "diag/log.h"
 #include "game/app.h"
 #include "game/title_window.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "graphics/color.h"
+#include "misc/color.h"
 #include "graphics/font_image.h"
 #include "misc/string.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/timer_wrapper.h"
-#include "graphics/color.h"
+#include "misc/color.h"
 #include "misc/float_matrix.h"
 #include "misc/rect.h"
 

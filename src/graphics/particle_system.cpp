@@ -4,10 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/application.h"
 #include "core/timer.h"
 #include "diag/log.h"
-#include "game/app.h"
 #include "graphics/particle_workload_stat.h"
 #include "graphics/pixel_shader.h"
 #include "graphics/primitive_batcher.h"
@@ -25,11 +23,13 @@ using misc::Vector;
 
 namespace {
 
-ParticleRandomSource g_Random = &game::NextRandomFloat;
+ParticleRandomSource g_Random = nullptr;
+bool g_CountWorkload = false;
 
+// Without a source every draw is the middle of its range.
 float Draw()
 {
-    return g_Random();
+    return g_Random ? g_Random() : 0.5f;
 }
 
 // Divides by the length only when the vector is not close to zero.
@@ -88,7 +88,12 @@ constexpr int kByteOfDraw[4] = {3, 0, 1, 2};
 
 void SetParticleRandomSource(ParticleRandomSource source)
 {
-    g_Random = source ? source : &game::NextRandomFloat;
+    g_Random = source;
+}
+
+void SetParticleWorkloadCounting(bool on)
+{
+    g_CountWorkload = on;
 }
 
 float RandomBetween(float a, float b)
@@ -509,7 +514,7 @@ void CParticleSystem::Render(CRenderer& renderer) const
     const float W = float(texWidth) * m_Scale.x, H = float(texHeight) * m_Scale.y;
     const bool animated = m_Texture->IsAnimated();
     const UVRect still = animated ? UVRect() : m_Texture->GetSurfaceRect();
-    const bool statistics = core::g_Application && core::g_Application->GetDebugLevel() >= 2;
+    const bool statistics = g_CountWorkload;
     // Only a clip region can change the vertices; without one the clipper is skipped.
     const bool clip = !renderer.IsClippingOff() && state->GetClipRegion() != nullptr;
     const CRenderState::ClipFlush flush = [batcher](const Vertex* v, uint32_t count) {

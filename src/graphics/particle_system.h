@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/timer_wrapper.h"
-#include "graphics/color.h"
+#include "misc/color.h"
 #include "graphics/particles_loader.h"
 #include "misc/string.h"
 #include "misc/vector.h"
@@ -37,10 +37,12 @@ struct Particle {
     misc::Vector<short> Origin;   // spawn point, moved along with the emitter
 };
 
-// Where every random draw of the particle systems comes from: a float in 0 to 1. The game's
-// generator unless a test hands in its own.
+// Where every random draw of the particle systems comes from: a float in 0 to 1. The game installs
+// its generator; a test hands in its own.
 using ParticleRandomSource = float (*)();
 void SetParticleRandomSource(ParticleRandomSource source);
+// Whether drawing counts particles for the workload report (debug level 2 and up).
+void SetParticleWorkloadCounting(bool on);
 // a + r * (b - a) with one draw.
 float RandomBetween(float a, float b);
 

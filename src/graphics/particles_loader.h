@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/file_data.h"
-#include "graphics/color.h"
+#include "misc/color.h"
 #include "misc/string.h"
 #include "misc/vector.h"
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "graphics/blend_modes.h"
-#include "graphics/color.h"
+#include "misc/color.h"
 #include "graphics/resolution.h"
 #include "graphics/vertex.h"
 #include "platforms/gl/device.h"

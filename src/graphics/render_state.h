@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "graphics/blend_modes.h"
-#include "graphics/color.h"
+#include "misc/color.h"
 #include "graphics/vertex.h"
 #include "misc/fixed_stack.h"
 #include "misc/float_matrix.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "graphics/blend_modes.h"
-#include "graphics/color.h"
+#include "misc/color.h"
 #include "graphics/resolution.h"
 #include "graphics/uv_rect.h"
 #include "graphics/vertex.h"

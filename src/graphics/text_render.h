@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/color.h"
+#include "misc/color.h"
 #include "graphics/font_image.h"
 #include "graphics/vertex.h"
 #include "misc/rect.h"

@@ -1,6 +1,6 @@
 #include "graphics/video_draw.h"
 
-#include "graphics/color.h"
+#include "misc/color.h"
 #include "graphics/renderer.h"
 #include "misc/rect.h"
 

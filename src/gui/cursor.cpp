@@ -1,6 +1,6 @@
 #include "gui/cursor.h"
 
-#include "core/application.h"
+#include "app/application.h"
 
 namespace qz::gui {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/application.h"
+#include "app/application.h"
 #include "gui/cursor.h"
 #include "replay/playback.h"
 #include "replay/record.h"

@@ -6,7 +6,7 @@
 #include "gui/base_window.h"
 #include "misc/rect.h"
 #include "misc/vector.h"
-#include "platforms/sdl/messages.h"
+#include "misc/messages.h"
 
 namespace qz::graphics {
 class CRenderer;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "bindings/kit/host.h"
+#include "luabind/host.h"
 
 namespace qz::misc {
 class CFileWatcher;

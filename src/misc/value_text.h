@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "graphics/color.h"
+#include "misc/color.h"
 #include "misc/float_matrix.h"
 #include "misc/rect.h"
 #include "misc/vector.h"

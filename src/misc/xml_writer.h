@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/color.h"
+#include "misc/color.h"
 #include "misc/vector.h"
 
 namespace qz::misc {

@@ -8,7 +8,7 @@
 #include "core/time_manager.h"
 #include "diag/log.h"
 #include "diag/message.h"
-#include "graphics/color.h"
+#include "misc/color.h"
 #include "graphics/renderer.h"
 #include "misc/file_system.h"
 #include "misc/poly_from_points.h"

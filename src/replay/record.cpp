@@ -4,7 +4,7 @@
 
 #include "core/time_manager.h"
 #include "diag/log.h"
-#include "graphics/color.h"
+#include "misc/color.h"
 #include "graphics/renderer.h"
 #include "misc/atomic_file.h"
 #include "misc/file_system.h"

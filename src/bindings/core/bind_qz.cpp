@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/application.h"
+#include "app/application.h"
 #include "lua/lua.h"
 
 namespace qz::lua {

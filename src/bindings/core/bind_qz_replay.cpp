@@ -1,5 +1,5 @@
 #include "bindings/core/bind_qz.h"
-#include "bindings/kit/declare.h"
+#include "luabind/declare.h"
 #include "lua/lua.h"
 #include "misc/string_conversion.h"
 #include "replay/playback.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "graphics/color.h"
+#include "misc/color.h"
 #include "misc/anim/clip_object.h"
 
 namespace qz::misc::anim {

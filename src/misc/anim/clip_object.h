@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/timer_wrapper.h"
-#include "graphics/color.h"
+#include "misc/color.h"
 #include "misc/anim/clips_loader.h"
 #include "misc/location.h"
 #include "misc/string.h"

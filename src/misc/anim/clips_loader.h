@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/color.h"
+#include "misc/color.h"
 #include "misc/poly.h"
 #include "misc/rect.h"
 #include "misc/string.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <list>
 
-#include "graphics/color.h"
+#include "misc/color.h"
 #include "misc/anim/clips_loader.h"
 #include "misc/location.h"
 

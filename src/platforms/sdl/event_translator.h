@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platforms/sdl/messages.h"
+#include "misc/messages.h"
 
 namespace qz::platform {
 

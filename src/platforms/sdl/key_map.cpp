@@ -1,6 +1,6 @@
 #include "platforms/sdl/key_map.h"
 
-#include "platforms/sdl/messages.h"
+#include "misc/messages.h"
 
 namespace qz::platform {
 namespace {

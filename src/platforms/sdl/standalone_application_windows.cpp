@@ -5,7 +5,7 @@
 #include <cstring>
 #include <map>
 
-#include "core/application.h"
+#include "app/application.h"
 #include "diag/log.h"
 #include "misc/string_conversion.h"
 #include "platforms/os/message_box.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platforms/sdl/messages.h"
+#include "misc/messages.h"
 #include "platforms/sdl/standalone_application_windows.h"
 
 namespace {

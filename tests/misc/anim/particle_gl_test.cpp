@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "core/time_manager.h"
-#include "device_test_helpers.h"
+#include "graphics/device_test_helpers.h"
 #include "fixtures/imagewriter.h"
-#include "gl_renderer_window.h"
+#include "graphics/gl_renderer_window.h"
 #include "graphics/particle_system.h"
 #include "graphics/particles_loader.h"
 #include "graphics/renderer.h"
@@ -28,6 +28,14 @@ using graphics::CRenderer;
 using misc::Rect;
 
 constexpr uint32_t kRed = 0xFFFF0000u, kBlack = 0xFF000000u;
+
+// The game's generator from its first seed, as the program would hand it in.
+uint32_t g_Seed = 7;
+float SeededRandom()
+{
+    g_Seed *= 16807u;
+    return float((g_Seed >> 16) & 0x7FFF) / 32767.0f;
+}
 constexpr int kW = 400, kH = 300;
 
 // Bursts of still particles: one point of the emitter, no speed, size 1, red, living 1 s.
@@ -46,6 +54,7 @@ protected:
     {
         s_Old = fs::current_path();
         s_Dir = fs::temp_directory_path() / ("qz_particle_gl_" + std::to_string(::getpid()));
+        graphics::SetParticleRandomSource(&SeededRandom);
         fs::create_directories(s_Dir / "properties");
         fs::current_path(s_Dir);
         fixtures::WriteBytes("img/spark.png", fixtures::MakePng(std::vector<uint32_t>(64, 0xFFFFFFFFu), 8, 8));
@@ -60,6 +69,7 @@ protected:
     static void TearDownTestSuite()
     {
         graphics::CParticlesLoader::Instance().Clear();
+        graphics::SetParticleRandomSource(nullptr);
         fs::current_path(s_Old);
         fs::remove_all(s_Dir);
     }

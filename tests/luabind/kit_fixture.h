@@ -10,7 +10,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
-#include "bindings/kit/kit.h"
+#include "luabind/kit.h"
 #include "misc/ref_counted_obj.h"
 
 namespace kitfix {

@@ -1,4 +1,4 @@
-#include "bindings/kit/text_ring.h"
+#include "luabind/text_ring.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "bindings/kit/records.h"
+#include "luabind/records.h"
 
 namespace qz::luabind {
 

@@ -6,7 +6,7 @@
 
 #include <lua.hpp>
 
-#include "bindings/kit/host.h"
+#include "luabind/host.h"
 
 namespace kitfix {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "bindings/kit_fixture.h"
-#include "bindings/test_host.h"
+#include "luabind/kit_fixture.h"
+#include "luabind/test_host.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/application.h"
+#include "app/application.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,10 +17,11 @@
 #include "replay/record.h"
 #include "sound/audiomanager.h"
 #include "diag/log.h"
-#include "graphics/color.h"
+#include "misc/color.h"
 #include "graphics/direct3d.h"
 #include "graphics/flash.h"
 #include "graphics/primitive_batcher.h"
+#include "graphics/particle_system.h"
 #include "graphics/renderer.h"
 #include "misc/poly.h"
 #include "platforms/gl/recording_device.h"
@@ -195,6 +196,7 @@ void CApplication::ReadGameSettings()
     m_GameSettingsRead = true;
     const CSettingsGroup& settings = m_Settings->GetChild("settings");
     settings.ReadValue("debug", m_DebugLevel);
+    SetDebugLevel(m_DebugLevel);
     const misc::CStringTable& strings = misc::CStringTable::Instance();
     m_Company = strings.FormatByStringsID(settings.GetValue("company"));
     m_Product = strings.FormatByStringsID(settings.GetValue("product"));
@@ -404,6 +406,12 @@ bool CApplication::IsFullScreen() const
 bool CApplication::IsBpp32() const
 {
     return m_Renderer->Is32BPP();
+}
+
+void CApplication::SetDebugLevel(int level)
+{
+    m_DebugLevel = level;
+    graphics::SetParticleWorkloadCounting(level >= 2);
 }
 
 void CApplication::SetSourceSize(int width, int height)

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/application.h"
+#include "app/application.h"
 #include "core/frame_limiter.h"
 #include "diag/log.h"
 #include "game/app.h"
@@ -18,7 +18,7 @@
 #include <SDL2/SDL.h>
 
 #include "gui/base_window.h"
-#include "platforms/sdl/messages.h"
+#include "misc/messages.h"
 #include "platforms/sdl/single_instance.h"
 #include "platforms/sdl/standalone_application_windows.h"
 

@@ -1,13 +1,13 @@
-#include "bindings/kit/host.h"
+#include "luabind/host.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 
-#include "bindings/kit/declare.h"
-#include "bindings/kit/dispatch.h"
-#include "bindings/kit/heap.h"
+#include "luabind/declare.h"
+#include "luabind/dispatch.h"
+#include "luabind/heap.h"
 #include "diag/log.h"
 
 namespace qz::luabind {

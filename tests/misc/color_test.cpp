@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "graphics/color.h"
+#include "misc/color.h"
 
 using qz::graphics::Color;
 

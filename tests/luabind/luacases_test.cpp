@@ -1,4 +1,4 @@
-// Runs every Lua case file under tests/bindings/cases on a fresh host with the kit's fixture
+// Runs every Lua case file under tests/luabind/cases on a fresh host with the kit's fixture
 // classes. A case calls check/check_eq/expect_error; each failure names its file and line, and a
 // binding report that no case expected is a failure too.
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "bindings/kit_fixture.h"
-#include "bindings/test_host.h"
+#include "luabind/kit_fixture.h"
+#include "luabind/test_host.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ int Counter(lua_State* L)
 std::vector<std::string> CaseFiles()
 {
     std::vector<std::string> files;
-    std::filesystem::path dir = std::filesystem::path(QZ_SOURCE_DIR) / "tests/bindings/cases";
+    std::filesystem::path dir = std::filesystem::path(QZ_SOURCE_DIR) / "tests/luabind/cases";
     std::error_code ec;
     for (auto& e : std::filesystem::directory_iterator(dir, ec))
         if (e.path().extension() == ".lua") files.push_back(e.path().filename().string());
@@ -88,7 +88,7 @@ class LuaCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(LuaCase, Runs)
 {
-    std::string path = std::string(QZ_SOURCE_DIR) + "/tests/bindings/cases/" + GetParam();
+    std::string path = std::string(QZ_SOURCE_DIR) + "/tests/luabind/cases/" + GetParam();
     std::vector<std::string> failures;
     {
         TestHost host;

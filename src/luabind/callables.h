@@ -2,7 +2,7 @@
 #include <tuple>
 #include <utility>
 
-#include "bindings/kit/types.h"
+#include "luabind/types.h"
 
 // The bound operations: member functions, free functions bound as methods, free functions,
 // constructors and properties. Arguments are only converted once a candidate has won.

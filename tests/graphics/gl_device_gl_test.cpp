@@ -7,8 +7,8 @@
 #include <fstream>
 #include <vector>
 
-#include "../../graphics/device_test_helpers.h"
-#include "gl_test_window.h"
+#include "device_test_helpers.h"
+#include "platforms/gl/gl_test_window.h"
 #include "graphics/direct3d.h"
 #include "graphics/pixel_shader.h"
 #include "graphics/primitive_batcher.h"

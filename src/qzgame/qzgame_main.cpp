@@ -1,4 +1,4 @@
-#include "platforms/sdl/entry.h"
+#include "qzgame/entry.h"
 
 int main(int argc, char** argv)
 {

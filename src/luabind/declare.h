@@ -5,7 +5,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
-#include "bindings/kit/callables.h"
+#include "luabind/callables.h"
 
 // Declaring a script interface. A declaration reads like the binding tables:
 //

@@ -4,8 +4,8 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "bindings/kit/host.h"
-#include "bindings/kit/text_ring.h"
+#include "luabind/host.h"
+#include "luabind/text_ring.h"
 
 // How program types meet Lua values: a cost for each value offered to a parameter, the
 // conversion once a candidate has won, and the value pushed for a result.

@@ -1,4 +1,4 @@
-#include "platforms/sdl/entry.h"
+#include "qzgame/entry.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
-#include "core/application.h"
+#include "app/application.h"
 #include "diag/log.h"
 #include "game/app.h"
 #include "game/load_window.h"

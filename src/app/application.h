@@ -98,7 +98,7 @@ public:
     bool GetAllOnDemand() const { return m_AllOnDemand; }
     gui::CFpsCounter* GetFpsCounter() const { return m_FpsCounter.get(); }
     int GetDebugLevel() const { return m_DebugLevel; }
-    void SetDebugLevel(int level) { m_DebugLevel = level; }
+    void SetDebugLevel(int level);
     const std::u16string& GetAppDataFolder() const { return m_DataFolder; }
     const std::u16string& GetProductName() const { return m_Product; }
     const std::u16string& GetCompanyName() const { return m_Company; }

@@ -1,4 +1,4 @@
-#include "bindings/kit/dispatch.h"
+#include "luabind/dispatch.h"
 
 #include <cxxabi.h>
 
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <exception>
 
-#include "bindings/kit/host.h"
-#include "bindings/kit/types.h"
+#include "luabind/host.h"
+#include "luabind/types.h"
 
 namespace qz::luabind::detail {
 

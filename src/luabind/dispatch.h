@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "bindings/kit/records.h"
+#include "luabind/records.h"
 
 // The C entry points Lua calls, and the helpers the templates share.
 namespace qz::luabind::detail {

@@ -1,4 +1,4 @@
-#include "bindings/kit/heap.h"
+#include "luabind/heap.h"
 
 #include <cstdlib>
 #include <cstring>

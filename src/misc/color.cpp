@@ -1,4 +1,4 @@
-#include "graphics/color.h"
+#include "misc/color.h"
 
 namespace qz::graphics {
 

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "bindings/kit/types.h"
+#include "luabind/types.h"
 
 // Calling a Lua function from the program by its dotted name, with up to ten arguments and one
 // result. Failures go to the host's error report and the call yields false.

@@ -1,4 +1,4 @@
-#include "bindings/kit/call_lua.h"
+#include "luabind/call_lua.h"
 
 namespace qz::luabind::detail {
 
