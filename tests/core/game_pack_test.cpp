@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "fixtures/packwriter.h"
 #include "misc/user_language.h"
 #include "support/read_file.h"
+#include "support/work_folder.h"
 
 namespace fs = std::filesystem;
 using qz::core::CGamePack;
@@ -25,9 +27,8 @@ class GamePackTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_Folder = fs::temp_directory_path() / ("qz_pack_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_Folder);
-        fs::create_directories(m_Folder);
+        m_Temp.emplace("qz_pack_");
+        m_Folder = m_Temp->Path();
         m_Log = (m_Folder / "log.qzlog").string();
         qz::diag::CLog::Instance().Open(m_Log);
     }
@@ -35,7 +36,7 @@ protected:
     {
         qz::diag::CLog::Instance().Close();
         qz::misc::SetUserLanguage("");
-        fs::remove_all(m_Folder);
+        m_Temp.reset();
     }
 
     void WriteDisk(const std::string& name, const std::string& bytes)
@@ -72,6 +73,7 @@ protected:
         return n;
     }
 
+    std::optional<qz::testing::TempFolder> m_Temp;
     fs::path m_Folder;
     std::string m_Log;
 };

@@ -8,8 +8,8 @@
 #include "core/resource_manager.h"
 #include "diag/log.h"
 #include "support/read_file.h"
+#include "support/work_folder.h"
 
-namespace fs = std::filesystem;
 using namespace qz::core;
 using qz::CInternedString;
 
@@ -81,7 +81,8 @@ TEST(ResourceDeclarations, FontsGroupsAndIgnoredElements)
 
 TEST(ResourceDeclarations, DuplicateIdKeepsTheFirstAndWarns)
 {
-    std::string log = (fs::temp_directory_path() / "qz_resdecl_test.qzlog").string();
+    const qz::testing::TempFolder folder("qz_resdecl_");
+    std::string log = (folder / "qz_resdecl_test.qzlog").string();
     qz::diag::CLog::Instance().Open(log);
     CResourceDeclarations root;
     ASSERT_TRUE(Parse(root, "<fonts><font id=\"a\" file=\"first\"/><font id=\"a\" file=\"second\"/></fonts>"));
@@ -89,7 +90,6 @@ TEST(ResourceDeclarations, DuplicateIdKeepsTheFirstAndWarns)
     EXPECT_EQ(root.declarations[0].file, "first");
     EXPECT_NE(ReadAll(log).find("[resdecl][2]: Resource declaration \"a\" already loaded."), std::string::npos);
     qz::diag::CLog::Instance().Close();
-    fs::remove(log);
 }
 
 TEST(ResourceDeclarations, NamedTargetGroupsAndLongValues)

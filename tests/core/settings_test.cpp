@@ -11,8 +11,8 @@
 #include "misc/value_text.h"
 #include "misc/xml_writer.h"
 #include "support/read_file.h"
+#include "support/work_folder.h"
 
-namespace fs = std::filesystem;
 using namespace qz::core;
 using qz::graphics::Color;
 
@@ -23,14 +23,13 @@ const char* kDecl = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 // Captures the log in a temporary file for the test's lifetime.
 class LogCapture {
 public:
-    LogCapture() : m_Path((fs::temp_directory_path() / "qz_settings_test.qzlog").string())
+    LogCapture() : m_Folder("qz_settings_log_"), m_Path((m_Folder / "qz_settings_test.qzlog").string())
     {
         qz::diag::CLog::Instance().Open(m_Path);
     }
     ~LogCapture()
     {
         qz::diag::CLog::Instance().Close();
-        fs::remove(m_Path);
     }
     std::string Text() const
     {
@@ -38,6 +37,7 @@ public:
     }
 
 private:
+    qz::testing::TempFolder m_Folder;
     std::string m_Path;
 };
 
@@ -229,7 +229,8 @@ TEST(Settings, LoadFailuresAreLogged)
     EXPECT_FALSE(s.LoadXml("properties/does_not_exist.xml"));
     EXPECT_NE(log.Text().find("[core][3]: CSettings::LoadXml failed on file properties/does_not_exist.xml"),
               std::string::npos);
-    auto path = fs::temp_directory_path() / "qz_settings_not_xml.xml";
+    const qz::testing::TempFolder folder("qz_settings_");
+    auto path = folder / "qz_settings_not_xml.xml";
     std::ofstream(path) << "<gui><x/></gui>";
     EXPECT_FALSE(s.LoadXmlDirect(qz::misc::Utf8ToWide(path.string())));
     EXPECT_EQ(s.EnumChildren(), 0);
@@ -241,7 +242,6 @@ TEST(Settings, LoadFailuresAreLogged)
     std::ofstream(path) << kDecl << "<gui><x/></gui>";
     EXPECT_TRUE(s.LoadXmlDirect(qz::misc::Utf8ToWide(path.string())));
     EXPECT_EQ(s.GetChild("gui").EnumChildren("x"), 1);
-    fs::remove(path);
 }
 
 TEST(SettingsValuePool, SharesTextsAndSweepsDeadOnes)

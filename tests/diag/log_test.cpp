@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "diag/log.h"
 #include "support/read_file.h"
+#include "support/work_folder.h"
 
 namespace {
 
@@ -15,7 +17,8 @@ using qz::testing::ReadAll;
 
 TEST(Log, LinesCarryStampChannelAndLevel)
 {
-    auto path = (std::filesystem::temp_directory_path() / "qz_log_test.qzlog").string();
+    const qz::testing::TempFolder folder("qz_log_test_");
+    auto path = (folder / "qz_log_test.qzlog").string();
     auto& log = qz::diag::CLog::Instance();
     g_Now = 1000;
     log.SetClockForTest(&FakeClock);
@@ -26,7 +29,6 @@ TEST(Log, LinesCarryStampChannelAndLevel)
                              "[01:02:03:004][core][3]: value 100%\n");
     log.Close();
     log.SetClockForTest(nullptr);
-    std::filesystem::remove(path);
 }
 
 } // namespace
@@ -47,8 +49,9 @@ class LogFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_Path = (std::filesystem::temp_directory_path() /
-                  ("qz_log_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".qzlog"))
+        m_Folder.emplace("qz_log_");
+        m_Path = (*m_Folder / ("qz_log_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                               ".qzlog"))
                      .string();
         g_Now = 0;
         CLog::Instance().SetClockForTest(&FakeClock);
@@ -60,7 +63,7 @@ protected:
         CLog::Instance().SetClockForTest(nullptr);
         qz::diag::message::Supress(false);
         qz::os::SetMessageBoxHook(nullptr);
-        std::filesystem::remove(m_Path);
+        m_Folder.reset();
     }
     // Everything after the "log created" line.
     std::string Body()
@@ -69,6 +72,7 @@ protected:
         std::string all = ReadAll(m_Path);
         return all.substr(all.find('\n') + 1);
     }
+    std::optional<qz::testing::TempFolder> m_Folder;
     std::string m_Path;
 };
 
@@ -126,10 +130,10 @@ TEST_F(LogFile, LinesFromManyThreadsStayWhole)
 
 TEST_F(LogFile, WidePathsAndFailedOpens)
 {
-    const std::u16string wide = u"/tmp/qz_log_wide_\u00e9.qzlog";
+    const std::string folder = m_Folder->Path().string(); // ASCII: the temp folder, a prefix and the pid
+    const std::u16string wide = std::u16string(folder.begin(), folder.end()) + u"/qz_log_wide_\u00e9.qzlog";
     ASSERT_TRUE(CLog::Instance().Open(wide));
-    EXPECT_TRUE(std::filesystem::exists("/tmp/qz_log_wide_\xc3\xa9.qzlog"));
-    std::filesystem::remove("/tmp/qz_log_wide_\xc3\xa9.qzlog");
+    EXPECT_TRUE(std::filesystem::exists(folder + "/qz_log_wide_\xc3\xa9.qzlog"));
     EXPECT_FALSE(CLog::Instance().Open(std::string("/nonexistent/folder/log.qzlog")));
     EXPECT_FALSE(CLog::Instance().IsOpen());
     CLog::Instance().Write("core", qz::diag::LogError, "lost"); // logging is simply off

@@ -14,12 +14,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "replay/event_record.h"
+#include "support/work_folder.h"
 
 // The sample game as a user runs it, on the X display of the test run: a copy of the staged game
 // folder, driven by an input-playback file, stopped with SIGTERM; its window is read back
@@ -147,9 +149,8 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs the X display of the test run";
-        root = fs::temp_directory_path() / ("qz_e2e_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        folder.emplace("qz_e2e_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_");
+        root = folder->Path();
         game = root / "game";
         const fs::path staged = fs::path(QZ_BINARY_DIR) / "game";
         ASSERT_TRUE(fs::exists(staged / "qzgame")) << staged;
@@ -171,8 +172,7 @@ protected:
             ::kill(p, SIGKILL);
             ::waitpid(p, nullptr, 0);
         }
-        if (!root.empty())
-            fs::remove_all(root);
+        folder.reset();
     }
 
     // A replay that moves the pointer over the screen and then waits far beyond any test run,
@@ -325,6 +325,7 @@ protected:
         EXPECT_EQ(log.find("][3]: "), std::string::npos) << "no error line:\n" << log;
     }
 
+    std::optional<qz::testing::TempFolder> folder;
     fs::path root, game;
     std::vector<pid_t> children;
 };

@@ -1,6 +1,5 @@
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,16 +7,17 @@
 #include "fixtures/packwriter.h"
 #include "fuzz/driver/seeds.h"
 #include "misc/user_language.h"
+#include "support/work_folder.h"
 
 namespace {
 
+// The pack's folder, removed when the process ends.
 const std::string& Folder()
 {
+    static const qz::testing::TempFolder temp("qz_pack_fuzz_");
     static const std::string folder = [] {
-        auto p = std::filesystem::temp_directory_path() / "qz_pack_fuzz";
-        std::filesystem::create_directories(p);
         qz::misc::SetUserLanguage("de");
-        return p.string();
+        return temp.Path().string();
     }();
     return folder;
 }

@@ -3,13 +3,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "fixtures/imagewriter.h"
 #include "fuzz/driver/seeds.h"
 #include "graphics/textures_bindump.h"
+#include "support/work_folder.h"
 
 using namespace qz::core;
 
@@ -41,11 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 std::vector<std::vector<uint8_t>> qz::fuzz::MakeSeeds()
 {
-    namespace fs = std::filesystem;
-    const fs::path old = fs::current_path();
-    const fs::path dir = fs::temp_directory_path() / ("qz_texdump_fuzz_" + std::to_string(::getpid()));
-    fs::create_directories(dir / "properties");
-    fs::current_path(dir);
+    const qz::testing::WorkFolder folder("qz_texdump_fuzz_", "properties");
     qz::fixtures::WriteBytes("a.png", qz::fixtures::MakePng(qz::fixtures::MakeTestPicture(64, 32), 64, 32));
     std::ofstream(CTexturesBindump::kXmlPath)
         << "<?xml version=\"1.0\"?><r><surfaces><surface path=\"a.png\" width=\"64\" height=\"32\"/>"
@@ -57,7 +52,5 @@ std::vector<std::vector<uint8_t>> qz::fuzz::MakeSeeds()
     CTexturesBindump dump;
     if (dump.ParseXml(CTexturesBindump::kXmlPath))
         seeds.emplace_back(dump.Data(), dump.Data() + dump.Size());
-    fs::current_path(old);
-    fs::remove_all(dir);
     return seeds;
 }

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "misc/messages.h"
 #include "platforms/sdl/single_instance.h"
 #include "platforms/sdl/standalone_application_windows.h"
+#include "support/work_folder.h"
 
 namespace {
 
@@ -63,13 +63,11 @@ class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("qz_app_test_" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root / "game");
+        folder.emplace("qz_app_test_", "game");
+        root = folder->Path();
         fs::create_directories(root / "run");
         setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-        old = fs::current_path();
         fs::current_path(root / "game");
         std::ofstream(root / "game" / "game.xml")
             << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
@@ -79,12 +77,12 @@ protected:
     {
         qz::platform::ClearDisplayModesForTest();
         qz::diag::CLog::Instance().Close();
-        fs::current_path(old);
-        fs::remove_all(root);
+        folder.reset();
     }
     fs::path LogPath() const { return root / "data" / "QZ Tests" / "App Test" / "log.qzlog"; }
 
-    fs::path root, old;
+    std::optional<qz::testing::WorkFolder> folder;
+    fs::path root;
 };
 
 // Runs a fixed number of frames, then asks to stop the way a script or the window would.

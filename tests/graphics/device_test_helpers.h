@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,21 +33,18 @@ inline device::CRecordingDevice* UseRecordingDevice()
     return static_cast<device::CRecordingDevice*>(d3d->GetDevice());
 }
 
-// Sends the log to a file of its own for the life of the object.
+// Sends the log to a file of its own (in a temp folder of its own) for the life of the object.
 class LogCapture {
 public:
-    LogCapture()
+    LogCapture() : m_Folder("qz_log_capture_")
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_Path = (std::filesystem::temp_directory_path() /
-                  (std::string("qz_") + info->test_suite_name() + "_" + info->name() + ".qzlog"))
-                     .string();
+        m_Path = (m_Folder / (std::string("qz_") + info->test_suite_name() + "_" + info->name() + ".qzlog")).string();
         diag::CLog::Instance().Open(m_Path);
     }
     ~LogCapture()
     {
         diag::CLog::Instance().Close();
-        std::filesystem::remove(m_Path);
     }
     std::string Text() const
     {
@@ -57,6 +53,7 @@ public:
     bool Contains(const std::string& line) const { return Text().find(line) != std::string::npos; }
 
 private:
+    TempFolder m_Folder;
     std::string m_Path;
 };
 

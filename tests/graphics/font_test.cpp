@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/game_pack.h"
 #include "device_test_helpers.h"
@@ -16,6 +15,7 @@
 #include "graphics/texture.h"
 #include "misc/interned_string.h"
 #include "misc/user_language.h"
+#include "support/work_folder.h"
 
 namespace {
 
@@ -179,11 +179,7 @@ protected:
     void SetUp() override
     {
         diag::message::Supress(true);
-        m_Old = fs::current_path();
-        m_Dir = fs::temp_directory_path() / ("qz_fonts_" + std::to_string(::getpid()));
-        fs::remove_all(m_Dir);
-        fs::create_directories(m_Dir / "fonts");
-        fs::current_path(m_Dir);
+        m_Folder.emplace("qz_fonts_", "fonts");
         misc::SetUserLanguage("de");
         fixtures::FontSpec spec;
         spec.chars = u"AB";
@@ -195,8 +191,7 @@ protected:
     void TearDown() override
     {
         misc::SetUserLanguage("");
-        fs::current_path(m_Old);
-        fs::remove_all(m_Dir);
+        m_Folder.reset();
     }
     static void Write(const std::string& path, const std::string& bytes)
     {
@@ -223,7 +218,7 @@ protected:
     }
 
     qz::testing::LogCapture m_Log;
-    fs::path m_Old, m_Dir;
+    std::optional<qz::testing::WorkFolder> m_Folder;
     std::string m_Properties;
     graphics::CTexture m_Texture{nullptr, 128, 16};
     graphics::CTexture m_Texture2{nullptr, 128, 16};

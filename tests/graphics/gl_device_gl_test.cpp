@@ -12,6 +12,7 @@
 #include "graphics/direct3d.h"
 #include "graphics/pixel_shader.h"
 #include "graphics/primitive_batcher.h"
+#include "support/work_folder.h"
 
 using namespace qz::device;
 using namespace qz::graphics;
@@ -257,16 +258,16 @@ float4 ps_main(float2 uv : TEXCOORD0, float4 tint : COLOR0) : COLOR
 }
 )";
 
-std::string WriteShader(const char* name, const char* text)
+std::string WriteShader(const std::filesystem::path& file, const char* text)
 {
-    auto path = (std::filesystem::temp_directory_path() / name).string();
-    std::ofstream(path) << text;
-    return path;
+    std::ofstream(file) << text;
+    return file.string();
 }
 
 TEST_F(GLDeviceTest, GreyscalePixelShader)
 {
-    auto path = WriteShader("qz_greyscale_gl_test.hlsl", kGreyscale);
+    const qz::testing::TempFolder folder("qz_shader_gl_");
+    auto path = WriteShader(folder / "qz_greyscale_gl_test.hlsl", kGreyscale);
     ASSERT_TRUE(shader.LoadShader(path.c_str(), "ps_main", "ps_2_0"));
     ASSERT_NE(shader.GetHandle(), nullptr);
     ASSERT_TRUE(shader.GetConstantTable()->SetFloat("amount", 1.0f));
@@ -279,12 +280,12 @@ TEST_F(GLDeviceTest, GreyscalePixelShader)
     auto p = Read();
     EXPECT_TRUE(Near(At(p, 10, 10), 0xFF4C4C4Cu)); // 0.299 of red in every channel
     EXPECT_TRUE(Near(At(p, 40, 10), 0xFFFF0000u)); // without the shader: the texture as it is
-    std::filesystem::remove(path);
 }
 
 TEST_F(GLDeviceTest, LostDeviceIsResetAndDrawsTheSamePixels)
 {
-    auto path = WriteShader("qz_greyscale_loss_gl_test.hlsl", kGreyscale);
+    const qz::testing::TempFolder folder("qz_shader_gl_");
+    auto path = WriteShader(folder / "qz_greyscale_loss_gl_test.hlsl", kGreyscale);
     ASSERT_TRUE(shader.LoadShader(path.c_str(), "ps_main", "ps_2_0"));
     texture = MakeTexture(2, 1, {0xFFFF0000u, 0xFF00FF00u});
     auto frame = [&] {
@@ -315,7 +316,6 @@ TEST_F(GLDeviceTest, LostDeviceIsResetAndDrawsTheSamePixels)
         differing += Near(after[i], before[i], 1) ? 0 : 1;
     EXPECT_EQ(differing, 0);
     EXPECT_TRUE(Near(At(after, 4, 4), 0xFFA62626u, 3)); // red half way to its grey
-    std::filesystem::remove(path);
 }
 
 } // namespace

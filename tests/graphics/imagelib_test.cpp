@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "diag/log.h"
 #include "fixtures/imagewriter.h"
@@ -13,6 +14,7 @@
 #include "misc/imagelib/jpegdecoder.h"
 #include "misc/imagelib/pngdecoder.h"
 #include "support/read_file.h"
+#include "support/work_folder.h"
 
 namespace {
 
@@ -25,15 +27,15 @@ class ImageLibTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_Dir = fs::temp_directory_path() / ("qz_imagelib_" + std::to_string(::getpid()));
-        fs::create_directories(m_Dir);
+        m_Folder.emplace("qz_imagelib_");
+        m_Dir = m_Folder->Path();
         m_Log = (m_Dir / "log.qzlog").string();
         ASSERT_TRUE(qz::diag::CLog::Instance().Open(m_Log));
     }
     void TearDown() override
     {
         qz::diag::CLog::Instance().Close();
-        fs::remove_all(m_Dir);
+        m_Folder.reset();
     }
     std::string Write(const std::string& name, const Bytes& bytes)
     {
@@ -46,6 +48,7 @@ protected:
         return qz::testing::ReadLog(m_Log);
     }
 
+    std::optional<qz::testing::TempFolder> m_Folder;
     fs::path m_Dir;
     std::string m_Log;
 };

@@ -2,11 +2,10 @@
 // its random draws, on a test random source and a test clock.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -15,10 +14,10 @@
 #include "diag/log.h"
 #include "graphics/particle_system.h"
 #include "graphics/particles_loader.h"
+#include "support/work_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace qz::graphics;
 using qz::StringA88;
 using qz::misc::Vector;
@@ -66,24 +65,17 @@ class ParticleSystemTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_Old = fs::current_path();
-        s_Dir = fs::temp_directory_path() / ("qz_particle_system_" + std::to_string(::getpid()));
-        fs::create_directories(s_Dir / "properties");
-        fs::current_path(s_Dir);
+        s_Folder = std::make_unique<qz::testing::WorkFolder>("qz_particle_system_", "properties");
         std::ofstream("properties/particle.xml") << kDescriptions;
         CParticlesLoader::Instance().Load();
         ASSERT_NE(CParticlesLoader::Instance().GetCount(), 0u);
     }
-    static void TearDownTestSuite()
-    {
-        fs::current_path(s_Old);
-        fs::remove_all(s_Dir);
-    }
+    static void TearDownTestSuite() { s_Folder.reset(); }
     void SetUp() override
     {
         g_Seed = 12345;
         SetParticleRandomSource(&SeededRandom);
-        ASSERT_TRUE(qz::diag::CLog::Instance().Open((s_Dir / (std::string(Name()) + ".qzlog")).string()));
+        ASSERT_TRUE(qz::diag::CLog::Instance().Open((*s_Folder / (std::string(Name()) + ".qzlog")).string()));
     }
     void TearDown() override
     {
@@ -94,15 +86,15 @@ protected:
     static std::string LogText()
     {
         qz::diag::CLog::Instance().Flush();
-        std::ifstream f(s_Dir / (std::string(Name()) + ".qzlog"));
+        std::ifstream f(*s_Folder / (std::string(Name()) + ".qzlog"));
         std::stringstream s;
         s << f.rdbuf();
         return s.str();
     }
 
-    static fs::path s_Old, s_Dir;
+    static std::unique_ptr<qz::testing::WorkFolder> s_Folder;
 };
-fs::path ParticleSystemTest::s_Old, ParticleSystemTest::s_Dir;
+std::unique_ptr<qz::testing::WorkFolder> ParticleSystemTest::s_Folder;
 
 TEST_F(ParticleSystemTest, PoolSizeFollowsEmissionLifeAndTheLimits)
 {

@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "diag/log.h"
 #include "graphics/particle_workload_stat.h"
 #include "platforms/os/private_file.h"
+#include "support/work_folder.h"
 
 namespace {
 
@@ -34,9 +36,8 @@ protected:
     void SetUp() override
     {
         CParticleWorkloadStat::Instance().Clear();
-        m_Dir = fs::temp_directory_path() / ("qz_workload_" + std::to_string(::getpid()));
-        fs::remove_all(m_Dir);
-        fs::create_directories(m_Dir);
+        m_Folder.emplace("qz_workload_");
+        m_Dir = m_Folder->Path();
         const char* old = std::getenv("TMPDIR");
         m_OldTmp = old ? old : "";
         m_HadTmp = old != nullptr;
@@ -53,7 +54,7 @@ protected:
         else
             ::unsetenv("TMPDIR");
         fs::permissions(m_Dir, fs::perms::owner_all);
-        fs::remove_all(m_Dir);
+        m_Folder.reset();
         CParticleWorkloadStat::Instance().Clear();
     }
     std::string Report() const
@@ -64,6 +65,7 @@ protected:
         return s.str();
     }
 
+    std::optional<qz::testing::TempFolder> m_Folder;
     fs::path m_Dir;
     std::string m_OldTmp;
     bool m_HadTmp = false;

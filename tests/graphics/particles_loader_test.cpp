@@ -1,17 +1,17 @@
 // The particle description store: XML keys, the dump and its checks, lookups.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "diag/log.h"
 #include "diag/message.h"
 #include "graphics/particles_loader.h"
+#include "support/work_folder.h"
 
 namespace {
 
@@ -23,20 +23,15 @@ class ParticlesLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_Old = fs::current_path();
-        m_Dir = fs::temp_directory_path() / ("qz_particles_" + std::to_string(::getpid()));
-        fs::remove_all(m_Dir);
-        fs::create_directories(m_Dir / "properties");
-        fs::current_path(m_Dir);
-        ASSERT_TRUE(qz::diag::CLog::Instance().Open((m_Dir / "log.qzlog").string()));
+        m_Folder.emplace("qz_particles_", "properties");
+        ASSERT_TRUE(qz::diag::CLog::Instance().Open((*m_Folder / "log.qzlog").string()));
         qz::diag::message::Supress(true);
     }
     void TearDown() override
     {
         qz::diag::message::Supress(false);
         qz::diag::CLog::Instance().Close();
-        fs::current_path(m_Old);
-        fs::remove_all(m_Dir);
+        m_Folder.reset();
     }
     static std::string LogText()
     {
@@ -58,7 +53,7 @@ protected:
     }
     static std::string Xml(const std::string& body) { return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + body; }
 
-    fs::path m_Old, m_Dir;
+    std::optional<qz::testing::WorkFolder> m_Folder;
 };
 
 TEST_F(ParticlesLoaderTest, AttributesFillTheRecordAndAbsentKeysKeepTheirDefaults)

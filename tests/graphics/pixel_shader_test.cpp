@@ -9,6 +9,7 @@
 #include "device_test_helpers.h"
 #include "graphics/pixel_shader.h"
 #include "platforms/gl/shader_compiler.h"
+#include "support/work_folder.h"
 
 using namespace qz::device;
 using qz::graphics::CDirect3D;
@@ -28,13 +29,14 @@ float4 ps_main(float2 uv : TEXCOORD0, float4 colour : COLOR0) : COLOR
 }
 )";
 
+// The file in a temp folder of its own (named after it, so that several can be open at once).
 struct ShaderFile {
     ShaderFile(const char* name, const char* text)
-        : path((std::filesystem::temp_directory_path() / name).string())
+        : folder(std::filesystem::path(name).stem().string() + "_"), path((folder / name).string())
     {
         std::ofstream(path) << text;
     }
-    ~ShaderFile() { std::filesystem::remove(path); }
+    qz::testing::TempFolder folder;
     std::string path;
 };
 

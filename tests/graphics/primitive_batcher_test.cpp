@@ -6,6 +6,7 @@
 #include "graphics/primitive_batcher.h"
 #include "graphics/render_stats.h"
 #include "support/read_file.h"
+#include "support/work_folder.h"
 
 using namespace qz::device;
 using qz::graphics::BlendAdditive;
@@ -250,9 +251,8 @@ TEST_F(BatcherTest, UnfitInputIsRefusedWithALogLine)
 
 TEST_F(BatcherTest, StatisticsRecordOneFrame)
 {
-    auto folder = std::filesystem::temp_directory_path() / "qz_batcher_stats_test";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const qz::testing::TempFolder temp("qz_batcher_stats_test_");
+    const std::filesystem::path& folder = temp.Path();
     qz::graphics::RenderStatsSetFolder(folder.string());
     ASSERT_TRUE(batcher->EndScene());
     batcher->EnableStatistics();
@@ -272,7 +272,6 @@ TEST_F(BatcherTest, StatisticsRecordOneFrame)
     ASSERT_TRUE(batcher->EndScene());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
     qz::graphics::RenderStatsSetFolder("");
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(BatcherTest, AdapterModesBecomeResolutions)

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "device_test_helpers.h"
 #include "graphics/render_stats.h"
 #include "graphics/surface.h"
 #include "graphics/texture_manager.h"
 #include "support/read_file.h"
+#include "support/work_folder.h"
 
 namespace {
 
@@ -14,9 +13,8 @@ using namespace qz::graphics;
 
 TEST(RenderStats, OneFrameReportWhenArmedOnly)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "qz_render_stats";
-    std::filesystem::create_directories(dir);
-    RenderStatsSetFolder(dir.string());
+    const qz::testing::TempFolder dir("qz_render_stats_");
+    RenderStatsSetFolder(dir.Path().string());
     RenderStatsBeginFrame(); // not armed: nothing is recorded
     EXPECT_EQ(RenderStatsWriteReport(), "");
 
@@ -56,7 +54,6 @@ TEST(RenderStats, OneFrameReportWhenArmedOnly)
     EXPECT_NE(text.find("push a LineList with 2 vertices:\n"), std::string::npos);
     EXPECT_NE(text.find("    >x=   0.0 y=   0.0 u=0.00 v=0.00 a=255 r= 16 g= 32 b= 48\n"), std::string::npos);
     EXPECT_NE(text.find("End of render log.\n"), std::string::npos);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

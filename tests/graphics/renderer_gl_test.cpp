@@ -1,8 +1,6 @@
 // The renderer on the OpenGL device, checked by reading the back buffer.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -15,10 +13,10 @@
 #include "graphics/texture.h"
 #include "graphics/texture_manager.h"
 #include "graphics/textures_bindump.h"
+#include "support/work_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace qz;
 using graphics::Color;
 using graphics::CRenderer;
@@ -31,10 +29,7 @@ class RendererGLTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_Old = fs::current_path();
-        s_Dir = fs::temp_directory_path() / ("qz_renderer_gl_" + std::to_string(::getpid()));
-        fs::create_directories(s_Dir / "properties");
-        fs::current_path(s_Dir);
+        s_Folder = std::make_unique<qz::testing::WorkFolder>("qz_renderer_gl_", "properties");
         fixtures::WriteBytes("img/red.png", fixtures::MakePng(std::vector<uint32_t>(64, kRed), 8, 8));
         fixtures::WriteBytes("img/box.png", fixtures::MakePng(qz::testing::BoxPicture(), 30, 30));
         std::ofstream("properties/resources.xml")
@@ -45,11 +40,7 @@ protected:
         ASSERT_TRUE(s_Dump->Load());
         core::CTextureManager::Instance().BuildTextureInformation(s_Dump);
     }
-    static void TearDownTestSuite()
-    {
-        fs::current_path(s_Old);
-        fs::remove_all(s_Dir);
-    }
+    static void TearDownTestSuite() { s_Folder.reset(); }
     void SetUp() override
     {
         m_Window = std::make_unique<qz::testing::GLRendererWindow>(kW, kH);
@@ -73,13 +64,13 @@ protected:
     }
     static uint32_t At(const std::vector<uint32_t>& f, int x, int y) { return f[size_t(y) * kW + x] | 0xFF000000u; }
 
-    static fs::path s_Old, s_Dir;
+    static std::unique_ptr<qz::testing::WorkFolder> s_Folder;
     static core::CTexturesBindump* s_Dump;
     std::unique_ptr<qz::testing::GLRendererWindow> m_Window;
     CRenderer* m_Renderer = nullptr;
 };
 
-fs::path RendererGLTest::s_Old, RendererGLTest::s_Dir;
+std::unique_ptr<qz::testing::WorkFolder> RendererGLTest::s_Folder;
 core::CTexturesBindump* RendererGLTest::s_Dump = nullptr;
 
 TEST_F(RendererGLTest, ImageAtAPositionAndScale)

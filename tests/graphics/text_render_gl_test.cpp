@@ -2,9 +2,6 @@
 // the way the game does it, checked by reading the back buffer.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <fstream>
 
 #include "core/resource_declarations.h"
@@ -16,10 +13,10 @@
 #include "graphics/renderer.h"
 #include "graphics/texture_manager.h"
 #include "graphics/textures_bindump.h"
+#include "support/work_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace qz;
 using graphics::Color;
 using misc::Rect;
@@ -29,10 +26,7 @@ constexpr int kW = 320, kH = 240;
 
 TEST(TextRenderGLTest, WrappedCentredParagraph)
 {
-    const fs::path old = fs::current_path();
-    const fs::path dir = fs::temp_directory_path() / ("qz_text_gl_" + std::to_string(::getpid()));
-    fs::create_directories(dir / "properties");
-    fs::current_path(dir);
+    const qz::testing::WorkFolder folder("qz_text_gl_", "properties");
 
     fixtures::FontSpec spec; // advance 8 by default: use 10 with 8-pixel blocks, cell 12, line gap 2
     spec.advance = 10;
@@ -93,8 +87,6 @@ TEST(TextRenderGLTest, WrappedCentredParagraph)
 
         renderer.ReleaseDeviceResources(false);
     }
-    fs::current_path(old);
-    fs::remove_all(dir);
 }
 
 } // namespace

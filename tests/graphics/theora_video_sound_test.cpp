@@ -18,6 +18,7 @@
 #include "sound/audiomanager.h"
 #include "sound/sound.h"
 #include "sound/sounddecls.h"
+#include "support/work_folder.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ const int g_NullDriver = setenv("ALSOFT_DRIVERS", "null", 0);
 TEST(TheoraVideoSoundTest, AttachedSoundFollowsTheVideo)
 {
     ASSERT_NE(qz::testing::UseRecordingDevice(), nullptr);
-    const fs::path old = fs::current_path();
-    const fs::path dir = fs::temp_directory_path() / ("qz_video_sound_" + std::to_string(::getpid()));
-    fs::create_directories(dir / "properties");
-    fs::current_path(dir);
+    const qz::testing::WorkFolder folder("qz_video_sound_", "properties");
     fixtures::OggTone tone;
     tone.seconds = 2.0;
     ASSERT_TRUE(fixtures::WriteOggTone("sfx/tone.ogg", tone));
@@ -86,7 +84,4 @@ TEST(TheoraVideoSoundTest, AttachedSoundFollowsTheVideo)
     audio.StopAll(0.0f);
     audio.Update();
     qz::os::SetMessageBoxHook(nullptr);
-    fs::current_path(old);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <zlib.h>
 
 #include "diag/log.h"
 #include "misc/compression.h"
 #include "misc/string_conversion.h"
 #include "support/read_file.h"
+#include "support/work_folder.h"
 
 namespace fs = std::filesystem;
 using namespace qz::misc;
@@ -18,17 +20,15 @@ class CompressionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_Root = fs::temp_directory_path() /
-                 ("qz_gz_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_Root);
-        fs::create_directories(m_Root);
+        m_Folder.emplace("qz_gz_");
+        m_Root = m_Folder->Path();
         m_Log = (m_Root / "log.qzlog").string();
         qz::diag::CLog::Instance().Open(m_Log);
     }
     void TearDown() override
     {
         qz::diag::CLog::Instance().Close();
-        fs::remove_all(m_Root);
+        m_Folder.reset();
     }
     std::u16string P(const char* name) { return Utf8ToWide((m_Root / name).string()); }
     void Put(const char* name, const std::string& bytes) { std::ofstream(m_Root / name, std::ios::binary) << bytes; }
@@ -53,6 +53,7 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    std::optional<qz::testing::TempFolder> m_Folder;
     fs::path m_Root;
     std::string m_Log;
 };

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "diag/log.h"
 #include "misc/file_system.h"
 #include "misc/string_conversion.h"
+#include "support/work_folder.h"
 
 namespace fs = std::filesystem;
 using namespace qz::misc;
@@ -19,11 +21,8 @@ class FileSystemTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_Old = fs::current_path();
-        m_Root = fs::temp_directory_path() /
-                 ("qz_fs_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_Root);
-        fs::create_directories(m_Root / "work");
+        m_Folder.emplace("qz_fs_", "work");
+        m_Root = m_Folder->Path();
         fs::current_path(m_Root / "work");
         m_Log = (m_Root / "log.qzlog").string();
         qz::diag::CLog::Instance().Open(m_Log);
@@ -31,8 +30,7 @@ protected:
     void TearDown() override
     {
         qz::diag::CLog::Instance().Close();
-        fs::current_path(m_Old);
-        fs::remove_all(m_Root);
+        m_Folder.reset();
     }
     std::vector<std::string> LogLines()
     {
@@ -50,7 +48,8 @@ protected:
     }
     std::u16string W(const fs::path& p) { return Utf8ToWide(p.string()); }
 
-    fs::path m_Old, m_Root;
+    std::optional<qz::testing::WorkFolder> m_Folder;
+    fs::path m_Root;
     std::string m_Log;
 };
 

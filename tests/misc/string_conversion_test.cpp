@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "diag/log.h"
 #include "misc/string_conversion.h"
 #include "support/read_file.h"
+#include "support/work_folder.h"
 
 namespace {
 
@@ -17,13 +18,14 @@ class ConversionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_Path = (std::filesystem::temp_directory_path() / "qz_string_conversion_test.qzlog").string();
+        m_Folder.emplace("qz_string_conversion_");
+        m_Path = (*m_Folder / "qz_string_conversion_test.qzlog").string();
         ASSERT_TRUE(qz::diag::CLog::Instance().Open(m_Path));
     }
     void TearDown() override
     {
         qz::diag::CLog::Instance().Close();
-        std::filesystem::remove(m_Path);
+        m_Folder.reset();
     }
     std::string LogAfterOpen()
     {
@@ -35,6 +37,7 @@ protected:
         std::string text = LogAfterOpen();
         return int(std::count(text.begin(), text.end(), '\n'));
     }
+    std::optional<qz::testing::TempFolder> m_Folder;
     std::string m_Path;
 };
 

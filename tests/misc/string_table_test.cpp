@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "misc/user_language.h"
 #include "platforms/os/message_box.h"
 #include "support/read_file.h"
+#include "support/work_folder.h"
 
 namespace fs = std::filesystem;
 using qz::misc::CStringTable;
@@ -37,10 +39,8 @@ class StringTableTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_Folder = fs::temp_directory_path() /
-                   ("qz_strings_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_Folder);
-        fs::create_directories(m_Folder / "properties");
+        m_Temp.emplace("qz_strings_", "properties");
+        m_Folder = m_Temp->Path();
         m_Log = (m_Folder / "log.qzlog").string();
         qz::diag::CLog::Instance().Open(m_Log);
         qz::misc::SetUserLanguage("en");
@@ -52,7 +52,7 @@ protected:
         qz::os::SetMessageBoxHook(nullptr);
         qz::diag::CLog::Instance().Close();
         qz::misc::SetUserLanguage("");
-        fs::remove_all(m_Folder);
+        m_Temp.reset();
     }
     void Put(const std::string& name, const std::string& bytes)
     {
@@ -70,6 +70,7 @@ protected:
         return out;
     }
 
+    std::optional<qz::testing::TempFolder> m_Temp;
     fs::path m_Folder;
     std::string m_Log;
 };

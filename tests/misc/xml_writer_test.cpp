@@ -8,6 +8,7 @@
 #include "misc/value_text.h"
 #include "misc/xml_writer.h"
 #include "support/read_file.h"
+#include "support/work_folder.h"
 
 namespace fs = std::filesystem;
 using namespace qz::misc;
@@ -79,9 +80,8 @@ TEST(XmlWriter, EscapingAndValueText)
 
 TEST(XmlWriter, SaveReplacesTheFileOnlyWhenTheNewOneIsWritten)
 {
-    fs::path folder = fs::temp_directory_path() / "qz_xml_writer_test";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const qz::testing::TempFolder temp("qz_xml_writer_test_");
+    const fs::path& folder = temp.Path();
     fs::path target = folder / "options.xml";
 
     CXmlWriter empty(false);
@@ -110,7 +110,6 @@ TEST(XmlWriter, SaveReplacesTheFileOnlyWhenTheNewOneIsWritten)
     EXPECT_NE(ReadAll(logPath).find("[xmlwriter][3]: Cannot open file to save"), std::string::npos);
     qz::diag::CLog::Instance().Close();
     EXPECT_FALSE(other.SaveToFile((folder / "missing_folder" / "x.xml").string()));
-    fs::remove_all(folder);
 }
 
 } // namespace

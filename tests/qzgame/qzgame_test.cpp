@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/work_folder.h"
 
 // The game executable run as a user runs it: copied into a folder of its own beside a game.xml,
 // with its own data and runtime folders, under SDL's dummy video driver.
@@ -31,9 +34,9 @@ class GameProcess : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("qz_game_test_" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root / "game");
+        folder.emplace("qz_game_test_", "game");
+        root = folder->Path();
+        exe = root / "game" / "qzgame";
         fs::create_directories(root / "run");
         const fs::path built = fs::path(QZ_BINARY_DIR) / "game" / "qzgame";
         ASSERT_TRUE(fs::exists(built)) << built;
@@ -48,7 +51,7 @@ protected:
             ::kill(p, SIGKILL);
             ::waitpid(p, nullptr, 0);
         }
-        fs::remove_all(root);
+        folder.reset();
     }
 
     void WriteGameXml()
@@ -116,8 +119,9 @@ protected:
 
     fs::path LogPath() const { return root / "data" / "QZ Tests" / "Game Test" / "log.qzlog"; }
 
+    std::optional<qz::testing::TempFolder> folder;
     fs::path root;
-    fs::path exe = fs::temp_directory_path() / ("qz_game_test_" + std::to_string(::getpid())) / "game" / "qzgame";
+    fs::path exe;
     std::vector<pid_t> children;
 };
 

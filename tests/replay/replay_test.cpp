@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "replay/input_sink.h"
 #include "replay/playback.h"
 #include "replay/record.h"
+#include "support/work_folder.h"
 
 namespace {
 
@@ -47,12 +49,10 @@ protected:
     void SetUp() override
     {
         qz::diag::message::Supress(true);
-        dir = fs::temp_directory_path() / ("qz_replay_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        folder.emplace("qz_replay_");
+        dir = folder->Path();
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { folder.reset(); }
 
     std::u16string Path(const char* name) const { return qz::misc::Utf8ToWide((dir / name).string()); }
     void WriteBytes(const char* name, const std::vector<uint8_t>& bytes) const
@@ -66,6 +66,7 @@ protected:
     }
 
     int now = 0;
+    std::optional<qz::testing::TempFolder> folder;
     fs::path dir;
 };
 

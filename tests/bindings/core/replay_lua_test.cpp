@@ -10,12 +10,13 @@
 #include "lua/lua.h"
 #include "replay/playback.h"
 #include "replay/record.h"
+#include "support/work_folder.h"
 
 TEST(ReplayLua, GlobalsDriveTheProcessWideRecorderAndPlayer)
 {
     qz::diag::message::Supress(true);
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "qz_replay_lua_test.replay";
-    std::filesystem::remove(file);
+    const qz::testing::TempFolder folder("qz_replay_lua_");
+    const std::filesystem::path file = folder / "qz_replay_lua_test.replay";
     qz::lua::CLua host("replaylua", false);
     qz::lua::BindQZ(host);
     ASSERT_TRUE(host.Run("assert(g_Record, 'no g_Record') assert(g_Playback, 'no g_Playback')"));
@@ -31,5 +32,4 @@ TEST(ReplayLua, GlobalsDriveTheProcessWideRecorderAndPlayer)
         EXPECT_TRUE(host.Run(step)) << step;
     EXPECT_FALSE(qz::replay::CRecord::Instance().IsRecording());
     EXPECT_TRUE(std::filesystem::exists(file));
-    std::filesystem::remove(file);
 }

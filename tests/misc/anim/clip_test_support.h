@@ -1,8 +1,6 @@
 // Shared pieces of the clip tests: a clock the test moves, sounds that only record, a captured
 // log, a scratch working folder and a clip store built from XML text.
 #pragma once
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +13,7 @@
 #include "diag/message.h"
 #include "misc/anim/clip_services.h"
 #include "misc/anim/clips_loader.h"
+#include "support/work_folder.h"
 
 namespace cliptest {
 
@@ -97,40 +96,33 @@ private:
 // A scratch working folder for the test's lifetime, with the log written inside it.
 class ScratchFolder {
 public:
-    explicit ScratchFolder(const std::string& name)
-        : m_Old(fs::current_path()), m_Dir(fs::temp_directory_path() / (name + "_" + std::to_string(::getpid())))
+    explicit ScratchFolder(const std::string& name) : m_Folder(name + "_", "properties")
     {
-        fs::remove_all(m_Dir);
-        fs::create_directories(m_Dir / "properties");
-        fs::create_directories(m_Dir / "img");
-        fs::current_path(m_Dir);
-        qz::diag::CLog::Instance().Open((m_Dir / "test.qzlog").string());
+        fs::create_directories(m_Folder.Path() / "img");
+        qz::diag::CLog::Instance().Open((m_Folder.Path() / "test.qzlog").string());
         qz::diag::message::Supress(true);
     }
     ~ScratchFolder()
     {
         qz::diag::CLog::Instance().Close();
-        fs::current_path(m_Old);
-        fs::remove_all(m_Dir);
     }
     std::string Log() const
     {
         qz::diag::CLog::Instance().Flush();
-        std::ifstream in(m_Dir / "test.qzlog");
+        std::ifstream in(m_Folder.Path() / "test.qzlog");
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
     }
     void Write(const std::string& path, const std::string& text) const
     {
-        fs::create_directories((m_Dir / path).parent_path());
-        std::ofstream(m_Dir / path, std::ios::binary) << text;
+        fs::create_directories((m_Folder.Path() / path).parent_path());
+        std::ofstream(m_Folder.Path() / path, std::ios::binary) << text;
     }
-    const fs::path& Dir() const { return m_Dir; }
+    const fs::path& Dir() const { return m_Folder.Path(); }
 
 private:
-    fs::path m_Old;
-    fs::path m_Dir;
+    qz::testing::WorkFolder m_Folder;
 };
 
 // Builds the process-wide clip store from description text.

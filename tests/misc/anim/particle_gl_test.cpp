@@ -1,10 +1,7 @@
 // Particles drawn through OpenGL, checked by reading the back buffer.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 
 #include "core/time_manager.h"
@@ -18,10 +15,10 @@
 #include "graphics/textures_bindump.h"
 #include "misc/anim/clip_services.h"
 #include "misc/anim/particle_object.h"
+#include "support/work_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace qz;
 using graphics::CParticleSystem;
 using graphics::CRenderer;
@@ -52,11 +49,8 @@ class ParticleGLTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_Old = fs::current_path();
-        s_Dir = fs::temp_directory_path() / ("qz_particle_gl_" + std::to_string(::getpid()));
         graphics::SetParticleRandomSource(&SeededRandom);
-        fs::create_directories(s_Dir / "properties");
-        fs::current_path(s_Dir);
+        s_Folder = std::make_unique<qz::testing::WorkFolder>("qz_particle_gl_", "properties");
         fixtures::WriteBytes("img/spark.png", fixtures::MakePng(std::vector<uint32_t>(64, 0xFFFFFFFFu), 8, 8));
         std::ofstream("properties/resources.xml")
             << "<?xml version=\"1.0\"?><r><surfaces><surface path=\"img/spark.png\"/></surfaces>"
@@ -70,8 +64,7 @@ protected:
     {
         graphics::CParticlesLoader::Instance().Clear();
         graphics::SetParticleRandomSource(nullptr);
-        fs::current_path(s_Old);
-        fs::remove_all(s_Dir);
+        s_Folder.reset();
     }
     void SetUp() override
     {
@@ -97,13 +90,13 @@ protected:
     }
     static uint32_t At(const std::vector<uint32_t>& f, int x, int y) { return f[size_t(y) * kW + x] | 0xFF000000u; }
 
-    static fs::path s_Old, s_Dir;
+    static std::unique_ptr<qz::testing::WorkFolder> s_Folder;
     static core::CTexturesBindump* s_Dump;
     std::unique_ptr<qz::testing::GLRendererWindow> m_Window;
     CRenderer* m_Renderer = nullptr;
 };
 
-fs::path ParticleGLTest::s_Old, ParticleGLTest::s_Dir;
+std::unique_ptr<qz::testing::WorkFolder> ParticleGLTest::s_Folder;
 core::CTexturesBindump* ParticleGLTest::s_Dump = nullptr;
 
 TEST_F(ParticleGLTest, BurstAppearsAtItsTimeWhereTheEmitterIs)

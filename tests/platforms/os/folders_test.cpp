@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platforms/os/folders.h"
 #include "platforms/os/mapped_file.h"
+#include "support/work_folder.h"
 
 namespace fs = std::filesystem;
 using namespace qz::os;
@@ -16,12 +18,11 @@ class OsFolders : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_Root = fs::temp_directory_path() /
-                 ("qz_os_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_Root);
-        fs::create_directories(m_Root);
+        m_Folder.emplace("qz_os_");
+        m_Root = m_Folder->Path();
     }
-    void TearDown() override { fs::remove_all(m_Root); }
+    void TearDown() override { m_Folder.reset(); }
+    std::optional<qz::testing::TempFolder> m_Folder;
     fs::path m_Root;
 };
 
