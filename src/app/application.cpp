@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/application_shell_client.h"
 #include "core/frame_limiter.h"
 #include "core/resource_declarations.h"
 #include "core/settings.h"
@@ -150,6 +151,7 @@ CApplication::CApplication()
     m_Renderer = std::make_unique<graphics::CRenderer>();
     m_RendererHost = std::make_unique<CRendererHost>(*this);
     m_Renderer->SetHost(m_RendererHost.get());
+    m_ShellClient = std::make_unique<CApplicationShellClient>(*this);
     m_WidgetManager = std::make_unique<gui::CWidgetManager>();
     m_FpsCounter = std::make_unique<gui::CFpsCounter>();
     std::srand(unsigned(CTimeManager::Instance().GetTime()));
@@ -185,6 +187,15 @@ CApplication::~CApplication()
     Log().Flush();
     if (g_Application == this)
         g_Application = nullptr;
+}
+
+void CApplication::SetSystemIntegration(CSystemIntegration* shell)
+{
+    if (m_SystemIntegration && m_SystemIntegration != shell)
+        m_SystemIntegration->SetClient(nullptr);
+    m_SystemIntegration = shell;
+    if (shell)
+        shell->SetClient(m_ShellClient.get());
 }
 
 void CApplication::ReadGameSettings()

@@ -6,7 +6,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
-#include "core/system_integration.h"
+#include "platforms/sdl/system_integration.h"
 #include "graphics/resolution.h"
 
 namespace qz::gui {
@@ -69,7 +69,9 @@ public:
     virtual void OnUpdate() {}
     virtual void DoLoad();
 
-    void SetSystemIntegration(CSystemIntegration* shell) { m_SystemIntegration = shell; }
+    // Hands over the shell (null takes it back): the application becomes the shell's client, and
+    // the widget manager, the cursor and modal windows reach the shell through it.
+    void SetSystemIntegration(CSystemIntegration* shell);
     CSystemIntegration* GetSystemIntegration() const { return m_SystemIntegration; }
     void Load();
     void Run();
@@ -177,6 +179,7 @@ protected:
     bool m_AllOnDemand = true;
     graphics::ResolutionsT m_Resolutions;
     std::unique_ptr<class CRendererHost> m_RendererHost;
+    std::unique_ptr<class CApplicationShellClient> m_ShellClient;
     bool m_DevicePrepared = false;
     int m_FrameLimit = 0;
     uint64_t m_FramesDrawn = 0;
@@ -186,7 +189,8 @@ protected:
 // The one application of the process.
 extern CApplication* g_Application;
 
-// Called by the shell's loop.
+// The application's update and draw, and its focused and minimised flags, for a shell that calls
+// plain functions (the SDL shell goes through its client interface instead).
 void ShellUpdateApplication();
 void ShellDrawApplication();
 void ShellSetFocused(bool focused);

@@ -1,6 +1,6 @@
 #include "replay/input_sink.h"
 
-#include "core/system_integration.h"
+#include "platforms/sdl/system_integration.h"
 #include "graphics/renderer.h"
 #include "gui/widget_manager.h"
 
