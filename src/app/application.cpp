@@ -153,6 +153,7 @@ CApplication::CApplication()
     m_Renderer->SetHost(m_RendererHost.get());
     m_ShellClient = std::make_unique<CApplicationShellClient>(*this);
     m_WidgetManager = std::make_unique<gui::CWidgetManager>();
+    m_WidgetManager->SetRenderer(m_Renderer.get());
     m_FpsCounter = std::make_unique<gui::CFpsCounter>();
     std::srand(unsigned(CTimeManager::Instance().GetTime()));
     g_Application = this;
@@ -183,6 +184,13 @@ CApplication::CApplication()
 CApplication::~CApplication()
 {
     DoShutdown();
+    if (m_SystemIntegration) {
+        // The shell may be gone already with a derived object: only the pointers to it are dropped.
+        if (gui::CCursor::Instance().GetSystemIntegration() == m_SystemIntegration)
+            gui::CCursor::Instance().SetSystemIntegration(nullptr);
+        if (gui::CBaseWindow::GetSystemIntegration() == m_SystemIntegration)
+            gui::CBaseWindow::SetSystemIntegration(nullptr);
+    }
     Log().Write("app", diag::LogInfo, "app destroyed");
     Log().Flush();
     if (g_Application == this)
@@ -193,7 +201,13 @@ void CApplication::SetSystemIntegration(CSystemIntegration* shell)
 {
     if (m_SystemIntegration && m_SystemIntegration != shell)
         m_SystemIntegration->SetClient(nullptr);
+    // The cursor and modal windows are the process's: they keep another application's shell.
+    if (shell || gui::CCursor::Instance().GetSystemIntegration() == m_SystemIntegration)
+        gui::CCursor::Instance().SetSystemIntegration(shell);
+    if (shell || gui::CBaseWindow::GetSystemIntegration() == m_SystemIntegration)
+        gui::CBaseWindow::SetSystemIntegration(shell);
     m_SystemIntegration = shell;
+    m_WidgetManager->SetSystemIntegration(shell);
     if (shell)
         shell->SetClient(m_ShellClient.get());
 }
