@@ -13,7 +13,6 @@
 #include "graphics/texture_manager.h"
 #include "graphics/video_player.h"
 #include "lua/lua.h"
-#include "replay/input_sink.h"
 #include "replay/playback.h"
 #include "replay/record.h"
 #include "sound/audiomanager.h"
@@ -29,6 +28,7 @@
 #include "gui/cursor.h"
 #include "gui/fps_counter.h"
 #include "gui/widget_manager.h"
+#include "gui/widget_manager_sink.h"
 #include "misc/file_system.h"
 #include "misc/string_conversion.h"
 #include "misc/threading.h"
@@ -346,7 +346,7 @@ void CApplication::Update()
     WaitForFrame();
     ++m_FramesUpdated;
     {
-        replay::CWidgetManagerSink sink(*m_WidgetManager, m_Renderer.get(), m_SystemIntegration);
+        gui::CWidgetManagerSink sink(*m_WidgetManager, m_Renderer.get(), m_SystemIntegration);
         replay::CPlayback::Instance().Update(sink);
     }
     m_FpsCounter->Update(CTimeManager::Instance().GetTime());
