@@ -21,7 +21,6 @@
 #include "core/time_manager.h"
 #include "diag/log.h"
 #include "diag/message.h"
-#include "bindings/core/bind_qz.h"
 #include "luabind/call_lua.h"
 #include "luabind/heap.h"
 #include "lua/lua.h"
@@ -41,8 +40,19 @@ qz::diag::CLog& Log()
 }
 
 uint32_t g_RandomSeed = 7;
+ScriptInterface g_ScriptInterface = nullptr;
 
 } // namespace
+
+void SetScriptInterface(ScriptInterface declare)
+{
+    g_ScriptInterface = declare;
+}
+
+ScriptInterface GetScriptInterface()
+{
+    return g_ScriptInterface;
+}
 
 float NextRandomFloat()
 {
@@ -111,7 +121,8 @@ bool CApp::Init()
         GetSettings()->LoadXml(file);
 
     m_Lua = std::make_unique<qz::lua::CLua>("main", true);
-    qz::lua::BindQZ(*m_Lua);
+    if (g_ScriptInterface)
+        g_ScriptInterface(*m_Lua);
 
     qz::misc::CreateDirectories(qz::misc::AppendPath(GetAppDataFolder(), u"saves"));
     const qz::core::CSettingsGroup& defaults =

@@ -8,6 +8,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "app/application.h"
+#include "bindings/core/bind_qz.h"
 #include "diag/log.h"
 #include "game/app.h"
 #include "game/load_window.h"
@@ -44,6 +45,12 @@ std::string ProgramFolder()
     if (slash == std::string::npos)
         return {};
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The script interface the game declares on its Lua host "main".
+void DeclareScriptInterface(lua::CLua& host)
+{
+    lua::BindQZ(host);
 }
 
 int WriteVersion()
@@ -104,6 +111,7 @@ int GameMain(const std::string& commandLine)
         return 2;
     }
 
+    game::SetScriptInterface(&DeclareScriptInterface);
     int exitCode = 0;
     {
         game::CApp app(commandLine);

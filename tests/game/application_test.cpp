@@ -449,3 +449,29 @@ TEST_F(AppFixture, CtrlAltPTogglesPlaybackAndStopsWithoutEvents)
 }
 
 } // namespace
+
+#include "lua/lua.h"
+
+namespace {
+
+// The script interface is the program's to install: Init declares what is installed on its host
+// "main" before the start scripts run, and nothing when none is.
+TEST_F(AppFixture, InitDeclaresTheInstalledScriptInterfaceBeforeTheStartScripts)
+{
+    fs::create_directories(root / "game" / "scripts");
+    std::ofstream(root / "game" / "scripts" / "init.lua") << "function ShoudDisableSaves() return Declared == 'main' end\n";
+    {
+        game::CApp app;
+        ASSERT_TRUE(app.Init());
+        EXPECT_FALSE(app.SavesDisabled()) << "nothing installed, nothing declared";
+    }
+    game::SetScriptInterface([](qz::lua::CLua& host) { host.Run("Declared = '" + host.GetId() + "'"); });
+    {
+        game::CApp app;
+        ASSERT_TRUE(app.Init());
+        EXPECT_TRUE(app.SavesDisabled());
+    }
+    game::SetScriptInterface(nullptr);
+}
+
+} // namespace
