@@ -6,6 +6,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "app/resource_loaders.h"
 #include "platforms/sdl/system_integration.h"
 #include "graphics/resolution.h"
 
@@ -97,6 +98,8 @@ public:
     gui::CWidgetManager* GetWidgetManager() const { return m_WidgetManager.get(); }
     CSettings* GetSettings() const { return m_Settings.get(); }
     CResourceDeclarations* GetResourceDeclarations() const { return m_ResourceDeclarations.get(); }
+    // The resource descriptions the start-up loads and "--create-dumps" writes.
+    CResourceLoaders& GetResourceLoaders() { return m_ResourceLoaders; }
     bool GetAllOnDemand() const { return m_AllOnDemand; }
     gui::CFpsCounter* GetFpsCounter() const { return m_FpsCounter.get(); }
     int GetDebugLevel() const { return m_DebugLevel; }
@@ -156,6 +159,7 @@ protected:
     std::u16string m_WindowTitle;
     std::unique_ptr<CSettings> m_Settings;
     std::unique_ptr<CResourceDeclarations> m_ResourceDeclarations;
+    CResourceLoaders m_ResourceLoaders;
     CSystemIntegration* m_SystemIntegration = nullptr;
     std::unique_ptr<graphics::CRenderer> m_Renderer;
     std::unique_ptr<gui::CWidgetManager> m_WidgetManager;

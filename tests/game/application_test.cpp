@@ -474,4 +474,19 @@ TEST_F(AppFixture, InitDeclaresTheInstalledScriptInterfaceBeforeTheStartScripts)
     game::SetScriptInterface(nullptr);
 }
 
+// The game adds the quest's dump to the application's resource loaders: written after every other.
+TEST_F(AppFixture, TheQuestDumpIsWrittenLast)
+{
+    game::CApp app;
+    const std::vector<qz::core::ResourceLoader>& loaders = app.GetResourceLoaders().GetLoaders();
+    ASSERT_FALSE(loaders.empty());
+    const qz::core::ResourceLoader& quest = loaders.back();
+    EXPECT_STREQ(quest.name, "quest");
+    EXPECT_EQ(quest.load, nullptr);
+    ASSERT_NE(quest.saveDump, nullptr);
+    for (const qz::core::ResourceLoader& l : loaders)
+        if (&l != &quest && l.saveDump)
+            EXPECT_LT(l.dumpOrder, quest.dumpOrder) << l.name;
+}
+
 } // namespace
