@@ -29,24 +29,6 @@ class CSettings;
 class CSettingsGroup;
 class CResourceDeclarations;
 
-// The mode a full-screen request ends up with, from a mode list in list order: an entry of the
-// requested size (or the size swapped) with the requested depth keeps the request; entries of the
-// size with the other depth only flip the depth; no entry of the size takes the last entry. An
-// empty list keeps the request (the caller has already put the desktop size in place of a zero).
-graphics::Resolution ChooseFullScreenMode(const graphics::ResolutionsT& modes, int width, int height, bool bpp32);
-
-// The client size of a windowed request fitted to the screen: the outer size for the client
-// size, both scaled by the screen's DPI, must fit the work area; if not, the client area shrinks
-// to the work area less the frame and a 15-pixel margin and then back to the design aspect.
-struct FitInput {
-    int width, height;             // requested client size
-    int outerWidth, outerHeight;   // outer size of the window for that client size
-    int workWidth, workHeight;     // work area
-    float sx, sy;                  // DPI scale
-    int sourceWidth, sourceHeight; // design resolution
-};
-void FitWindowToScreen(const FitInput& in, int& width, int& height);
-
 // The application object: reads the application settings, owns the settings root, the widget
 // manager and the frames counter, holds the shell, and runs one frame at a time.
 class CApplication {
