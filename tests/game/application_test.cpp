@@ -442,9 +442,11 @@ TEST_F(AppFixture, TheQuestDumpIsWrittenLast)
     EXPECT_STREQ(quest.name, "quest");
     EXPECT_EQ(quest.load, nullptr);
     ASSERT_NE(quest.saveDump, nullptr);
-    for (const qz::core::ResourceLoader& l : loaders)
-        if (&l != &quest && l.saveDump)
+    for (const qz::core::ResourceLoader& l : loaders) {
+        if (&l != &quest && l.saveDump) {
             EXPECT_LT(l.dumpOrder, quest.dumpOrder) << l.name;
+        }
+    }
 }
 
 } // namespace
