@@ -5,6 +5,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/application_shell_client.h"
+#include "app/full_screen_mode.h"
+#include "app/renderer_host.h"
+#include "app/window_fit.h"
 #include "core/frame_limiter.h"
 #include "core/resource_declarations.h"
 #include "core/settings.h"
@@ -12,7 +16,6 @@
 #include "graphics/texture_manager.h"
 #include "graphics/video_player.h"
 #include "lua/lua.h"
-#include "replay/input_sink.h"
 #include "replay/playback.h"
 #include "replay/record.h"
 #include "sound/audiomanager.h"
@@ -28,6 +31,7 @@
 #include "gui/cursor.h"
 #include "gui/fps_counter.h"
 #include "gui/widget_manager.h"
+#include "gui/widget_manager_sink.h"
 #include "misc/file_system.h"
 #include "misc/string_conversion.h"
 #include "misc/threading.h"
@@ -64,83 +68,9 @@ std::u16string SafeComponent(const std::u16string& name)
 
 } // namespace
 
-// What the renderer asks of the application and its window.
-class CRendererHost : public graphics::IRendererHost {
-public:
-    explicit CRendererHost(CApplication& app) : m_App(app) {}
-    void* GetWindowHandle() override
-    {
-        CSystemIntegration* shell = m_App.GetSystemIntegration();
-        return shell && shell->CanDraw() ? shell->GetNativeWindow() : nullptr;
-    }
-    void GetClientSize(uint32_t& width, uint32_t& height) override
-    {
-        RECT r;
-        if (CSystemIntegration* shell = m_App.GetSystemIntegration())
-            shell->GetClientRect(r);
-        width = uint32_t(r.right > 0 ? r.right : 0);
-        height = uint32_t(r.bottom > 0 ? r.bottom : 0);
-    }
-    void ChangeScreenMode(bool fullscreen, bool is32bpp, uint32_t width, uint32_t height) override
-    {
-        m_App.ChangeScreenMode(fullscreen, is32bpp, int(width), int(height));
-    }
-    void SetViewport(const misc::Rect<float>& active, const misc::Vector<float>& scale) override
-    {
-        m_App.GetWidgetManager()->SetViewport(active, scale);
-    }
-
-private:
-    CApplication& m_App;
-};
-
 std::u16string GetFrameworkVersion()
 {
     return u"Tessary Framework Library 1.2.3:13544 (branches)";
-}
-
-graphics::Resolution ChooseFullScreenMode(const graphics::ResolutionsT& modes, int width, int height, bool bpp32)
-{
-    graphics::Resolution result(uint32_t(width), uint32_t(height), bpp32);
-    if (modes.empty())
-        return result;
-    bool sizeFound = false;
-    for (const graphics::Resolution& m : modes) {
-        const bool same = int(m.Width) == width && int(m.Height) == height;
-        const bool swapped = int(m.Width) == height && int(m.Height) == width;
-        if (!same && !swapped)
-            continue;
-        sizeFound = true;
-        if (m.Bpp32 == bpp32)
-            return result;
-    }
-    if (sizeFound) {
-        result.Bpp32 = !bpp32;
-        return result;
-    }
-    return modes.back();
-}
-
-void FitWindowToScreen(const FitInput& in, int& width, int& height)
-{
-    width = in.width;
-    height = in.height;
-    const int clientW = int(float(in.width) * in.sx);
-    const int clientH = int(float(in.height) * in.sy);
-    const int outerW = int(float(in.outerWidth) * in.sx);
-    const int outerH = int(float(in.outerHeight) * in.sy);
-    if (outerW <= in.workWidth && outerH <= in.workHeight)
-        return;
-    width = int(float(in.workWidth - (outerW - clientW)) - 15.0f * in.sx);
-    height = int(float(in.workHeight - (outerH - clientH)) - 15.0f * in.sy);
-    if (in.sourceHeight <= 0 || height <= 0)
-        return;
-    const float a = float(in.sourceWidth) / float(in.sourceHeight);
-    const float c = float(width) / float(height);
-    if (c > a)
-        width = int(float(height) * a);
-    else
-        height = int(float(width) / a);
 }
 
 CApplication::CApplication()
@@ -150,7 +80,9 @@ CApplication::CApplication()
     m_Renderer = std::make_unique<graphics::CRenderer>();
     m_RendererHost = std::make_unique<CRendererHost>(*this);
     m_Renderer->SetHost(m_RendererHost.get());
+    m_ShellClient = std::make_unique<CApplicationShellClient>(*this);
     m_WidgetManager = std::make_unique<gui::CWidgetManager>();
+    m_WidgetManager->SetRenderer(m_Renderer.get());
     m_FpsCounter = std::make_unique<gui::CFpsCounter>();
     std::srand(unsigned(CTimeManager::Instance().GetTime()));
     g_Application = this;
@@ -181,10 +113,32 @@ CApplication::CApplication()
 CApplication::~CApplication()
 {
     DoShutdown();
+    if (m_SystemIntegration) {
+        // The shell may be gone already with a derived object: only the pointers to it are dropped.
+        if (gui::CCursor::Instance().GetSystemIntegration() == m_SystemIntegration)
+            gui::CCursor::Instance().SetSystemIntegration(nullptr);
+        if (gui::CBaseWindow::GetSystemIntegration() == m_SystemIntegration)
+            gui::CBaseWindow::SetSystemIntegration(nullptr);
+    }
     Log().Write("app", diag::LogInfo, "app destroyed");
     Log().Flush();
     if (g_Application == this)
         g_Application = nullptr;
+}
+
+void CApplication::SetSystemIntegration(CSystemIntegration* shell)
+{
+    if (m_SystemIntegration && m_SystemIntegration != shell)
+        m_SystemIntegration->SetClient(nullptr);
+    // The cursor and modal windows are the process's: they keep another application's shell.
+    if (shell || gui::CCursor::Instance().GetSystemIntegration() == m_SystemIntegration)
+        gui::CCursor::Instance().SetSystemIntegration(shell);
+    if (shell || gui::CBaseWindow::GetSystemIntegration() == m_SystemIntegration)
+        gui::CBaseWindow::SetSystemIntegration(shell);
+    m_SystemIntegration = shell;
+    m_WidgetManager->SetSystemIntegration(shell);
+    if (shell)
+        shell->SetClient(m_ShellClient.get());
 }
 
 void CApplication::ReadGameSettings()
@@ -321,7 +275,7 @@ void CApplication::Update()
     WaitForFrame();
     ++m_FramesUpdated;
     {
-        replay::CWidgetManagerSink sink(*m_WidgetManager, m_Renderer.get(), m_SystemIntegration);
+        gui::CWidgetManagerSink sink(*m_WidgetManager, m_Renderer.get(), m_SystemIntegration);
         replay::CPlayback::Instance().Update(sink);
     }
     m_FpsCounter->Update(CTimeManager::Instance().GetTime());

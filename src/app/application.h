@@ -6,7 +6,8 @@
 
 #include <boost/intrusive_ptr.hpp>
 
-#include "core/system_integration.h"
+#include "app/resource_loaders.h"
+#include "platforms/sdl/system_integration.h"
 #include "graphics/resolution.h"
 
 namespace qz::gui {
@@ -27,24 +28,6 @@ namespace qz::core {
 class CSettings;
 class CSettingsGroup;
 class CResourceDeclarations;
-
-// The mode a full-screen request ends up with, from a mode list in list order: an entry of the
-// requested size (or the size swapped) with the requested depth keeps the request; entries of the
-// size with the other depth only flip the depth; no entry of the size takes the last entry. An
-// empty list keeps the request (the caller has already put the desktop size in place of a zero).
-graphics::Resolution ChooseFullScreenMode(const graphics::ResolutionsT& modes, int width, int height, bool bpp32);
-
-// The client size of a windowed request fitted to the screen: the outer size for the client
-// size, both scaled by the screen's DPI, must fit the work area; if not, the client area shrinks
-// to the work area less the frame and a 15-pixel margin and then back to the design aspect.
-struct FitInput {
-    int width, height;             // requested client size
-    int outerWidth, outerHeight;   // outer size of the window for that client size
-    int workWidth, workHeight;     // work area
-    float sx, sy;                  // DPI scale
-    int sourceWidth, sourceHeight; // design resolution
-};
-void FitWindowToScreen(const FitInput& in, int& width, int& height);
 
 // The application object: reads the application settings, owns the settings root, the widget
 // manager and the frames counter, holds the shell, and runs one frame at a time.
@@ -69,7 +52,9 @@ public:
     virtual void OnUpdate() {}
     virtual void DoLoad();
 
-    void SetSystemIntegration(CSystemIntegration* shell) { m_SystemIntegration = shell; }
+    // Hands over the shell (null takes it back): the application becomes the shell's client, and
+    // the widget manager, the cursor and modal windows reach the shell through it.
+    void SetSystemIntegration(CSystemIntegration* shell);
     CSystemIntegration* GetSystemIntegration() const { return m_SystemIntegration; }
     void Load();
     void Run();
@@ -95,6 +80,8 @@ public:
     gui::CWidgetManager* GetWidgetManager() const { return m_WidgetManager.get(); }
     CSettings* GetSettings() const { return m_Settings.get(); }
     CResourceDeclarations* GetResourceDeclarations() const { return m_ResourceDeclarations.get(); }
+    // The resource descriptions the start-up loads and "--create-dumps" writes.
+    CResourceLoaders& GetResourceLoaders() { return m_ResourceLoaders; }
     bool GetAllOnDemand() const { return m_AllOnDemand; }
     gui::CFpsCounter* GetFpsCounter() const { return m_FpsCounter.get(); }
     int GetDebugLevel() const { return m_DebugLevel; }
@@ -154,6 +141,7 @@ protected:
     std::u16string m_WindowTitle;
     std::unique_ptr<CSettings> m_Settings;
     std::unique_ptr<CResourceDeclarations> m_ResourceDeclarations;
+    CResourceLoaders m_ResourceLoaders;
     CSystemIntegration* m_SystemIntegration = nullptr;
     std::unique_ptr<graphics::CRenderer> m_Renderer;
     std::unique_ptr<gui::CWidgetManager> m_WidgetManager;
@@ -177,6 +165,7 @@ protected:
     bool m_AllOnDemand = true;
     graphics::ResolutionsT m_Resolutions;
     std::unique_ptr<class CRendererHost> m_RendererHost;
+    std::unique_ptr<class CApplicationShellClient> m_ShellClient;
     bool m_DevicePrepared = false;
     int m_FrameLimit = 0;
     uint64_t m_FramesDrawn = 0;
@@ -186,7 +175,8 @@ protected:
 // The one application of the process.
 extern CApplication* g_Application;
 
-// Called by the shell's loop.
+// The application's update and draw, and its focused and minimised flags, for a shell that calls
+// plain functions (the SDL shell goes through its client interface instead).
 void ShellUpdateApplication();
 void ShellDrawApplication();
 void ShellSetFocused(bool focused);

@@ -4,30 +4,22 @@
 #include <sstream>
 #include <vector>
 
-#include "core/resource_declarations.h"
 #include "core/settings.h"
-#include "graphics/font_manager.h"
 #include "graphics/particle_system.h"
 #include "graphics/particle_workload_stat.h"
-#include "graphics/particles_loader.h"
-#include "graphics/texture_manager.h"
-#include "graphics/textures_bindump.h"
 #include "replay/record.h"
 #include "misc/string_conversion.h"
-#include "sound/audiomanager.h"
-#include "sound/sounddecls.h"
 #include "misc/anim/clip.h"
-#include "misc/anim/clips_loader.h"
 #include "core/time_manager.h"
 #include "diag/log.h"
 #include "diag/message.h"
-#include "bindings/core/bind_qz.h"
 #include "luabind/call_lua.h"
 #include "luabind/heap.h"
 #include "lua/lua.h"
 #include "misc/file_system.h"
 #include "misc/messages.h"
 #include "platforms/sdl/standalone_application_windows.h"
+#include "qe/quest_data.h"
 
 namespace game {
 
@@ -41,8 +33,19 @@ qz::diag::CLog& Log()
 }
 
 uint32_t g_RandomSeed = 7;
+ScriptInterface g_ScriptInterface = nullptr;
 
 } // namespace
+
+void SetScriptInterface(ScriptInterface declare)
+{
+    g_ScriptInterface = declare;
+}
+
+ScriptInterface GetScriptInterface()
+{
+    return g_ScriptInterface;
+}
 
 float NextRandomFloat()
 {
@@ -53,6 +56,8 @@ float NextRandomFloat()
 CApp::CApp(std::string commandLine) : m_CommandLine(std::move(commandLine))
 {
     qz::graphics::SetParticleRandomSource(&NextRandomFloat);
+    // The quest has its dump too, written last.
+    GetResourceLoaders().Add({"quest", nullptr, [] { qe::g_QuestData::Instance().SaveBindump(); }, 7});
 }
 
 CApp::~CApp()
@@ -111,7 +116,8 @@ bool CApp::Init()
         GetSettings()->LoadXml(file);
 
     m_Lua = std::make_unique<qz::lua::CLua>("main", true);
-    qz::lua::BindQZ(*m_Lua);
+    if (g_ScriptInterface)
+        g_ScriptInterface(*m_Lua);
 
     qz::misc::CreateDirectories(qz::misc::AppendPath(GetAppDataFolder(), u"saves"));
     const qz::core::CSettingsGroup& defaults =
@@ -136,19 +142,9 @@ bool CApp::Init()
         qz::luabind::CallLuaProcedure(*m_Lua, "Init");
     }
 
-    // Descriptions the game draws with; the music tracks and the quest join here with their
-    // subsystems. Fonts come after the textures that hold their glyphs.
-    qz::graphics::CParticlesLoader::Instance().Load();
-    qz::misc::anim::CClipsLoader::Instance().Load();
-    GetResourceDeclarations()->LoadFile("properties/fonts.xml", nullptr);
-    if (qz::core::CTexturesBindump::Instance().Load())
-        qz::core::CTextureManager::Instance().BuildTextureInformation(&qz::core::CTexturesBindump::Instance());
-    {
-        qz::sound::CSoundDecls sounds;
-        if (sounds.Load())
-            qz::core::CAudioManager::Instance().LoadSoundTypes(sounds);
-    }
-    qz::core::CFontManager::Instance().CreateItems(*GetResourceDeclarations(), nullptr);
+    // Descriptions the game draws with (the application's list of resource loaders); the music
+    // tracks and the quest join here with their subsystems.
+    GetResourceLoaders().Load(*this);
     return true;
 }
 

@@ -54,4 +54,11 @@ private:
 // One process-wide generator shared with the particle systems: seed 7, never reseeded.
 float NextRandomFloat();
 
+// The script interface `CApp::Init` declares on its Lua host "main" right after creating it. The
+// declarations sit above the game, so the program installs them before `Init`; with none
+// installed (null) `Init` declares nothing and goes on.
+using ScriptInterface = void (*)(qz::lua::CLua& host);
+void SetScriptInterface(ScriptInterface declare);
+ScriptInterface GetScriptInterface();
+
 } // namespace game

@@ -1,8 +1,24 @@
 #include "gui/base_window.h"
 
-#include "app/application.h"
+#include "platforms/sdl/system_integration.h"
 
 namespace qz::gui {
+
+namespace {
+
+core::CSystemIntegration* g_ModalShell = nullptr;
+
+} // namespace
+
+void CBaseWindow::SetSystemIntegration(core::CSystemIntegration* shell)
+{
+    g_ModalShell = shell;
+}
+
+core::CSystemIntegration* CBaseWindow::GetSystemIntegration()
+{
+    return g_ModalShell;
+}
 
 CBaseWindow::~CBaseWindow() = default;
 
@@ -27,8 +43,8 @@ int CBaseWindow::DoModal(const boost::intrusive_ptr<CBaseWindow>& window)
         return 0;
     boost::intrusive_ptr<CBaseWindow> hold(window);
     AddChildWindow(window);
-    if (core::g_Application && core::g_Application->GetSystemIntegration())
-        core::g_Application->GetSystemIntegration()->RunNestedLoop();
+    if (g_ModalShell)
+        g_ModalShell->RunNestedLoop();
     RemoveChildWindow();
     return window->GetModalResult();
 }
@@ -36,8 +52,8 @@ int CBaseWindow::DoModal(const boost::intrusive_ptr<CBaseWindow>& window)
 void CBaseWindow::EndModal(int result)
 {
     m_ModalResult = result;
-    if (core::g_Application && core::g_Application->GetSystemIntegration())
-        core::g_Application->GetSystemIntegration()->EndNestedLoop();
+    if (g_ModalShell)
+        g_ModalShell->EndNestedLoop();
 }
 
 } // namespace qz::gui

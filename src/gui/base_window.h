@@ -3,6 +3,10 @@
 
 #include "gui/base_widget.h"
 
+namespace qz::core {
+class CSystemIntegration;
+}
+
 namespace qz::gui {
 
 // A window: the root of a widget tree, with at most one modal child window that takes all input.
@@ -24,6 +28,11 @@ public:
     int DoModal(const boost::intrusive_ptr<CBaseWindow>& window);
     void EndModal(int result);
     int GetModalResult() const { return m_ModalResult; }
+
+    // The shell whose nested loop modal windows run (null: DoModal returns at once); the
+    // application hands it over.
+    static void SetSystemIntegration(core::CSystemIntegration* shell);
+    static core::CSystemIntegration* GetSystemIntegration();
 
 protected:
     boost::intrusive_ptr<CBaseWindow> m_ChildWindow;

@@ -1,6 +1,6 @@
 #include "gui/cursor.h"
 
-#include "app/application.h"
+#include "platforms/sdl/system_integration.h"
 
 namespace qz::gui {
 
@@ -19,7 +19,7 @@ void CCursor::SetPosition(const misc::Vector<int>& pos)
 
 void CCursor::Update()
 {
-    core::CSystemIntegration* shell = core::g_Application ? core::g_Application->GetSystemIntegration() : nullptr;
+    core::CSystemIntegration* shell = m_Shell;
     if (!shell)
         return;
     if (!m_Custom) {

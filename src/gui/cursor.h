@@ -4,6 +4,9 @@
 namespace qz::graphics {
 class CRenderer;
 }
+namespace qz::core {
+class CSystemIntegration;
+}
 
 namespace qz::gui {
 
@@ -14,6 +17,10 @@ public:
     enum Kind { Pointer = 0, Hand = 1, Text = 2, Hourglass = 3, Custom = 4, None = 5 };
 
     static CCursor& Instance();
+
+    // The shell whose system cursor shows the kind (null: none); the application hands it over.
+    void SetSystemIntegration(core::CSystemIntegration* shell) { m_Shell = shell; }
+    core::CSystemIntegration* GetSystemIntegration() const { return m_Shell; }
 
     void SetKind(int kind) { m_Kind = kind; }
     int GetKind() const { return m_Kind; }
@@ -31,6 +38,7 @@ public:
 
 private:
     CCursor() = default;
+    core::CSystemIntegration* m_Shell = nullptr;
     int m_Kind = Pointer;
     bool m_Hidden = false;
     bool m_Custom = false;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "app/application.h"
+#include "graphics/renderer.h"
 #include "gui/cursor.h"
+#include "platforms/sdl/system_integration.h"
 #include "replay/playback.h"
 #include "replay/record.h"
 
@@ -12,11 +13,6 @@ namespace qz::gui {
 using namespace qz::platform;
 
 namespace {
-
-core::CSystemIntegration* Shell()
-{
-    return core::g_Application ? core::g_Application->GetSystemIntegration() : nullptr;
-}
 
 misc::Vector<int> PointOf(LPARAM lParam)
 {
@@ -97,6 +93,11 @@ void CWidgetManager::SetMainWindow(const boost::intrusive_ptr<CBaseWindow>& wind
     m_NewMainWindow = window;
 }
 
+bool CWidgetManager::IsFullScreen() const
+{
+    return m_Renderer && m_Renderer->IsFullscreen();
+}
+
 bool CWidgetManager::MainWindowTakesInput() const
 {
     return m_MainWindow && !m_MainWindow->HasFlags(CBaseWidget::FlagDisabled | CBaseWidget::FlagDead);
@@ -113,15 +114,14 @@ misc::Vector<int> CWidgetManager::ToRootCoordinates(const misc::Vector<int>& p) 
 
 int CWidgetManager::GetKeyboardState() const
 {
-    core::CSystemIntegration* shell = Shell();
-    if (!shell)
+    if (!m_Shell)
         return 0;
     int mods = 0;
-    if (shell->IsKeyDown(VK_SHIFT))
+    if (m_Shell->IsKeyDown(VK_SHIFT))
         mods |= CBaseWidget::ShiftPressed;
-    if (shell->IsKeyDown(VK_CONTROL))
+    if (m_Shell->IsKeyDown(VK_CONTROL))
         mods |= CBaseWidget::ControlPressed;
-    if (shell->IsKeyDown(VK_MENU))
+    if (m_Shell->IsKeyDown(VK_MENU))
         mods |= CBaseWidget::AltPressed;
     return mods;
 }
@@ -133,7 +133,7 @@ int CWidgetManager::GetMouseModifiers(WPARAM wParam) const
         mods |= CBaseWidget::ShiftPressed;
     if (wParam & MK_CONTROL)
         mods |= CBaseWidget::ControlPressed;
-    if (core::CSystemIntegration* shell = Shell(); shell && shell->IsKeyDown(VK_MENU))
+    if (m_Shell && m_Shell->IsKeyDown(VK_MENU))
         mods |= CBaseWidget::AltPressed;
     return mods;
 }
@@ -142,8 +142,8 @@ void CWidgetManager::CountMouseCapture(bool pressed)
 {
     m_CaptureCount += pressed ? 1 : -1;
     if (m_CaptureCount == 1) {
-        if (core::CSystemIntegration* shell = Shell())
-            shell->SetMouseCapture(true);
+        if (m_Shell)
+            m_Shell->SetMouseCapture(true);
     } else if (m_CaptureCount == 0) {
         ReleaseMouseCapture();
     }
@@ -152,8 +152,8 @@ void CWidgetManager::CountMouseCapture(bool pressed)
 void CWidgetManager::ReleaseMouseCapture()
 {
     m_CaptureCount = 0;
-    if (core::CSystemIntegration* shell = Shell())
-        shell->SetMouseCapture(false);
+    if (m_Shell)
+        m_Shell->SetMouseCapture(false);
 }
 
 void CWidgetManager::ProcessMessage(HWND, uint32_t message, WPARAM wParam, LPARAM lParam)
@@ -180,13 +180,13 @@ void CWidgetManager::ProcessMessage(HWND, uint32_t message, WPARAM wParam, LPARA
     case WM_MOUSEMOVE: {
         misc::Vector<int> p = PointOf(lParam);
         const misc::Rect<float>& r = m_ViewportRect;
-        const bool fullscreen = core::g_Application && core::g_Application->IsFullScreen();
+        const bool fullscreen = IsFullScreen();
         const bool outside = fullscreen && (p.x < r.x || p.x > r.x + r.width || p.y < r.y || p.y > r.y + r.height);
         p.x = int(std::clamp(float(p.x), r.x, r.x + r.width));
         p.y = int(std::clamp(float(p.y), r.y, r.y + r.height));
         if (outside) {
-            if (core::CSystemIntegration* shell = Shell())
-                shell->SetCursorPos({p.x, p.y});
+            if (m_Shell)
+                m_Shell->SetCursorPos({p.x, p.y});
             return;
         }
         CCursor::Instance().SetPosition({int((float(p.x) - r.x) / m_ViewportScale.x), int((float(p.y) - r.y) / m_ViewportScale.y)});
@@ -214,8 +214,8 @@ void CWidgetManager::ProcessMessage(HWND, uint32_t message, WPARAM wParam, LPARA
     case WM_MBUTTONUP: up(CBaseWidget::MiddleButton); return;
     case WM_MOUSEWHEEL: {
         POINT screen{GetXLParam(lParam), GetYLParam(lParam)};
-        if (core::CSystemIntegration* shell = Shell())
-            shell->ScreenToClient(screen);
+        if (m_Shell)
+            m_Shell->ScreenToClient(screen);
         const int steps = GetWheelDeltaWParam(wParam) / WHEEL_DELTA;
         const misc::Vector<int> p = ToRootCoordinates({screen.x, screen.y});
         const int mods = GetMouseModifiers(LowWord(wParam));

@@ -11,6 +11,9 @@
 namespace qz::graphics {
 class CRenderer;
 }
+namespace qz::core {
+class CSystemIntegration;
+}
 
 namespace qz::gui {
 
@@ -30,6 +33,13 @@ class CWidgetManager {
 public:
     CWidgetManager() = default;
     ~CWidgetManager() = default;
+
+    // The shell that answers for keys, mouse capture and the cursor position (null: none), and the
+    // renderer whose full-screen flag keeps the mouse inside the picture; the application hands
+    // both over.
+    void SetSystemIntegration(core::CSystemIntegration* shell) { m_Shell = shell; }
+    core::CSystemIntegration* GetSystemIntegration() const { return m_Shell; }
+    void SetRenderer(const graphics::CRenderer* renderer) { m_Renderer = renderer; }
 
     void Shutdown();
     void Update();
@@ -62,12 +72,15 @@ public:
 
 private:
     bool MainWindowTakesInput() const;
+    bool IsFullScreen() const;
 
     boost::intrusive_ptr<CBaseWindow> m_NewMainWindow;
     boost::intrusive_ptr<CBaseWindow> m_MainWindow;
     misc::Rect<float> m_ViewportRect;
     misc::Vector<float> m_ViewportScale{1.f, 1.f};
     int m_CaptureCount = 0;
+    core::CSystemIntegration* m_Shell = nullptr;
+    const graphics::CRenderer* m_Renderer = nullptr;
 };
 
 } // namespace qz::gui

@@ -8,18 +8,14 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "app/application.h"
+#include "bindings/core/bind_qz.h"
 #include "diag/log.h"
 #include "game/app.h"
 #include "game/load_window.h"
 #include "misc/atomic_file.h"
 #include "misc/file_system.h"
 #include "misc/file_watcher.h"
-#include "misc/string_table.h"
-#include "graphics/font_manager.h"
-#include "graphics/particles_loader.h"
 #include "graphics/textures_bindump.h"
-#include "misc/anim/clips_loader.h"
-#include "sound/sounddecls.h"
 #include "misc/string_conversion.h"
 #include "platforms/os/message_box.h"
 #include "qe/quest_data.h"
@@ -44,6 +40,12 @@ std::string ProgramFolder()
     if (slash == std::string::npos)
         return {};
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The script interface the game declares on its Lua host "main".
+void DeclareScriptInterface(lua::CLua& host)
+{
+    lua::BindQZ(host);
 }
 
 int WriteVersion()
@@ -104,6 +106,7 @@ int GameMain(const std::string& commandLine)
         return 2;
     }
 
+    game::SetScriptInterface(&DeclareScriptInterface);
     int exitCode = 0;
     {
         game::CApp app(commandLine);
@@ -113,16 +116,9 @@ int GameMain(const std::string& commandLine)
 
         if (app.Init()) {
             if (Has(commandLine, "--create-dumps")) {
-                // In the game's order; each writer reports its own failures.
-                core::DumpTextures();
-                sound::CSoundDecls sounds;
-                if (sounds.Load())
-                    sounds.WriteBindump();
-                misc::anim::CClipsLoader::Instance().SaveBindump();
-                graphics::CParticlesLoader::Instance().SaveBindump();
-                misc::CStringTable::Instance().SaveBinaries();
-                core::CFontManager::Instance().SaveBindumps();
-                qe::g_QuestData::Instance().SaveBindump();
+                // In the dumps' own order (the application's list of resource loaders, which
+                // the game extends with the quest); each writer reports its own failures.
+                app.GetResourceLoaders().SaveDumps();
             } else if (Has(commandLine, "--dump-textures")) {
                 core::DumpTextures();
             } else {

@@ -1,5 +1,6 @@
 #include "platforms/sdl/event_translator.h"
 
+#include <SDL2/SDL_events.h>
 #include <SDL2/SDL_video.h>
 
 #include <cmath>

@@ -1,10 +1,16 @@
 #pragma once
-#include <SDL2/SDL_events.h>
-
 #include <cstdint>
 #include <vector>
 
 #include "misc/messages.h"
+
+// SDL's event types, declared here so that the shell's header (included above the platform layer)
+// brings in no SDL header.
+union SDL_Event;
+struct SDL_KeyboardEvent;
+struct SDL_MouseButtonEvent;
+struct SDL_MouseWheelEvent;
+struct SDL_WindowEvent;
 
 namespace qz::platform {
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <map>
 
-#include "app/application.h"
 #include "diag/log.h"
 #include "misc/string_conversion.h"
 #include "platforms/os/message_box.h"
 #include "platforms/os/threads.h"
+#include "platforms/sdl/shell_client.h"
 
 namespace qz::core {
 
@@ -144,8 +144,10 @@ void CStandaloneApplicationWindows::RunMessageLoop()
             WindowProc(msg.hwnd, msg.message, msg.wParam, msg.lParam);
         if (m_Stop)
             break;
-        ShellUpdateApplication();
-        ShellDrawApplication();
+        if (m_Client) {
+            m_Client->Update();
+            m_Client->Draw();
+        }
     }
     m_EndNested = false;
 }
@@ -162,9 +164,10 @@ void CStandaloneApplicationWindows::Destroy()
 
 bool CStandaloneApplicationWindows::CheckSingleInstance()
 {
-    if (!g_Application || g_Application->GetProductName().empty())
+    const std::u16string name = m_Client ? m_Client->GetProductName() : std::u16string();
+    if (name.empty())
         return true;
-    const std::string product = misc::WideToUtf8(g_Application->GetProductName());
+    const std::string product = misc::WideToUtf8(name);
     m_NotifyMessage = RegisterWindowMessage("Notify" + product);
     return m_Instance.Acquire(product);
 }
@@ -216,7 +219,7 @@ bool CStandaloneApplicationWindows::CreateMainWindow(bool fullscreen, bool bpp32
         return true;
     }
 
-    const std::string title = g_Application ? misc::WideToUtf8(g_Application->GetWindowTitle()) : std::string();
+    const std::string title = m_Client ? misc::WideToUtf8(m_Client->GetWindowTitle()) : std::string();
     // Drivers without OpenGL (dummy, offscreen) get a plain window: the game then draws nothing.
     const bool glDriver = m_GLDriver;
     uint32_t flags = SDL_WINDOW_SHOWN | (glDriver ? SDL_WINDOW_OPENGL : 0u);
@@ -490,15 +493,16 @@ LRESULT CStandaloneApplicationWindows::WindowProc(HWND window, uint32_t message,
             const int width = int(LowWord(WPARAM(lParam)));
             const int height = int(HighWord(WPARAM(lParam)));
             const bool bpp32 = wParam == 32;
-            if (g_Application && !g_Application->IsScreenModeCurrent(width, height, bpp32)) {
+            if (m_Client && !m_Client->IsScreenModeCurrent(width, height, bpp32)) {
                 SaveDesktopMode();
-                g_Application->RequestScreenModeCheck(bpp32);
+                m_Client->RequestScreenModeCheck(bpp32);
             }
             r.result = 1;
             break;
         }
         case WM_PAINT:
-            ShellDrawApplication();
+            if (m_Client)
+                m_Client->Draw();
             r.result = 0;
             break;
         case WM_ERASEBKGND:
@@ -506,8 +510,8 @@ LRESULT CStandaloneApplicationWindows::WindowProc(HWND window, uint32_t message,
             break;
         case WM_SETTINGCHANGE:
         case WM_DWMNCRENDERINGCHANGED:
-            if (g_Application && !g_Application->IsFullScreen()) {
-                g_Application->RequestScreenModeCheck(g_Application->IsBpp32());
+            if (m_Client && !m_Client->IsFullScreen()) {
+                m_Client->RequestScreenModeCheck(m_Client->IsBpp32());
                 r.result = 1;
             } else {
                 CommonPart();
@@ -539,8 +543,8 @@ void CStandaloneApplicationWindows::CommonPart()
         diag::CLog::Instance().Write("app", diag::LogInfo, "another instance started: showing this one");
         BringToFront();
     }
-    if (g_Application)
-        m_Records[m_Depth - 1].result = g_Application->OnSystemEvent();
+    if (m_Client)
+        m_Records[m_Depth - 1].result = m_Client->OnSystemEvent();
     else
         DefaultProcessing();
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/system_integration.h"
+#include "platforms/sdl/system_integration.h"
 #include "platforms/sdl/display_modes.h"
 #include "platforms/sdl/event_translator.h"
 #include "platforms/sdl/single_instance.h"
@@ -16,7 +16,8 @@ namespace qz::core {
 
 // The shell: the one main window, the message loop (also nested, for modal windows), the window
 // procedure, the single-instance check, the desktop mode and the cursor, on SDL2. SDL events are
-// turned into window messages before anything above sees them.
+// turned into window messages before anything above sees them; what the shell does not answer
+// itself goes to its client (shell_client.h).
 class CStandaloneApplicationWindows : public CSystemIntegration {
 public:
     static constexpr int kMaxNesting = 256;
@@ -27,6 +28,8 @@ public:
     CStandaloneApplicationWindows(const CStandaloneApplicationWindows&) = delete;
     CStandaloneApplicationWindows& operator=(const CStandaloneApplicationWindows&) = delete;
 
+    void SetClient(IShellClient* client) override { m_Client = client; }
+    IShellClient* GetClient() const { return m_Client; }
     bool Init() override;
     void Run() override;
     void Stop() override;
@@ -88,6 +91,7 @@ private:
     void CommonPart();
     void BringToFront();
 
+    IShellClient* m_Client = nullptr;
     SDL_Window* m_Window = nullptr;
     bool m_Stop = false;
     bool m_EndNested = false;

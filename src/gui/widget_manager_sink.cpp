@@ -1,10 +1,10 @@
-#include "replay/input_sink.h"
+#include "gui/widget_manager_sink.h"
 
-#include "core/system_integration.h"
 #include "graphics/renderer.h"
 #include "gui/widget_manager.h"
+#include "platforms/sdl/system_integration.h"
 
-namespace qz::replay {
+namespace qz::gui {
 
 void CWidgetManagerSink::OnMouseDown(int x, int y, int button, int modifiers)
 {
@@ -61,4 +61,4 @@ void CWidgetManagerSink::MoveSystemCursor(int x, int y)
     m_Shell->SetCursorPos(p);
 }
 
-} // namespace qz::replay
+} // namespace qz::gui

@@ -5,6 +5,8 @@
 
 namespace qz::core {
 
+class IShellClient;
+
 // The window message being handled, with the result the handler sets.
 struct MessageRecord {
     platform::HWND hwnd = nullptr;
@@ -15,10 +17,14 @@ struct MessageRecord {
 };
 
 // What the application asks of the windowing system: its window, message loop and cursor.
-// The application never reaches the platform any other way.
+// The application never reaches the platform any other way. The shell reaches the application
+// only through the client it is handed (shell_client.h).
 class CSystemIntegration {
 public:
     virtual ~CSystemIntegration() = default;
+
+    // The program the loop runs and the messages go to; null detaches it.
+    virtual void SetClient(IShellClient* client) = 0;
 
     virtual bool Init() = 0;
     virtual void Run() = 0;

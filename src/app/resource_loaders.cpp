@@ -1,0 +1,120 @@
+#include "app/resource_loaders.h"
+
+#include <algorithm>
+
+#include "app/application.h"
+#include "core/resource_declarations.h"
+#include "graphics/font_manager.h"
+#include "graphics/particles_loader.h"
+#include "graphics/texture_manager.h"
+#include "graphics/textures_bindump.h"
+#include "misc/anim/clips_loader.h"
+#include "misc/string_table.h"
+#include "sound/audiomanager.h"
+#include "sound/sounddecls.h"
+
+namespace qz::core {
+
+namespace {
+
+void LoadParticles(CApplication&)
+{
+    graphics::CParticlesLoader::Instance().Load();
+}
+
+void SaveParticles()
+{
+    graphics::CParticlesLoader::Instance().SaveBindump();
+}
+
+void LoadClips(CApplication&)
+{
+    misc::anim::CClipsLoader::Instance().Load();
+}
+
+void SaveClips()
+{
+    misc::anim::CClipsLoader::Instance().SaveBindump();
+}
+
+void LoadFontDeclarations(CApplication& app)
+{
+    app.GetResourceDeclarations()->LoadFile("properties/fonts.xml", nullptr);
+}
+
+void LoadTextures(CApplication&)
+{
+    if (CTexturesBindump::Instance().Load())
+        CTextureManager::Instance().BuildTextureInformation(&CTexturesBindump::Instance());
+}
+
+void SaveTextures()
+{
+    DumpTextures();
+}
+
+// The sound descriptions are dropped once the audio manager has made its sound types.
+void LoadSounds(CApplication&)
+{
+    sound::CSoundDecls sounds;
+    if (sounds.Load())
+        CAudioManager::Instance().LoadSoundTypes(sounds);
+}
+
+void SaveSounds()
+{
+    sound::CSoundDecls sounds;
+    if (sounds.Load())
+        sounds.WriteBindump();
+}
+
+void SaveStrings()
+{
+    misc::CStringTable::Instance().SaveBinaries();
+}
+
+void LoadFonts(CApplication& app)
+{
+    CFontManager::Instance().CreateItems(*app.GetResourceDeclarations(), nullptr);
+}
+
+void SaveFonts()
+{
+    CFontManager::Instance().SaveBindumps();
+}
+
+} // namespace
+
+CResourceLoaders::CResourceLoaders()
+    : m_Loaders{
+          {"particles", &LoadParticles, &SaveParticles, 4},
+          {"clips", &LoadClips, &SaveClips, 3},
+          {"font declarations", &LoadFontDeclarations, nullptr, 0},
+          {"textures", &LoadTextures, &SaveTextures, 1},
+          {"sounds", &LoadSounds, &SaveSounds, 2},
+          {"strings", nullptr, &SaveStrings, 5},
+          {"fonts", &LoadFonts, &SaveFonts, 6},
+      }
+{
+}
+
+void CResourceLoaders::Load(CApplication& app) const
+{
+    for (const ResourceLoader& loader : m_Loaders)
+        if (loader.load)
+            loader.load(app);
+}
+
+void CResourceLoaders::SaveDumps() const
+{
+    std::vector<const ResourceLoader*> writers;
+    for (const ResourceLoader& loader : m_Loaders)
+        if (loader.saveDump)
+            writers.push_back(&loader);
+    std::stable_sort(writers.begin(), writers.end(),
+                     [](const ResourceLoader* a, const ResourceLoader* b) { return a->dumpOrder < b->dumpOrder; });
+    for (const ResourceLoader* writer : writers)
+        writer->saveDump();
+}
+
+} // namespace qz::core
