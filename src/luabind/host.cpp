@@ -1,6 +1,7 @@
 #include "luabind/host.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -225,15 +226,24 @@ Namespace& Namespace::Add(Namespace&& child)
 }
 
 // Inserting names into Lua.
-bool CHost::WalkToParent(const std::string& fullName, std::string& last)
+namespace {
+// Whether a dotted name has an empty part ("", "a..b", ".a", "a.").
+bool HasEmptyPart(std::string_view name)
+{
+    return name.empty() || name.front() == '.' || name.back() == '.' ||
+           name.find("..") != std::string_view::npos;
+}
+} // namespace
+
+bool CHost::PushTablePath(std::string_view path, std::string_view what, bool report)
 {
     lua_State* L = m_L;
     lua_pushvalue(L, LUA_GLOBALSINDEX);
+    if (path.empty()) return true;
     size_t start = 0;
     for (;;) {
-        size_t dot = fullName.find('.', start);
-        if (dot == std::string::npos) break;
-        std::string part = fullName.substr(start, dot - start);
+        size_t dot = path.find('.', start);
+        std::string part(path.substr(start, dot == std::string_view::npos ? path.npos : dot - start));
         lua_getfield(L, -1, part.c_str());
         if (lua_isnil(L, -1)) {
             lua_pop(L, 1);
@@ -242,13 +252,56 @@ bool CHost::WalkToParent(const std::string& fullName, std::string& last)
             lua_setfield(L, -3, part.c_str());
         } else if (!lua_istable(L, -1)) {
             lua_pop(L, 2);
-            ReportError("can't declare %s: %s is not a table", fullName.c_str(), part.c_str());
+            if (report)
+                ReportError("can't declare %s: %s is not a table", std::string(what).c_str(), part.c_str());
             return false;
         }
         lua_remove(L, -2);
+        if (dot == std::string_view::npos) return true;
         start = dot + 1;
     }
-    last = fullName.substr(start);
+}
+
+bool CHost::WalkToParent(std::string_view fullName, std::string& last)
+{
+    if (HasEmptyPart(fullName)) {
+        ReportError("can't declare '%s': a part of the name is empty", std::string(fullName).c_str());
+        return false;
+    }
+    size_t dot = fullName.rfind('.');
+    std::string_view parent = dot == std::string_view::npos ? std::string_view() : fullName.substr(0, dot);
+    if (!PushTablePath(parent, fullName, true)) return false;
+    last.assign(fullName.substr(dot == std::string_view::npos ? 0 : dot + 1));
+    return true;
+}
+
+bool CHost::EnsureTable(std::string_view dottedName)
+{
+    if (!m_L) return false;
+    if (dottedName.empty()) return true;
+    if (HasEmptyPart(dottedName)) {
+        ReportError("can't make table '%s': a part of the name is empty", std::string(dottedName).c_str());
+        return false;
+    }
+    if (!PushTablePath(dottedName, dottedName, false)) return false;
+    lua_pop(m_L, 1);
+    return true;
+}
+
+bool CHost::SetGlobalObject(std::string_view name, ClassRecord* cls, const std::type_info& type, void* object,
+                            bool isConst)
+{
+    if (!m_L) return false;
+    if (!cls) {
+        ReportError("can't set %s: class %s is not declared", std::string(name).c_str(), detail::Demangle(type).c_str());
+        return false;
+    }
+    CurrentHost scope(*this);
+    std::string last;
+    if (!WalkToParent(name, last)) return false;
+    PushObject(cls, object, false, isConst);
+    lua_setfield(m_L, -2, last.c_str());
+    lua_pop(m_L, 1);
     return true;
 }
 

@@ -3,14 +3,25 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "luabind/records.h"
+#include "luabind/type_id.h"
+
+// The host is all that engine code sees of the kit (through lua/lua.h), so this header keeps the
+// Lua API out: a state is only pointed to. Declaration files get the API from declare.h.
+struct lua_State;
 
 namespace qz::luabind {
 
 class Namespace;
+struct Callable;
+struct ClassRecord;
+struct Constant;
+struct FunctionGroup;
 
 // One Lua state and everything declared into it. Every host keeps its own registries, so two
 // hosts with different declarations never see each other's classes.
@@ -38,6 +49,28 @@ public:
 
     // Places every class, then function, then constant of the list into the global table.
     void Insert(Namespace& list);
+
+    // Makes sure the table at a dotted name exists: "qz.misc.anim" makes qz, qz.misc and
+    // qz.misc.anim as far as they are missing (empty tables); tables already there are kept with
+    // their contents. A part that holds something other than a table is left alone and nothing
+    // below it is made; the result is then false, with no report (declaring into that name
+    // reports it). "" names the global table; a name with an empty part ("a..b", ".a", "a.") is
+    // reported and makes nothing.
+    bool EnsureTable(std::string_view dottedName);
+
+    // Sets a global (or a dotted name, its tables made as by EnsureTable) to a program object of
+    // a declared class, which the program keeps owning; a const object reaches Lua as const, a
+    // null object sets nil. A class that is not declared, or a name that can't be reached, is
+    // reported and sets nothing.
+    template <class T>
+    bool SetGlobal(std::string_view name, T* object)
+    {
+        using U = std::remove_cv_t<T>;
+        return SetGlobalObject(name, Find<U>(), typeid(U), const_cast<U*>(object), std::is_const_v<T>);
+    }
+    // The same with the class record given; `type` names the class when the record is null.
+    bool SetGlobalObject(std::string_view name, ClassRecord* cls, const std::type_info& type, void* object,
+                         bool isConst);
 
     ClassRecord* FindClass(size_t typeId) const
     {
@@ -89,7 +122,13 @@ private:
     void InsertClass(ClassRecord* cls);
     void InsertFunction(Callable* fn);
     void InsertConstant(const Constant& c);
-    bool WalkToParent(const std::string& fullName, std::string& last);
+    // Pushes the table at the dotted `path` ("" = the global table), making missing parts empty
+    // tables. A part holding another value pushes nothing and gives false, reported as a failed
+    // declaration of `what` when `report` is set.
+    bool PushTablePath(std::string_view path, std::string_view what, bool report);
+    // Pushes the table that holds the last part of `fullName` (made as by PushTablePath) and
+    // gives that part in `last`; false (reported, nothing pushed) when it can't be reached.
+    bool WalkToParent(std::string_view fullName, std::string& last);
 
     struct Temp {
         void* object;

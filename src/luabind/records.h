@@ -9,6 +9,8 @@
 
 #include <lua.hpp>
 
+#include "luabind/type_id.h"
+
 namespace qz::luabind {
 
 class CHost;
@@ -16,15 +18,6 @@ struct ClassRecord;
 
 // Cost of a value for a parameter: 1 is best, kNoMatch means it cannot be passed.
 constexpr int kNoMatch = 1000000;
-
-// A small integer per program type, so a host finds a class record by indexing, not hashing.
-size_t NextTypeId();
-template <class T>
-size_t TypeId()
-{
-    static const size_t id = NextTypeId();
-    return id;
-}
 
 // Every program object that reaches Lua is a full userdata holding one of these.
 constexpr uint64_t kHolderMagic = 0x51a7b1d0c0de4a11ull;

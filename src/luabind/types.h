@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "luabind/host.h"
+#include "luabind/records.h"
 #include "luabind/text_ring.h"
 
 // How program types meet Lua values: a cost for each value offered to a parameter, the

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include <lua.hpp>
+
 #include "diag/log.h"
 #include "diag/message.h"
 #include "lua/lua.h"

@@ -75,6 +75,134 @@ TEST(KitHosts, RecordsOfOneNameJoinOneTable)
     EXPECT_NE(host.FindClass("outer.inner.A"), nullptr);
 }
 
+// EnsureTable: one fresh host per row; `before` runs first, `after` checks the tables.
+struct EnsureRow {
+    const char* before;
+    const char* name;
+    bool result;
+    const char* after;
+    const char* report; // the one report expected, or null for none
+};
+
+TEST(KitHostHelpers, EnsureTableMakesWhatIsMissingAndLeavesTheRest)
+{
+    const EnsureRow rows[] = {
+        {"", "a", true, "assert(type(a) == 'table' and next(a) == nil)", nullptr},
+        {"", "a.b.c", true, "assert(type(a.b.c) == 'table' and next(a.b.c) == nil)", nullptr},
+        {"a = {keep = 1, b = {old = 2}}", "a.b.c", true,
+         "assert(a.keep == 1 and a.b.old == 2 and type(a.b.c) == 'table')", nullptr},
+        {"a = {b = {c = {x = 3}}} saved = a.b.c", "a.b.c", true, "assert(a.b.c == saved and saved.x == 3)", nullptr},
+        {"a = {b = 5}", "a.b.c", false, "assert(a.b == 5)", nullptr},
+        {"a = 'text'", "a.b", false, "assert(a == 'text')", nullptr},
+        {"a = 'text'", "a", false, "assert(a == 'text')", nullptr},
+        {"a = false", "a.b", false, "assert(a == false)", nullptr},
+        {"function f() end", "f.x", false, "assert(type(f) == 'function')", nullptr},
+        {"", "", true, "assert(rawget(_G, '') == nil)", nullptr},
+        {"", "a..b", false, "assert(a == nil)", "can't make table 'a..b': a part of the name is empty"},
+        {"", ".a", false, "assert(rawget(_G, '') == nil and a == nil)",
+         "can't make table '.a': a part of the name is empty"},
+        {"", "a.", false, "assert(a == nil)", "can't make table 'a.': a part of the name is empty"},
+    };
+    for (const EnsureRow& row : rows) {
+        SCOPED_TRACE(std::string("EnsureTable(\"") + row.name + "\") after \"" + row.before + "\"");
+        TestHost host;
+        lua_State* L = host.GetLuaState();
+        ASSERT_EQ(host.Run(row.before), "");
+        int top = lua_gettop(L);
+        EXPECT_EQ(host.EnsureTable(row.name), row.result);
+        EXPECT_EQ(lua_gettop(L), top);
+        EXPECT_EQ(host.Run(row.after), "");
+        if (row.report) {
+            ASSERT_EQ(host.reports.size(), 1u);
+            EXPECT_EQ(host.reports.front(), row.report);
+        } else {
+            EXPECT_TRUE(host.reports.empty()) << host.reports.front();
+        }
+    }
+}
+
+// Declarations walk their dotted names the same way, but report what they can't place.
+TEST(KitHostHelpers, DeclarationsShareTheTablesAndReportWhatIsInTheWay)
+{
+    TestHost host;
+    ASSERT_TRUE(host.EnsureTable("outer.inner"));
+    ASSERT_EQ(host.Run("outer.inner.kept = 1 blocked = 5"), "");
+    {
+        lb::CurrentHost scope(host);
+        lb::Namespace ns("outer.inner");
+        ns.Constant("Seven", 7);
+        host.Insert(ns);
+        lb::Namespace bad("blocked.deeper");
+        bad.Constant("Eight", 8);
+        host.Insert(bad);
+        lb::Namespace empty("x..y");
+        empty.Constant("Nine", 9);
+        host.Insert(empty);
+    }
+    EXPECT_EQ(host.Run("assert(outer.inner.kept == 1 and outer.inner.Seven == 7 and blocked == 5 and x == nil)"), "");
+    ASSERT_EQ(host.reports.size(), 2u);
+    EXPECT_EQ(host.reports[0], "can't declare blocked.deeper.Eight: blocked is not a table");
+    EXPECT_EQ(host.reports[1], "can't declare 'x..y.Nine': a part of the name is empty");
+}
+
+TEST(KitHostHelpers, SetGlobalBindsAProgramObjectLuaDoesNotOwn)
+{
+    kitfix::Tracked t(5);
+    TestHost host;
+    kitfix::Declare(host);
+    const kitfix::Tracked& borrowed = kitfix::BorrowTracked(); // id 99
+    const int deletedBefore = kitfix::Tracked::deleted;
+    lua_State* L = host.GetLuaState();
+    ASSERT_EQ(host.Run("g_Nil = 1 deep = {kept = 1}"), "");
+    int top = lua_gettop(L);
+    EXPECT_TRUE(host.SetGlobal("g_Tracked", &t));
+    EXPECT_TRUE(host.SetGlobal("g_Const", &borrowed));
+    EXPECT_TRUE(host.SetGlobal("deep.er.t", &t));
+    EXPECT_TRUE(host.SetGlobal("g_Nil", static_cast<kitfix::Tracked*>(nullptr)));
+    EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_EQ(host.Run("assert(__get_typeex(g_Tracked) == 'test.Tracked', __get_typeex(g_Tracked)) "
+                       "assert(g_Tracked.GetId() == 5) "
+                       "g_Tracked.SetId(6) "
+                       "assert(__get_typeex(g_Const) == 'test.Tracked const', __get_typeex(g_Const)) "
+                       "assert(g_Const.GetId() == 99) "
+                       "assert(deep.kept == 1 and deep.er.t.GetId() == 6) "
+                       "assert(g_Nil == nil)"),
+              "");
+    EXPECT_EQ(t.id, 6) << "Lua reached the program's object, not a copy";
+    EXPECT_TRUE(host.reports.empty()) << host.reports.front();
+    EXPECT_EQ(host.Run("g_Tracked = nil g_Const = nil deep = nil collectgarbage('collect')"), "");
+    EXPECT_EQ(kitfix::Tracked::deleted, deletedBefore) << "dropping the globals deletes nothing";
+}
+
+TEST(KitHostHelpers, SetGlobalReportsWhatItCanNotSet)
+{
+    kitfix::Tracked t(5);
+    OnlyA undeclared;
+    TestHost host;
+    kitfix::Declare(host);
+    lua_State* L = host.GetLuaState();
+    ASSERT_EQ(host.Run("blocked = 5 g_A = 1"), "");
+    int top = lua_gettop(L);
+    EXPECT_FALSE(host.SetGlobal("g_A", &undeclared));
+    EXPECT_FALSE(host.SetGlobal("blocked.t", &t));
+    EXPECT_FALSE(host.SetGlobal("a..t", &t));
+    EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_EQ(host.Run("assert(g_A == 1 and blocked == 5 and a == nil)"), "");
+    ASSERT_EQ(host.reports.size(), 3u);
+    EXPECT_EQ(host.reports[0].rfind("can't set g_A: class ", 0), 0u) << host.reports[0];
+    EXPECT_NE(host.reports[0].find("OnlyA is not declared"), std::string::npos) << host.reports[0];
+    EXPECT_EQ(host.reports[1], "can't declare blocked.t: blocked is not a table");
+    EXPECT_EQ(host.reports[2], "can't declare 'a..t': a part of the name is empty");
+}
+
+TEST(KitHostHelpers, HelpersOnAHostWithoutAStateDoNothing)
+{
+    lb::CHost none(nullptr);
+    kitfix::Tracked t(1);
+    EXPECT_FALSE(none.EnsureTable("a.b"));
+    EXPECT_FALSE(none.SetGlobal("g_T", &t));
+}
+
 class KitCalls : public ::testing::Test {
 protected:
     void SetUp() override

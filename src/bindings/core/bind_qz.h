@@ -17,7 +17,8 @@ void BindQZSound(CLua& host);
 void BindQZReplay(CLua& host);
 void BindQZDiag(CLua& host);
 
-// Makes sure the dotted namespace table exists (a declaration with no members yet).
+// Makes sure the dotted namespace table exists (a declaration with no members yet); the host's
+// EnsureTable.
 void DeclareNamespaceTable(CLua& host, const char* dottedName);
 
 } // namespace qz::lua

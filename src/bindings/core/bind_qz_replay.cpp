@@ -5,10 +5,6 @@
 #include "replay/playback.h"
 #include "replay/record.h"
 
-extern "C" {
-#include <lua.h>
-}
-
 namespace qz::lua {
 
 // `qz.replay`: the recorder and the player, reached by scripts through the globals g_Record and
@@ -39,13 +35,8 @@ void BindQZReplay(CLua& host)
     qzNs.Add(std::move(replayNs));
     host.Insert(qzNs);
 
-    lua_State* L = host.GetLuaState();
-    if (!L)
-        return;
-    host.PushObject(host.Find<CRecord>(), &CRecord::Instance(), false, false);
-    lua_setglobal(L, "g_Record");
-    host.PushObject(host.Find<CPlayback>(), &CPlayback::Instance(), false, false);
-    lua_setglobal(L, "g_Playback");
+    host.SetGlobal("g_Record", &CRecord::Instance());
+    host.SetGlobal("g_Playback", &CPlayback::Instance());
 }
 
 } // namespace qz::lua
