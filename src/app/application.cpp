@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/engine_bridges.h"
 #include "core/frame_limiter.h"
 #include "core/resource_declarations.h"
 #include "core/settings.h"
@@ -258,6 +259,7 @@ bool CApplication::Init()
     m_AllOnDemand = allOnDemand;
     CTextureManager::Instance().SetAllOnDemand(allOnDemand);
     CAudioManager::Instance().SetAllOnDemand(allOnDemand);
+    InstallEngineBridges();
     Log().Write("app", diag::LogInfo, "app init complete...");
     return true;
 }
