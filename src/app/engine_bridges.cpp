@@ -1,6 +1,7 @@
 #include "app/engine_bridges.h"
 
 #include "graphics/video_sound_sink.h"
+#include "misc/anim/clip_services.h"
 #include "sound/audiomanager.h"
 #include "sound/openalpool/openalpool.h"
 
@@ -32,18 +33,36 @@ public:
     void FreeStream(void* stream) override { sound::VideoStreamFree(stream); }
 };
 
+// Clip sound cues: declared sound types played with their declared values.
+class CClipSounds : public misc::anim::IClipSounds {
+public:
+    uint32_t Play(const StringA88& id) override { return Audio().Play(id, -2.0f, -2.0f, -2, -2, -2.0f); }
+    int GetTypeRepeatCount(const StringA88& id) override { return Audio().GetTypeRepeatCount(id); }
+    double GetLength(const StringA88& id) override { return Audio().GetLength(id); }
+    double GetLengthById(uint32_t handle) override { return Audio().GetLengthById(handle); }
+    bool IsSound(uint32_t handle) override { return Audio().IsSound(handle); }
+    void Stop(uint32_t handle) override { Audio().Stop(handle, 0.0f); }
+    void SetPosition(uint32_t handle, float seconds) override { Audio().SetPosition(handle, seconds); }
+    void Pause(uint32_t handle, bool pause) override { Audio().PauseById(handle, pause); }
+    void SetVolume(uint32_t handle, float volume) override { Audio().SetVolume(handle, volume, 0.0f, 0.0f); }
+    float GetMaxVolume(uint32_t handle) override { return Audio().GetMaxVolume(handle); }
+};
+
 CVideoSound g_VideoSound;
+CClipSounds g_ClipSounds;
 
 } // namespace
 
 void InstallEngineBridges()
 {
     graphics::SetVideoSoundSink(&g_VideoSound);
+    misc::anim::SetClipSounds(&g_ClipSounds);
 }
 
 void RemoveEngineBridges()
 {
     graphics::SetVideoSoundSink(nullptr);
+    misc::anim::SetClipSounds(nullptr);
 }
 
 } // namespace qz::core
