@@ -43,10 +43,6 @@ function(qz_module name dir)
   set(QZ_MODULES ${QZ_MODULES} ${name} CACHE INTERNAL "")
 endfunction()
 
-function(qz_module_extra_uses name)
-  set_property(GLOBAL APPEND PROPERTY QZ_USES_${name} ${ARGN})
-endfunction()
-
 # Links each module to the modules it may use (a module whose folder does not exist yet is left
 # out) and writes the table for the include check: one line per module, "folder: used folders".
 function(qz_finish_modules)

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/application_shell_client.h"
+#include "app/engine_bridges.h"
 #include "app/full_screen_mode.h"
 #include "app/renderer_host.h"
 #include "app/window_fit.h"
@@ -212,6 +213,7 @@ bool CApplication::Init()
     m_AllOnDemand = allOnDemand;
     CTextureManager::Instance().SetAllOnDemand(allOnDemand);
     CAudioManager::Instance().SetAllOnDemand(allOnDemand);
+    InstallEngineBridges();
     Log().Write("app", diag::LogInfo, "app init complete...");
     return true;
 }

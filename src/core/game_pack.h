@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/file_data.h"
+#include "misc/file_source.h"
 #include "misc/string.h"
 #include "misc/user_language.h"
 
@@ -31,31 +32,29 @@ constexpr const char* kLanguagesFolder = "!langs";
 
 // Every data file is read through here: first "!langs/<code>/<path>", then the plain path, each
 // inside game.pack and then on disk. Pack data is used in place; disk files are memory-mapped.
-// Hand every pointer back with ReleaseFile.
-class CGamePack {
+// Hand every pointer back with ReleaseFile. It is the file source of the foundation modules.
+class CGamePack : public misc::IFileSource {
 public:
-    using EnumCallback = void (*)(void* user, const char* name);
-
     // The process-wide pack over game.pack in the working folder.
     static CGamePack& Instance();
 
     // A pack over <folder>/game.pack whose disk files are looked up under folder (the working
     // folder when empty). The language is settled here, from qz::misc::GetUserLanguage.
     explicit CGamePack(const std::string& folder);
-    ~CGamePack();
+    ~CGamePack() override;
     CGamePack(const CGamePack&) = delete;
     CGamePack& operator=(const CGamePack&) = delete;
 
     // Pointer to the file's bytes (size in *size), or null and one log line when it is nowhere.
-    const void* ReadFile(const char* path, uint32_t* size = nullptr);
+    const void* ReadFile(const char* path, uint32_t* size = nullptr) override;
     // Fills data (not owned) and returns true, or returns false with data left empty.
     bool ReadFile(const char* path, CFileData& data);
-    void ReleaseFile(const void* data);
-    bool FileExists(const char* path) const;
-    bool IsLocalized(const char* path) const;
+    void ReleaseFile(const void* data) override;
+    bool FileExists(const char* path) const override;
+    bool IsLocalized(const char* path) const override;
     // Every pack entry under the prefix (all entries for an empty prefix); without a pack, the
     // files of the disk folder named by a non-empty prefix.
-    void EnumFiles(const char* prefix, EnumCallback callback, void* user) const;
+    void EnumFiles(const char* prefix, EnumCallback callback, void* user) const override;
     uint32_t GetFileSize(const void* data) const;
     // Offset and size of the pack entry (language entry first); -1 when there is none.
     int64_t GetEntryLocation(const char* path, uint32_t* size) const;

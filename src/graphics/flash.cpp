@@ -9,11 +9,11 @@
 #include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "graphics/texture_manager.h"
+#include "graphics/video_sound_sink.h"
 #include "misc/file_system.h"
 #include "misc/string_conversion.h"
 #include "platforms/os/folders.h"
 #include "platforms/video/flash_control.h"
-#include "sound/audiomanager.h"
 
 namespace qz::graphics {
 
@@ -119,9 +119,9 @@ void CFlash::Play()
         return;
     m_PauseCount = 0;
     m_Control->Play();
-    core::CAudioManager& audio = core::CAudioManager::Instance();
-    m_SoundHandle = int(audio.Play(m_Name, -2.0f, -2.0f, -2, -2, -2.0f));
-    m_Volume = audio.GetVolume(core::CAudioManager::Handle(m_SoundHandle));
+    IVideoSoundSink& sound = VideoSoundSink();
+    m_SoundHandle = int(sound.Play(m_Name.c_str(), -2));
+    m_Volume = sound.GetVolume(IVideoSoundSink::Handle(m_SoundHandle));
     ApplyVolume();
     m_State = StatePlaying;
 }
@@ -133,7 +133,7 @@ void CFlash::Pause()
     ++m_PauseCount;
     if (m_State == StatePlaying) {
         m_Control->StopPlay();
-        core::CAudioManager::Instance().PauseById(core::CAudioManager::Handle(m_SoundHandle), true);
+        VideoSoundSink().Pause(IVideoSoundSink::Handle(m_SoundHandle), true);
         m_State = StatePaused;
     }
 }
@@ -147,7 +147,7 @@ void CFlash::Resume()
     m_PauseCount = 0;
     if (m_State == StatePaused) {
         m_Control->Play();
-        core::CAudioManager::Instance().PauseById(core::CAudioManager::Handle(m_SoundHandle), false);
+        VideoSoundSink().Pause(IVideoSoundSink::Handle(m_SoundHandle), false);
         m_State = StatePlaying;
     }
 }
@@ -158,14 +158,13 @@ void CFlash::Stop()
         return;
     m_Control->GotoFrame(0);
     m_Control->StopPlay();
-    core::CAudioManager::Instance().Stop(core::CAudioManager::Handle(m_SoundHandle), 0.0f);
+    VideoSoundSink().Stop(IVideoSoundSink::Handle(m_SoundHandle));
     m_State = StateStopped;
 }
 
 void CFlash::ApplyVolume()
 {
-    core::CAudioManager::Instance().SetVolume(core::CAudioManager::Handle(m_SoundHandle), m_Muted ? 0.0f : m_Volume,
-                                              0.0f, 0.0f);
+    VideoSoundSink().SetVolume(IVideoSoundSink::Handle(m_SoundHandle), m_Muted ? 0.0f : m_Volume);
 }
 
 void CFlash::SetMute(bool mute)

@@ -8,8 +8,9 @@
 #include "diag/log.h"
 #include "graphics/surface.h"
 #include "graphics/texture_manager.h"
+#include "graphics/theora_video_stream.h"
 #include "graphics/video_draw.h"
-#include "sound/audiomanager.h"
+#include "graphics/video_sound_sink.h"
 
 namespace qz::graphics {
 
@@ -153,7 +154,7 @@ bool CTheoraVideo::NextPacket()
 void CTheoraVideo::ReleaseDecoder()
 {
     if (m_Sound) {
-        core::CAudioManager::Instance().Stop(m_Sound, 0.0f);
+        VideoSoundSink().Stop(m_Sound);
         m_Sound = 0;
     }
     core::CGamePack& pack = core::CGamePack::Instance();
@@ -192,11 +193,11 @@ bool CTheoraVideo::AttachSound(const char* name)
 {
     if (!m_Loaded || !name)
         return false;
-    core::CAudioManager& audio = core::CAudioManager::Instance();
+    IVideoSoundSink& sink = VideoSoundSink();
     // The sound replaced would otherwise play on with nobody to stop it.
     if (m_Sound)
-        audio.Stop(m_Sound, 0.0f);
-    m_Sound = audio.Play(core::CAudioManager::Name(name), -2.0f, -2.0f, -2, m_Loop ? -1 : 1, -2.0f);
+        sink.Stop(m_Sound);
+    m_Sound = sink.Play(name, m_Loop ? -1 : 1);
     return m_Sound != 0;
 }
 
@@ -247,7 +248,7 @@ void CTheoraVideo::MoveToTime(uint32_t ms)
     if (!m_Loaded || ms > m_Duration || ms == m_CurrentTime)
         return;
     if (m_Sound)
-        core::CAudioManager::Instance().SetPosition(m_Sound, float(ms) / 1000.0f);
+        VideoSoundSink().SetPosition(m_Sound, float(ms) / 1000.0f);
     if (ms > m_CurrentTime) {
         m_CurrentTime = ms;
         DecodeUntil(ms);
@@ -268,20 +269,20 @@ void CTheoraVideo::MoveToTime(uint32_t ms)
 void CTheoraVideo::Pause()
 {
     if (++m_PauseCount == 1 && m_Sound)
-        core::CAudioManager::Instance().PauseById(m_Sound, true);
+        VideoSoundSink().Pause(m_Sound, true);
 }
 
 void CTheoraVideo::Resume()
 {
     if (--m_PauseCount == 0 && m_Sound)
-        core::CAudioManager::Instance().PauseById(m_Sound, false);
+        VideoSoundSink().Pause(m_Sound, false);
 }
 
 void CTheoraVideo::CycleAfterEnd(bool loop)
 {
     m_Loop = loop;
     if (m_Sound)
-        core::CAudioManager::Instance().SetRepeatCountById(m_Sound, loop ? -1 : 1);
+        VideoSoundSink().SetRepeatCount(m_Sound, loop ? -1 : 1);
 }
 
 unsigned CTheoraVideo::GetWidth() const { return m_Surface ? m_Surface->GetWidth() : 0; }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "graphics/texture.h"
-#include "platforms/video/theora_stream.h"
 
 namespace qz::core {
 class CTimeManager;
@@ -63,6 +62,8 @@ protected:
     virtual bool Convert() = 0;
     // Whether a due Draw may convert at all (the opaque video needs its buffer first).
     virtual bool CanConvert() const { return true; }
+    // Defined in graphics/theora_video_stream.h, for the videos' sources only: it keeps the
+    // Ogg, Theora and Vorbis headers out of this one.
     struct Stream;
     Stream& GetStream(int i) { return *m_Streams[size_t(i)]; }
     const Stream& GetStream(int i) const { return *m_Streams[size_t(i)]; }
@@ -92,18 +93,6 @@ private:
     bool m_Loaded = false;
     bool m_Loop = false;
     uint32_t m_Sound = 0;
-};
-
-// The file buffer of one stream and its Ogg/Theora state.
-struct CTheoraVideo::Stream : video::IByteSource {
-    const uint8_t* File = nullptr;
-    uint32_t Size = 0;
-    size_t Cursor = 0;
-    std::unique_ptr<video::CTheoraStream> Theora;
-
-    size_t ReadBytes(void* out, size_t max) override;
-    void SeekBytes(uint64_t position) override;
-    uint64_t SizeBytes() const override { return Size; }
 };
 
 } // namespace qz::graphics

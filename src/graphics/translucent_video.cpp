@@ -1,5 +1,6 @@
 #include "graphics/translucent_video.h"
 
+#include "graphics/theora_video_stream.h"
 #include "platforms/video/ycbcr.h"
 
 namespace qz::graphics {

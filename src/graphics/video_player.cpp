@@ -10,8 +10,8 @@
 #include "graphics/surface.h"
 #include "graphics/texture_manager.h"
 #include "graphics/video_draw.h"
+#include "graphics/video_sound_sink.h"
 #include "platforms/video/video_manager.h"
-#include "sound/openalpool/openalpool.h"
 
 namespace qz::graphics {
 
@@ -66,20 +66,21 @@ float g_SoundVolume = 100.0f;
 CVideoPlayer* g_Current = nullptr;
 std::weak_ptr<video::TheoraVideoManager> g_Kit;
 
-// The sound track of a video: the sound layer offers no stream for it, so the interface stays
-// inert and the decoded samples are dropped.
+// The sound track of a video, handed to the video sound sink's stream; where the sink offers
+// none (the sound layer has no video streams yet), the interface stays inert and the decoded
+// samples are dropped.
 class CBassInterface : public video::TheoraAudioInterface {
 public:
     CBassInterface(video::TheoraVideoClip* clip, int channels, int frequency)
         : TheoraAudioInterface(clip, channels, frequency),
           m_Buffer(size_t(std::max(channels, 0)) * size_t(std::max(frequency, 0))), m_Volume(g_SoundVolume),
-          m_Stream(sound::VideoStreamCreate(frequency, channels))
+          m_Sink(VideoSoundSink()), m_Stream(m_Sink.CreateStream(frequency, channels))
     {
     }
     ~CBassInterface() override
     {
         if (m_Stream)
-            sound::VideoStreamFree(m_Stream);
+            m_Sink.FreeStream(m_Stream);
     }
     void InsertData(float** channels, int samples) override
     {
@@ -90,7 +91,7 @@ public:
         for (int i = 0; i < n; ++i)
             for (int c = 0; c < m_Channels; ++c)
                 m_Buffer[size_t(i) * size_t(m_Channels) + size_t(c)] = channels[c][i];
-        sound::VideoStreamPutData(m_Stream, m_Buffer.data(), int(size_t(n) * size_t(m_Channels) * sizeof(float)));
+        m_Sink.PutStreamData(m_Stream, m_Buffer.data(), int(size_t(n) * size_t(m_Channels) * sizeof(float)));
     }
     bool HasStream() const { return m_Stream != nullptr; }
     float GetVolume() const { return m_Volume; }
@@ -98,6 +99,8 @@ public:
 private:
     std::vector<float> m_Buffer;
     float m_Volume;
+    // The sink of the stream's whole life (the kit may call from its worker thread).
+    IVideoSoundSink& m_Sink;
     void* m_Stream;
 };
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/game_pack.h"
 #include "diag/log.h"
 #include "diag/message.h"
 #include "misc/atomic_file.h"
+#include "misc/file_source.h"
 #include "misc/string_conversion.h"
 #include "misc/string_format.h"
 #include "misc/value_text.h"
@@ -123,16 +123,16 @@ void CStringTable::Free()
     if (m_Image) {
         if (m_Owned)
             std::free(const_cast<uint8_t*>(m_Image));
-        else if (m_Pack)
-            m_Pack->ReleaseFile(m_Image);
+        else if (m_Source)
+            m_Source->ReleaseFile(m_Image);
     }
     m_Image = nullptr;
     m_Size = 0;
     m_Owned = false;
-    m_Pack = nullptr;
+    m_Source = nullptr;
 }
 
-void CStringTable::Adopt(const void* image, size_t size, bool owned, core::CGamePack* pack)
+void CStringTable::Adopt(const void* image, size_t size, bool owned, IFileSource* source)
 {
     Free();
     // Strings are read as 16-bit units: an image at an odd address (possible inside the pack) is
@@ -141,49 +141,54 @@ void CStringTable::Adopt(const void* image, size_t size, bool owned, core::CGame
         void* copy = std::malloc(size);
         if (!copy) return;
         std::memcpy(copy, image, size);
-        if (pack) pack->ReleaseFile(image);
+        if (source) source->ReleaseFile(image);
         image = copy;
         owned = true;
-        pack = nullptr;
+        source = nullptr;
     }
     m_Image = static_cast<const uint8_t*>(image);
     m_Size = size;
     m_Owned = owned;
-    m_Pack = pack;
+    m_Source = source;
 }
 
 void CStringTable::Load()
 {
-    Load(core::CGamePack::Instance());
+    if (IFileSource* source = GetDataFileSource()) {
+        Load(*source);
+        return;
+    }
+    Free();
+    diag::CLog::Instance().Write("StringTable", diag::LogError, "Failed to load StringTable data");
 }
 
-void CStringTable::Load(core::CGamePack& pack)
+void CStringTable::Load(IFileSource& source)
 {
     Free();
     uint32_t size = 0;
     const char* magic = kStringTableDumpMagic;
-    const void* data = pack.ReadFile("properties/strings.bindump", &size);
+    const void* data = source.ReadFile("properties/strings.bindump", &size);
     if (!data) {
         magic = kStringTableMagic;
-        data = pack.ReadFile("properties/strings.xml.bin_utf16le", &size);
+        data = source.ReadFile("properties/strings.xml.bin_utf16le", &size);
     }
     if (data) {
         if (IsValidImage(data, size, magic)) {
-            Adopt(data, size, false, &pack);
+            Adopt(data, size, false, &source);
             return;
         }
         ReportCorrupted();
-        pack.ReleaseFile(data);
+        source.ReleaseFile(data);
     }
 
-    data = pack.ReadFile("properties/strings.xml", &size);
+    data = source.ReadFile("properties/strings.xml", &size);
     if (!data) {
         diag::CLog::Instance().Write("StringTable", diag::LogError, "Failed to load StringTable data");
         return;
     }
     if (!LoadXml(static_cast<const char*>(data), size))
         diag::CLog::Instance().Write("StringTable", diag::LogError, "Failed to load StringTable data");
-    pack.ReleaseFile(data);
+    source.ReleaseFile(data);
 }
 
 bool CStringTable::LoadXml(const char* data, size_t size)

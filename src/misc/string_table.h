@@ -3,11 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace qz::core {
-class CGamePack;
-}
-
 namespace qz::misc {
+
+class IFileSource;
 
 // Image layout shared by the loader and the dump writer (little-endian): magic, count, an index
 // of {id, offset} sorted by id, then each string as UTF-16 (or UTF-32 in the twin) ended by a zero.
@@ -37,9 +35,11 @@ public:
     CStringTable& operator=(const CStringTable&) = delete;
 
     // properties/strings.bindump, else properties/strings.xml.bin_utf16le, else properties/strings.xml,
-    // all through the game pack. A binary form that fails its checks is reported and the XML used.
+    // all through the file source (the game pack). A binary form that fails its checks is reported
+    // and the XML used. A binary table is used in place: the source must outlive it.
+    void Load(IFileSource& source);
+    // Load through the data-file source (misc/file_source.h: the game pack in the program).
     void Load();
-    void Load(core::CGamePack& pack);
     // Builds the table from strings.xml text; false when it is not XML.
     bool LoadXml(const char* data, size_t size);
     // Copies a binary image after checking it; false (nothing changed) when it is not a valid table.
@@ -63,12 +63,12 @@ public:
     size_t GetImageSize() const { return m_Size; }
 
 private:
-    void Adopt(const void* image, size_t size, bool owned, core::CGamePack* pack);
+    void Adopt(const void* image, size_t size, bool owned, IFileSource* source);
 
     const uint8_t* m_Image = nullptr;
     size_t m_Size = 0;
     bool m_Owned = false;
-    core::CGamePack* m_Pack = nullptr; // lender of a borrowed image
+    IFileSource* m_Source = nullptr; // lender of a borrowed image
 };
 
 // A source text with "$" references and its translation, made when the source is set.

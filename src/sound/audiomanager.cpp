@@ -9,6 +9,7 @@
 #include "misc/atomic_file.h"
 #include "platforms/os/clock.h"
 #include "sound/openalpool/openalpool.h"
+#include "sound/poolservices.h"
 #include "sound/sounddecls.h"
 #include "sound/soundmessage.h"
 
@@ -33,6 +34,7 @@ CAudioManager::CAudioManager(CTimeManager& time, bool openAudio)
 {
     m_TimerGroup = time.AttachGroupTimer(TimerName("AudioManager"), time.GetRootGroup());
     if (openAudio) {
+        sound::InstallPoolServices(); // before the pool's channels are made
         m_AudioAvailable = sound::InitOpenAL(true);
         m_OpenedAudio = true;
     }

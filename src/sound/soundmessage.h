@@ -1,16 +1,10 @@
 #pragma once
-// What the sound classes need from the rest of the framework, in one place: the message box and
-// the application clock.
+// What the sound classes need from the rest of the framework, in one place: the message box
+// (kept by the OpenAL pool, which raises most of them) and the application clock.
+#include "sound/openalpool/poolmessage.h"
 
 namespace qz::sound {
 
-// The thread that may show boxes (the one that opened OpenAL first).
-void SetMessageThread();
-// A box the user must see. On another thread (the streaming thread or a device change, which
-// hold the pool and channel locks) the exact text is logged at once and the box waits for
-// ShowPendingMessages on the main thread, so no lock is held while a box is open.
-void ShowMessage(const char* caption, const char* text);
-void ShowPendingMessages();
 // The application time in milliseconds.
 int ApplicationTimeMs();
 

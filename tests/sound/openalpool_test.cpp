@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -13,8 +14,9 @@
 #include "platforms/al/devicewatcher.h"
 #include "platforms/al/openal.h"
 #include "platforms/os/message_box.h"
-#include "sound/devicechangenotifier.h"
-#include "sound/soundmessage.h"
+#include "sound/openalpool/devicechangenotifier.h"
+#include "sound/openalpool/poolmessage.h"
+#include "sound/poolservices.h"
 
 using namespace qz::sound;
 
@@ -61,6 +63,7 @@ protected:
         qz::al::UseLoopbackDevice(true, 44100);
         qz::os::SetMessageBoxHook(&RecordBox);
         g_Boxes.clear();
+        InstallPoolServices(); // the Ogg Vorbis decoder for the channels
         SetPoolClock(&TestClock);
         ASSERT_TRUE(InitOpenAL(true));
         ASSERT_NE(GetPool(), nullptr);
@@ -99,6 +102,75 @@ protected:
 };
 
 } // namespace
+
+namespace {
+
+// One second of a loud mono square wave at 8 kHz, whatever the path; "missing" is not there.
+class SquareDecoder : public IChannelDecoder {
+public:
+    bool Open(const char* path) override
+    {
+        m_Open = std::string(path) != "missing";
+        m_Frame = 0;
+        return m_Open;
+    }
+    void Close() override { m_Open = false; }
+    bool IsOpen() const override { return m_Open; }
+    bool IsAtEnd() const override { return m_Frame >= kFrames; }
+    bool Rewind() override
+    {
+        m_Frame = 0;
+        return true;
+    }
+    size_t Read(void* out, size_t bytes) override
+    {
+        const size_t n = std::min(bytes / 2, size_t(kFrames - m_Frame));
+        auto* samples = static_cast<int16_t*>(out);
+        for (size_t i = 0; i < n; ++i, ++m_Frame)
+            samples[i] = (m_Frame / 8) % 2 ? 12000 : -12000;
+        return n * 2;
+    }
+    bool SeekTime(double seconds) override
+    {
+        m_Frame = std::min(int(seconds * 8000), kFrames);
+        return true;
+    }
+    int GetRate() const override { return 8000; }
+    bool IsStereo() const override { return false; }
+    double GetDuration() const override { return 1.0; }
+
+private:
+    static constexpr int kFrames = 8000;
+    bool m_Open = false;
+    int m_Frame = 0;
+};
+
+std::unique_ptr<IChannelDecoder> MakeSquare(unsigned) { return std::make_unique<SquareDecoder>(); }
+
+} // namespace
+
+TEST_F(OpenALPool, ChannelsStreamFromTheInstalledDecoder)
+{
+    // Without a decoder a pool's channels open nothing.
+    ShutdownOpenAL(true);
+    SetChannelDecoderFactory(nullptr);
+    ASSERT_TRUE(InitOpenAL(true));
+    EXPECT_EQ(GetPool()->AllocateChannel(kTone), nullptr);
+    EXPECT_TRUE(g_Boxes.empty());
+
+    // Any decoder will do: the pool knows no file format.
+    ShutdownOpenAL(true);
+    SetChannelDecoderFactory(&MakeSquare);
+    ASSERT_TRUE(InitOpenAL(true));
+    EXPECT_EQ(GetPool()->AllocateChannel("missing"), nullptr);
+    COpenALChannel* channel = GetPool()->AllocateChannel("square");
+    ASSERT_NE(channel, nullptr);
+    EXPECT_NEAR(channel->GetDuration(), 1.0, 1e-9);
+    channel->Start();
+    EXPECT_EQ(Silent(Render(0.5)), 0u);
+    EXPECT_NEAR(channel->GetPosition(), 0.5, 0.05);
+    GetPool()->ReleaseChannel(channel);
+}
 
 TEST_F(OpenALPool, StreamingKeepsBuffersQueuedAndCountsPosition)
 {
@@ -252,6 +324,7 @@ TEST_F(OpenALPool, TheWatcherDrivesTheDeviceChange)
 
 TEST(OpenALPoolNullDevice, OpensTheSystemDeviceAndStreams)
 {
+    InstallPoolServices();
     ASSERT_TRUE(InitOpenAL(true));
     EXPECT_TRUE(GetPool()->IsThreadRunning());
     qz::fixtures::OggTone tone;

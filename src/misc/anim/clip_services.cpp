@@ -5,25 +5,25 @@
 #include "core/time_manager.h"
 #include "graphics/font_manager.h"
 #include "graphics/text_render.h"
-#include "sound/audiomanager.h"
 
 namespace qz::misc::anim {
 
 namespace {
 
-class AudioManagerSounds : public IClipSounds {
+// No sound system: no cue starts and no sound is known (the audio manager's answers for a sound
+// type that is not declared).
+class SilentSounds : public IClipSounds {
 public:
-    static core::CAudioManager& Audio() { return core::CAudioManager::Instance(); }
-    uint32_t Play(const StringA88& id) override { return Audio().Play(id, -2, -2, -2, -2, -2); }
-    int GetTypeRepeatCount(const StringA88& id) override { return Audio().GetTypeRepeatCount(id); }
-    double GetLength(const StringA88& id) override { return Audio().GetLength(id); }
-    double GetLengthById(uint32_t handle) override { return Audio().GetLengthById(handle); }
-    bool IsSound(uint32_t handle) override { return Audio().IsSound(handle); }
-    void Stop(uint32_t handle) override { Audio().Stop(handle, 0); }
-    void SetPosition(uint32_t handle, float seconds) override { Audio().SetPosition(handle, seconds); }
-    void Pause(uint32_t handle, bool pause) override { Audio().PauseById(handle, pause); }
-    void SetVolume(uint32_t handle, float volume) override { Audio().SetVolume(handle, volume, 0, 0); }
-    float GetMaxVolume(uint32_t handle) override { return Audio().GetMaxVolume(handle); }
+    uint32_t Play(const StringA88&) override { return 0; }
+    int GetTypeRepeatCount(const StringA88&) override { return 0; }
+    double GetLength(const StringA88&) override { return 0.0; }
+    double GetLengthById(uint32_t) override { return 0.0; }
+    bool IsSound(uint32_t) override { return false; }
+    void Stop(uint32_t) override {}
+    void SetPosition(uint32_t, float) override {}
+    void Pause(uint32_t, bool) override {}
+    void SetVolume(uint32_t, float) override {}
+    float GetMaxVolume(uint32_t) override { return 0.0f; }
 };
 
 // Fonts of the font manager, measured by a text renderer of our own (measuring draws nothing).
@@ -87,8 +87,8 @@ core::CTimeManager& ClipTime()
 
 IClipSounds& ClipSounds()
 {
-    static AudioManagerSounds audio;
-    return g_Sounds ? *g_Sounds : audio;
+    static SilentSounds silent;
+    return g_Sounds ? *g_Sounds : silent;
 }
 
 IClipText& ClipText()

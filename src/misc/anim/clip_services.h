@@ -16,7 +16,9 @@ class CFont;
 namespace qz::misc::anim {
 
 // What clip objects ask of the sound system: sound cues by sound type name and live sounds by
-// handle. The default goes to the audio manager; tests hand in their own.
+// handle. anim does not use the sound module: the application installs the implementation over
+// the audio manager (app/engine_bridges.h), tests hand in their own; without one, clips are
+// silent.
 class IClipSounds {
 public:
     virtual ~IClipSounds() = default;
@@ -49,7 +51,7 @@ public:
 };
 
 // The clock, sounds and text services every clip object uses. Null restores the default (the
-// process-wide time manager, the audio manager, the font manager).
+// process-wide time manager, no sound, the font manager).
 void SetClipTimeManager(core::CTimeManager* time);
 void SetClipSounds(IClipSounds* sounds);
 void SetClipText(IClipText* text);

@@ -1,14 +1,17 @@
 #include "sound/openalpool/openalchannel.h"
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
-#include "sound/oggvorbisstream.h"
 #include "sound/openalpool/openalpool.h"
 
 namespace qz::sound {
 
 namespace {
+
+// Read on the device-change thread too, when a channel gets its objects back.
+std::atomic<ChannelDecoderFactory> g_DecoderFactory{nullptr};
 
 double BlockSeconds(int bytes, bool stereo, int rate)
 {
@@ -18,6 +21,8 @@ double BlockSeconds(int bytes, bool stereo, int rate)
 }
 
 } // namespace
+
+void SetChannelDecoderFactory(ChannelDecoderFactory factory) { g_DecoderFactory = factory; }
 
 COpenALChannel::COpenALChannel()
 {
@@ -36,8 +41,10 @@ COpenALChannel::~COpenALChannel()
 
 void COpenALChannel::CreateObjects()
 {
-    if (!m_Decoder)
-        m_Decoder = std::make_unique<COggVorbisStream>(kBlockBytes);
+    if (!m_Decoder) {
+        if (const ChannelDecoderFactory factory = g_DecoderFactory.load())
+            m_Decoder = factory(kBlockBytes);
+    }
     if (m_HasAlObjects || !al::HasContext())
         return;
     m_Source = al::GenSource();

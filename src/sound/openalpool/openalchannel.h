@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 
 #include "misc/threading.h"
@@ -6,10 +7,34 @@
 
 namespace qz::sound {
 
-class COggVorbisStream;
+// What a channel streams from: one file at a time, decoded into interleaved signed 16-bit PCM
+// (one or two channels). The sound module's Ogg Vorbis decoder is the one the program installs.
+class IChannelDecoder {
+public:
+    virtual ~IChannelDecoder() = default;
+    // Reads the data file; false when it is missing or not a stream this decoder plays.
+    virtual bool Open(const char* path) = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+    virtual bool IsAtEnd() const = 0;
+    virtual bool Rewind() = 0;
+    // Decodes up to `bytes` bytes (whole frames) into `out`.
+    virtual size_t Read(void* out, size_t bytes) = 0;
+    virtual bool SeekTime(double seconds) = 0;
+    virtual int GetRate() const = 0;
+    virtual bool IsStereo() const = 0;
+    // Seconds.
+    virtual double GetDuration() const = 0;
+};
+
+// Makes the decoder of one channel; `blockBytes` is the most one Read is asked for.
+using ChannelDecoderFactory = std::unique_ptr<IChannelDecoder> (*)(unsigned blockBytes);
+// Channels made (or given OpenAL objects again) after this get their decoders from `factory`;
+// without one a channel has no decoder and opens nothing. Install it before the pool is made.
+void SetChannelDecoderFactory(ChannelDecoderFactory factory);
 
 // One streaming voice: an OpenAL source fed by four buffers used as a ring, refilled from one
-// Ogg Vorbis decoder. Busy while the decoder holds a file.
+// decoder. Busy while the decoder holds a file.
 class COpenALChannel {
 public:
     enum State { Playing = 0, Paused = 1, Stopped = 2 };
@@ -55,7 +80,7 @@ private:
     void SeekLocked(double seconds);
     double GetPositionLocked();
 
-    std::unique_ptr<COggVorbisStream> m_Decoder;
+    std::unique_ptr<IChannelDecoder> m_Decoder;
     al::BufferId m_Buffers[kBufferCount] = {0, 0, 0, 0};
     int m_RingIndex = -1;
     al::SourceId m_Source = 0;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "diag/log.h"
-#include "sound/devicechangenotifier.h"
-#include "sound/soundmessage.h"
+#include "sound/openalpool/devicechangenotifier.h"
+#include "sound/openalpool/poolmessage.h"
 
 namespace qz::sound {
 
@@ -42,9 +42,8 @@ void SetPoolClock(PoolClock clock) { g_Clock = clock; }
 
 int PoolTimeMs()
 {
-    if (g_Clock)
-        return g_Clock();
-    return ApplicationTimeMs();
+    const PoolClock clock = g_Clock;
+    return clock ? clock() : 0;
 }
 
 COpenALPool::COpenALPool()

@@ -51,11 +51,13 @@ void CreatePool();
 void DestroyPool();
 
 // Each OpenAL call is followed by one of these: false and the box "OpenAL error" (or "OpenAL ALC
-// error") with the error text, file and line. Off the main thread the box is deferred (soundmessage.h).
+// error") with the error text, file and line. Off the main thread the box is deferred (poolmessage.h).
 bool CheckAlError(const char* file, int line);
 bool CheckAlcError(const char* file, int line);
 
-// Milliseconds of application time, for carrying playback across a device change.
+// Milliseconds of application time, for carrying playback across a device change: the sound
+// module installs the application clock. Without a clock the time stands still (a device change
+// resumes a sound where it was).
 using PoolClock = int (*)();
 void SetPoolClock(PoolClock clock);
 int PoolTimeMs();

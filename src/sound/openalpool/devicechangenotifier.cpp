@@ -1,4 +1,4 @@
-#include "sound/devicechangenotifier.h"
+#include "sound/openalpool/devicechangenotifier.h"
 
 #include "platforms/al/devicewatcher.h"
 

@@ -1,5 +1,6 @@
 // A sound attached to a Theora video follows the video's clock: endless while the video loops,
-// paused with it, moved with MoveToTime, and stopped when the video is released or replaced.
+// paused with it, moved with MoveToTime, and stopped when the video is released or replaced;
+// through the application's bridge to the audio manager (graphics itself has no sound).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,8 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/engine_bridges.h"
 #include "core/time_manager.h"
-#include "device_test_helpers.h"
+#include "graphics/device_test_helpers.h"
 #include "fixtures/oggwriter.h"
 #include "fixtures/theorawriter.h"
 #include "graphics/opaque_video.h"
@@ -47,6 +49,7 @@ TEST(TheoraVideoSoundTest, AttachedSoundFollowsTheVideo)
     sound::CSoundDecls decls;
     ASSERT_TRUE(decls.Load());
     audio.LoadSoundTypes(decls);
+    core::InstallEngineBridges();
 
     core::CTimeManager time([] { return 0.0; });
     {
@@ -81,6 +84,7 @@ TEST(TheoraVideoSoundTest, AttachedSoundFollowsTheVideo)
         audio.Update();
         EXPECT_FALSE(audio.IsSound(second));
     }
+    core::RemoveEngineBridges();
     audio.StopAll(0.0f);
     audio.Update();
     qz::os::SetMessageBoxHook(nullptr);
