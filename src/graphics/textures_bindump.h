@@ -25,6 +25,7 @@ public:
 
     // The dump file when present (checked whole before use), otherwise built from the XML.
     bool Load();
+    // Builds the dump from an XML file read through the game pack (textures_xml_builder.h).
     bool ParseXml(const char* path);
     // Takes a dump image from memory (not owned; it must outlive this holder). Checked as Load does.
     bool Attach(const void* data, size_t size);

@@ -157,7 +157,8 @@ public:
     bool SaveBindump() const;
     bool SaveBindumpAs(const std::string& path) const;
     const ClipRecord* FindClip(const StringA88& name) const;
-    // Parses one XML description file (memory-mapped from disk) into the map.
+    // Parses one XML description file (memory-mapped from disk) into the map. The XML builder
+    // (clips_xml_builder.h) does the parsing and the image building for these three.
     static bool LoadClipFile(const std::u16string& path, ClipMap& map);
     // Parses description text; `source` names it in log lines.
     static void ParseClipXml(const char* data, size_t size, ClipMap& map, const char* source);
