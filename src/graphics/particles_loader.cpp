@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/game_pack.h"
+#include "core/pack_bytes.h"
 #include "diag/log.h"
 #include "diag/message.h"
 #include "misc/atomic_file.h"
@@ -151,21 +152,6 @@ bool ParseMappedFile(const char* path, std::vector<ParticleDescription>& list)
     return true;
 }
 
-// Puts an owned copy of the bytes in `block` (which may hold them until then); false when there
-// is no memory for it, with `block` untouched.
-bool TakeCopy(core::CFileData& block, const void* data, size_t size)
-{
-    void* copy = std::malloc(size);
-    if (!copy)
-        return false;
-    std::memcpy(copy, data, size);
-    block.Release();
-    block.Data = copy;
-    block.Size = uint32_t(size);
-    block.Owned = true;
-    return true;
-}
-
 } // namespace
 
 void ParticleDescription::MakeDefault(ParticleDescription& out)
@@ -181,24 +167,20 @@ CParticlesLoader& CParticlesLoader::Instance()
     return *instance;
 }
 
-CParticlesLoader::~CParticlesLoader()
-{
-    m_Block.Release();
-}
+CParticlesLoader::~CParticlesLoader() = default;
 
 uint32_t CParticlesLoader::GetCount() const
 {
-    if (!m_Block.Data)
+    if (m_Block.Empty())
         return 0;
-    return static_cast<const ParticlesDumpHeader*>(m_Block.Data)->Count;
+    return reinterpret_cast<const ParticlesDumpHeader*>(m_Block.Data())->Count;
 }
 
 const ParticleDescription* CParticlesLoader::GetRecords() const
 {
-    if (!m_Block.Data)
+    if (m_Block.Empty())
         return nullptr;
-    return reinterpret_cast<const ParticleDescription*>(static_cast<const uint8_t*>(m_Block.Data) +
-                                                         sizeof(ParticlesDumpHeader));
+    return reinterpret_cast<const ParticleDescription*>(m_Block.Data() + sizeof(ParticlesDumpHeader));
 }
 
 bool CParticlesLoader::CheckDump(const void* data, size_t size)
@@ -223,12 +205,14 @@ bool CParticlesLoader::CheckDump(const void* data, size_t size)
 
 bool CParticlesLoader::Load()
 {
-    m_Block.Release();
+    m_Block.Reset();
 
     core::CGamePack& pack = core::CGamePack::Instance();
-    if (pack.FileExists(kDumpPath) && pack.ReadFile(kDumpPath, m_Block)) {
-        const void* data = m_Block.Data;
-        const size_t size = m_Block.Size;
+    if (pack.FileExists(kDumpPath))
+        m_Block = core::ReadPackBytes(pack, kDumpPath);
+    if (!m_Block.Empty()) {
+        const void* data = m_Block.Data();
+        const size_t size = m_Block.Size();
         if (!CheckDump(data, size)) {
             uint32_t first = 0;
             if (size >= 4)
@@ -237,17 +221,16 @@ bool CParticlesLoader::Load()
                                       "'properties/particles.bindump' has wrong format version or is corrupted.\n"
                                       "Supported format: %i, format in bindump: %i",
                                       FormatVersion, int(first >> 24));
-            m_Block.Release();
+            m_Block.Reset();
             return true;
         }
         // Records are read in place; a pack entry that is not aligned for them gets a copy.
-        if (reinterpret_cast<uintptr_t>(data) % alignof(ParticleDescription) != 0 && !TakeCopy(m_Block, data, size)) {
+        if (!m_Block.Align(alignof(ParticleDescription))) {
             Log().Write("particle", diag::LogError, "out of memory for %s", kDumpPath);
-            m_Block.Release();
+            m_Block.Reset();
         }
         return true;
     }
-    m_Block = core::CFileData();
     LoadXml();
     return true;
 }
@@ -269,7 +252,7 @@ void CParticlesLoader::LoadXml()
 
 void CParticlesLoader::LoadXmlData(const void* data, size_t size)
 {
-    m_Block.Release();
+    m_Block.Reset();
     std::vector<ParticleDescription> list;
     ParseFile(data, size, list);
     BuildBlock(list);
@@ -277,8 +260,11 @@ void CParticlesLoader::LoadXmlData(const void* data, size_t size)
 
 bool CParticlesLoader::LoadDumpData(const void* data, size_t size)
 {
-    m_Block.Release();
-    return size <= UINT32_MAX && CheckDump(data, size) && TakeCopy(m_Block, data, size);
+    m_Block.Reset();
+    if (size > UINT32_MAX || !CheckDump(data, size))
+        return false;
+    m_Block = misc::CDumpBytes::Copy(data, size);
+    return !m_Block.Empty();
 }
 
 void CParticlesLoader::BuildBlock(std::vector<ParticleDescription>& list)
@@ -302,18 +288,16 @@ void CParticlesLoader::BuildBlock(std::vector<ParticleDescription>& list)
     std::memcpy(block, &header, sizeof header);
     if (!list.empty())
         std::memcpy(block + sizeof header, list.data(), list.size() * sizeof(ParticleDescription));
-    m_Block.Data = block;
-    m_Block.Size = uint32_t(bytes);
-    m_Block.Owned = true;
+    m_Block = misc::CDumpBytes::Adopt(block, bytes);
 }
 
 bool CParticlesLoader::SaveBindump()
 {
-    if (!m_Block.Data || !m_Block.Owned)
+    if (m_Block.Empty() || !m_Block.IsOwned())
         return false;
     const std::string path = os::ResolvePath("properties\\particles.bindump");
     misc::CAtomicFile file;
-    if (!file.Open(path) || !file.Write(m_Block.Data, m_Block.Size) || !file.Commit()) {
+    if (!file.Open(path) || !file.Write(m_Block.Data(), m_Block.Size()) || !file.Commit()) {
         Log().Write("particle", diag::LogError, "cannot write %s", path.c_str());
         return false;
     }

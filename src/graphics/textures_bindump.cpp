@@ -4,12 +4,13 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "core/game_pack.h"
+#include "core/pack_bytes.h"
 #include "diag/log.h"
 #include "graphics/textures_xml_builder.h"
 #include "misc/atomic_file.h"
-#include "misc/imagelib/imagefile.h"
 
 namespace qz::core {
 
@@ -84,14 +85,7 @@ CTexturesBindump::~CTexturesBindump() { Release(); }
 
 void CTexturesBindump::Release()
 {
-    if (m_Owned)
-        std::free(const_cast<uint8_t*>(m_Data));
-    else if (m_FromPack)
-        misc::imagelib::CImageFile::ReleaseData(m_Data);
-    m_Data = nullptr;
-    m_Size = 0;
-    m_Owned = false;
-    m_FromPack = false;
+    m_Bytes.Reset();
     m_Built = false;
 }
 
@@ -175,33 +169,23 @@ bool CTexturesBindump::Validate(const uint8_t* data, size_t size) const
     return true;
 }
 
-bool CTexturesBindump::TakeFile(const void* data, size_t size, bool fromPack)
+bool CTexturesBindump::TakeFile(misc::CDumpBytes bytes)
 {
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    if (!bytes || size < 4 || std::memcmp(bytes, kTexturesBindumpMagic, 4) != 0) {
-        LogRevision(bytes && size >= 4 ? bytes[3] : 0);
+    const uint8_t* raw = bytes.Data();
+    const size_t size = bytes.Size();
+    if (!raw || size < 4 || std::memcmp(raw, kTexturesBindumpMagic, 4) != 0) {
+        LogRevision(raw && size >= 4 ? raw[3] : 0);
         return false;
     }
+    const uint8_t revision = raw[3];
     // Records are read in place and need 4-byte alignment; a pack entry may not give it.
-    uint8_t* copy = nullptr;
-    if (reinterpret_cast<uintptr_t>(bytes) % 4 != 0) {
-        copy = static_cast<uint8_t*>(std::malloc(size));
-        if (!copy)
-            return false;
-        std::memcpy(copy, bytes, size);
-    }
-    const uint8_t* use = copy ? copy : bytes;
-    if (size < sizeof(TexturesBindumpHeader) || !Validate(use, size)) {
-        LogRevision(bytes[3]);
-        std::free(copy);
+    if (!bytes.Align(4))
+        return false;
+    if (size < sizeof(TexturesBindumpHeader) || !Validate(bytes.Data(), size)) {
+        LogRevision(revision);
         return false;
     }
-    if (copy && fromPack)
-        misc::imagelib::CImageFile::ReleaseData(bytes);
-    m_Data = use;
-    m_Size = size;
-    m_Owned = copy != nullptr;
-    m_FromPack = fromPack && !copy;
+    m_Bytes = std::move(bytes);
     m_Built = false;
     return true;
 }
@@ -209,19 +193,19 @@ bool CTexturesBindump::TakeFile(const void* data, size_t size, bool fromPack)
 bool CTexturesBindump::Attach(const void* data, size_t size)
 {
     Release();
-    return TakeFile(data, size, false);
+    return TakeFile(misc::CDumpBytes::Borrow(data, size));
 }
 
 bool CTexturesBindump::Load()
 {
     Release();
-    misc::imagelib::CImageFile file;
-    if (core::CGamePack::Instance().FileExists(kDumpPath) && file.Open(kDumpPath)) {
-        // The file stays where the pack put it (a mapping) for the rest of the run.
-        if (!TakeFile(file.Data(), file.Size(), true))
-            return false;
-        file.Detach(); // kept, or already given back when it had to be copied
-        return true;
+    CGamePack& pack = CGamePack::Instance();
+    if (pack.FileExists(kDumpPath)) {
+        // The file stays where the pack put it (a mapping) for the rest of the run, unless it had
+        // to be copied.
+        misc::CDumpBytes file = ReadPackBytes(pack, kDumpPath);
+        if (!file.Empty())
+            return TakeFile(std::move(file));
     }
     return ParseXml(kXmlPath);
 }
@@ -229,17 +213,13 @@ bool CTexturesBindump::Load()
 bool CTexturesBindump::ParseXml(const char* path)
 {
     Release();
-    misc::imagelib::CImageFile file;
-    if (!path || !file.Open(path))
+    const misc::CDumpBytes xml = ReadPackBytes(CGamePack::Instance(), path);
+    if (xml.Empty())
         return false;
-    size_t size = 0;
-    uint8_t* image = BuildTexturesDump(reinterpret_cast<const char*>(file.Data()), file.Size(), path, size);
-    if (!image)
+    misc::CDumpBytes image = BuildTexturesDump(reinterpret_cast<const char*>(xml.Data()), xml.Size(), path);
+    if (image.Empty())
         return false;
-    m_Data = image;
-    m_Size = size;
-    m_Owned = true;
-    m_FromPack = false;
+    m_Bytes = std::move(image);
     m_Built = true;
     return true;
 }
@@ -248,10 +228,10 @@ bool CTexturesBindump::Save() const { return SaveAs(kDumpPath); }
 
 bool CTexturesBindump::SaveAs(const std::string& path) const
 {
-    if (!m_Built || !m_Data)
+    if (!m_Built || m_Bytes.Empty())
         return false;
     misc::CAtomicFile file;
-    return file.Open(path) && file.Write(m_Data, m_Size) && file.Commit();
+    return file.Open(path) && file.Write(m_Bytes.Data(), m_Bytes.Size()) && file.Commit();
 }
 
 bool DumpTextures()

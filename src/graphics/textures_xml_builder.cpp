@@ -395,9 +395,8 @@ void OnElementEnd(void* context, misc::XmlStackEntry* stack, int depth)
 
 } // namespace
 
-uint8_t* BuildTexturesDump(const char* xml, size_t xmlSize, const char* source, size_t& imageSize)
+misc::CDumpBytes BuildTexturesDump(const char* xml, size_t xmlSize, const char* source)
 {
-    imageSize = 0;
     Builder b;
     b.xmlPath = source;
     misc::ParseXml(xml, xmlSize, &b, OnElementStart, OnAttribute, nullptr, OnElementEnd, nullptr);
@@ -428,13 +427,13 @@ uint8_t* BuildTexturesDump(const char* xml, size_t xmlSize, const char* source, 
         diag::CLog::Instance().Write(kChannel, diag::LogError,
                                      "\"%s\": the texture descriptions need %llu bytes, more than %u", source,
                                      static_cast<unsigned long long>(total), unsigned(CTexturesBindump::kScratchSize));
-        return nullptr;
+        return misc::CDumpBytes();
     }
     auto groupOffset = [&](int g) { return g < 0 ? 0u : uint32_t(surfacesEnd + size_t(g) * sizeof(TextureGroupInfo)); };
 
     auto* out = static_cast<uint8_t*>(std::calloc(1, size_t(total)));
     if (!out)
-        return nullptr;
+        return misc::CDumpBytes();
     TexturesBindumpHeader header;
     std::memcpy(header.Magic, kTexturesBindumpMagic, 4);
     header.SurfaceCount = uint32_t(b.surfaces.size());
@@ -466,8 +465,7 @@ uint8_t* BuildTexturesDump(const char* xml, size_t xmlSize, const char* source, 
         at += sizeof(TextureInfo) + img.parts.size() * sizeof(TexturePart);
         ++n;
     }
-    imageSize = size_t(total);
-    return out;
+    return misc::CDumpBytes::Adopt(out, size_t(total));
 }
 
 } // namespace qz::core

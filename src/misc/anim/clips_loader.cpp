@@ -1,9 +1,11 @@
 #include "misc/anim/clips_loader.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/game_pack.h"
+#include "core/pack_bytes.h"
 #include "diag/log.h"
 #include "diag/message.h"
 #include "misc/anim/clips_xml_builder.h"
@@ -131,16 +133,8 @@ CClipsLoader::~CClipsLoader()
 
 void CClipsLoader::Release()
 {
-    if (m_Pack && m_PackData) m_Pack->ReleaseFile(m_PackData);
-    m_Pack = nullptr;
-    m_PackData = nullptr;
-    delete[] m_Heap;
-    m_Heap = nullptr;
-    m_Copy.clear();
-    m_Copy.shrink_to_fit();
-    m_Data = nullptr;
-    m_Size = 0;
-    m_Owned = false;
+    m_Bytes.Reset();
+    m_Built = false;
 }
 
 bool CClipsLoader::IsValidImage(const void* data, size_t size)
@@ -163,8 +157,7 @@ bool CClipsLoader::Attach(const void* data, size_t size)
 {
     Release();
     if (!IsValidImage(data, size)) return false;
-    m_Data = static_cast<const uint8_t*>(data);
-    m_Size = size;
+    m_Bytes = CDumpBytes::Borrow(data, size);
     return true;
 }
 
@@ -176,34 +169,21 @@ bool CClipsLoader::Load()
 bool CClipsLoader::Load(core::CGamePack& pack)
 {
     Release();
-    uint32_t size = 0;
-    const void* file = pack.FileExists(kDumpPath) ? pack.ReadFile(kDumpPath, &size) : nullptr;
-    if (file) {
+    CDumpBytes file = pack.FileExists(kDumpPath) ? core::ReadPackBytes(pack, kDumpPath) : CDumpBytes();
+    if (!file.Empty()) {
         uint32_t magic = 0;
-        if (size >= 4) std::memcpy(&magic, file, 4);
-        const void* image = file;
-        if (reinterpret_cast<uintptr_t>(file) % 4) {
-            // Records hold floats read in place: an unaligned pack entry is read from a copy.
-            m_Copy.assign(static_cast<const uint8_t*>(file), static_cast<const uint8_t*>(file) + size);
-            image = m_Copy.data();
-        }
-        if (magic == kMagic && IsValidImage(image, size)) {
-            m_Data = static_cast<const uint8_t*>(image);
-            m_Size = size;
-            if (image == file) {
-                m_Pack = &pack;
-                m_PackData = file;
-            } else {
-                pack.ReleaseFile(file);
-            }
+        if (file.Size() >= 4) std::memcpy(&magic, file.Data(), 4);
+        // Records hold floats read in place: an unaligned pack entry is read from a copy.
+        if (!file.Align(4)) {
+            diag::CLog::Instance().Write(kChannel, diag::LogError, "Out of memory for '%s'", kDumpPath);
+        } else if (magic == kMagic && IsValidImage(file.Data(), file.Size())) {
+            m_Bytes = std::move(file);
         } else {
             // A dump whose records do not hold together is as unusable as one of another version.
             diag::message::ShowFormat("Error",
                                       "'properties/clips.bindump' has wrong format version or is corrupted.\n"
                                       "Supported format: %i, format in bindump: %i",
                                       kVersion, int(magic >> 24));
-            pack.ReleaseFile(file);
-            m_Copy.clear();
         }
     } else {
         ClipMap map;
@@ -227,9 +207,8 @@ bool CClipsLoader::Load(core::CGamePack& pack)
 void CClipsLoader::BuildImage(ClipMap& map)
 {
     Release();
-    m_Heap = BuildClipsImage(map, m_Size);
-    m_Data = m_Heap;
-    m_Owned = true;
+    m_Bytes = BuildClipsImage(map);
+    m_Built = true;
 }
 
 const CClipsLoader::ClipRecord* CClipsLoader::FindClip(const StringA88& name) const
@@ -240,7 +219,7 @@ const CClipsLoader::ClipRecord* CClipsLoader::FindClip(const StringA88& name) co
     int lo = 0, hi = int(count) - 1;
     while (lo <= hi) {
         const int mid = (lo + hi) / 2;
-        if (index[mid].name == name) return reinterpret_cast<const ClipRecord*>(m_Data + index[mid].offset);
+        if (index[mid].name == name) return reinterpret_cast<const ClipRecord*>(m_Bytes.Data() + index[mid].offset);
         if (StringA88::CompareElements(index[mid].name.c_str(), name.c_str()) > 0)
             hi = mid - 1;
         else
@@ -256,9 +235,9 @@ bool CClipsLoader::SaveBindump() const
 
 bool CClipsLoader::SaveBindumpAs(const std::string& path) const
 {
-    if (!m_Owned || !m_Data) return false;
+    if (!m_Built || m_Bytes.Empty()) return false;
     CAtomicFile file;
-    if (!file.Open(path) || !file.Write(m_Data, m_Size) || !file.Commit()) {
+    if (!file.Open(path) || !file.Write(m_Bytes.Data(), m_Bytes.Size()) || !file.Commit()) {
         diag::CLog::Instance().Write(kChannel, diag::LogError, "Can't write clips dump: '%s'", path.c_str());
         return false;
     }

@@ -429,11 +429,15 @@ bool ParseClipDescriptionFile(const std::u16string& path, CClipsLoader::ClipMap&
     return true;
 }
 
-uint8_t* BuildClipsImage(CClipsLoader::ClipMap& map, size_t& imageSize)
+CDumpBytes BuildClipsImage(CClipsLoader::ClipMap& map)
 {
     size_t size = sizeof(Header) + sizeof(IndexEntry) * map.size();
     for (const auto& entry : map) size += entry.second.size();
-    auto* image = new uint8_t[size]();
+    auto* image = static_cast<uint8_t*>(std::calloc(1, size));
+    if (!image) {
+        diag::CLog::Instance().Write(kChannel, diag::LogError, "Out of memory for %u clips", unsigned(map.size()));
+        return CDumpBytes();
+    }
     auto* header = reinterpret_cast<Header*>(image);
     header->magic = CClipsLoader::kMagic;
     header->count = 0;
@@ -453,8 +457,7 @@ uint8_t* BuildClipsImage(CClipsLoader::ClipMap& map, size_t& imageSize)
     std::sort(index, index + header->count, [](const IndexEntry& a, const IndexEntry& b) {
         return StringA88::CompareElements(a.name.c_str(), b.name.c_str()) < 0;
     });
-    imageSize = size;
-    return image;
+    return CDumpBytes::Adopt(image, size);
 }
 
 } // namespace qz::misc::anim

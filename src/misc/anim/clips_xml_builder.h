@@ -1,9 +1,9 @@
 #pragma once
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
 #include "misc/anim/clips_loader.h"
+#include "misc/dump_bytes.h"
 
 namespace qz::misc::anim {
 
@@ -13,8 +13,8 @@ namespace qz::misc::anim {
 void ParseClipDescriptions(const char* data, size_t size, CClipsLoader::ClipMap& map, const char* source);
 // The same for one description file, memory-mapped from disk; false (logged) when it cannot be read.
 bool ParseClipDescriptionFile(const std::u16string& path, CClipsLoader::ClipMap& map);
-// The store image of every record in the map: header, index sorted by id, then the records. The map
-// is emptied. The image is allocated with new[] (the caller deletes it); its size goes to imageSize.
-uint8_t* BuildClipsImage(CClipsLoader::ClipMap& map, size_t& imageSize);
+// The store image of every record in the map: header, index sorted by id, then the records (owned
+// by the result; empty when memory runs out). The map is emptied.
+CDumpBytes BuildClipsImage(CClipsLoader::ClipMap& map);
 
 } // namespace qz::misc::anim
