@@ -10,6 +10,7 @@
 #include <map>
 #include <strings.h>
 
+#include "misc/sorted_find.h"
 #include "misc/string_conversion.h"
 #include "misc/xml_reader.h"
 
@@ -244,29 +245,15 @@ bool ValidateFontImage(const void* data, size_t size, std::string* reason)
 const FontChar* FindFontGlyph(const void* image, uint16_t code)
 {
     if (!image) return nullptr;
-    const FontChar* first = FontGlyphs(image);
-    size_t lo = 0, hi = FontHeader(image)->GlyphCount;
-    while (lo < hi) {
-        const size_t mid = lo + (hi - lo) / 2;
-        if (first[mid].Code < code) lo = mid + 1;
-        else if (first[mid].Code > code) hi = mid;
-        else return &first[mid];
-    }
-    return nullptr;
+    return misc::SortedFind(FontGlyphs(image), FontHeader(image)->GlyphCount, code, &FontChar::Code);
 }
 
 int FindFontKerning(const void* image, const FontChar* glyph, uint16_t previous)
 {
     if (!image || !glyph || glyph->KerningCount == 0) return 0;
     const auto* k = reinterpret_cast<const KerningEntry*>(static_cast<const uint8_t*>(image) + glyph->KerningOffset);
-    size_t lo = 0, hi = glyph->KerningCount;
-    while (lo < hi) {
-        const size_t mid = lo + (hi - lo) / 2;
-        if (k[mid].Previous < previous) lo = mid + 1;
-        else if (k[mid].Previous > previous) hi = mid;
-        else return k[mid].Value;
-    }
-    return 0;
+    const KerningEntry* found = misc::SortedFind(k, glyph->KerningCount, previous, &KerningEntry::Previous);
+    return found ? found->Value : 0;
 }
 
 } // namespace qz::graphics

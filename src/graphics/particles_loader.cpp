@@ -14,6 +14,7 @@
 #include "diag/message.h"
 #include "misc/atomic_file.h"
 #include "misc/file_system.h"
+#include "misc/sorted_find.h"
 #include "core/mapped_file_table.h"
 #include "misc/xml_reader.h"
 #include "platforms/os/folders.h"
@@ -306,24 +307,7 @@ bool CParticlesLoader::SaveBindump()
 
 const ParticleDescription* CParticlesLoader::Find(const StringA88& id) const
 {
-    const uint32_t count = GetCount();
-    if (count == 0)
-        return nullptr;
-    const ParticleDescription* records = GetRecords();
-    int64_t lo = 0, hi = int64_t(count) - 1;
-    while (lo <= hi) {
-        const int64_t mid = (lo + hi) / 2;
-        const ParticleDescription& r = records[mid];
-        if (r.id == id)
-            return &r;
-        if (r.id > id)
-            hi = mid - 1;
-        else
-            lo = mid + 1;
-    }
-    if (lo < int64_t(count) && records[lo].id == id)
-        return &records[lo];
-    return nullptr;
+    return misc::SortedFind(GetRecords(), GetCount(), id, &ParticleDescription::id);
 }
 
 void CParticlesLoader::ParseParticle(ParticleDescription& d, std::string_view name, std::string_view value)

@@ -8,6 +8,7 @@
 #include "diag/log.h"
 #include "graphics/texture.h"
 #include "graphics/texture_info.h"
+#include "misc/sorted_find.h"
 
 namespace qz::core {
 
@@ -103,20 +104,7 @@ bool CTexturesAlpha::HitTestByName(const StringA88& id, int x, int y) const
     if (m_Bytes.Empty() || m_Count == 0)
         return false;
     const auto* entries = reinterpret_cast<const AlphaMaskEntry*>(m_Bytes.Data() + kHeaderSize);
-    const AlphaMaskEntry* found = nullptr;
-    int low = 0, high = int(m_Count) - 1;
-    while (low <= high) {
-        const int middle = (low + high) / 2;
-        const AlphaMaskEntry& e = entries[middle];
-        if (e.Id.Equals(id)) {
-            found = &e;
-            break;
-        }
-        if (std::strcmp(id.c_str(), e.Id.c_str()) < 0)
-            high = middle - 1;
-        else
-            low = middle + 1;
-    }
+    const AlphaMaskEntry* found = misc::SortedFind(entries, m_Count, id, &AlphaMaskEntry::Id);
     if (!found)
         return false;
     if (found->Uniform)

@@ -11,6 +11,7 @@
 #include "diag/log.h"
 #include "graphics/textures_xml_builder.h"
 #include "misc/atomic_file.h"
+#include "misc/sorted_find.h"
 
 namespace qz::core {
 
@@ -32,11 +33,6 @@ template <int N>
 bool StringIsSound(const String<char, N>& s)
 {
     return s.Length() < size_t(N) && s.c_str()[s.Length()] == 0 && s.CachedHash() != 0;
-}
-
-bool ByteLess(const char* a, const char* b)
-{
-    return std::strcmp(a, b) < 0; // strcmp compares as unsigned char
 }
 
 } // namespace
@@ -108,22 +104,7 @@ const TextureIndexEntry* CTexturesBindump::Index() const
 
 const TextureIndexEntry* CTexturesBindump::Find(const StringA88& id) const
 {
-    const uint32_t n = ImageCount();
-    if (n == 0)
-        return nullptr;
-    const TextureIndexEntry* index = Index();
-    int low = 0, high = int(n) - 1;
-    while (low <= high) {
-        const int middle = (low + high) / 2;
-        const TextureIndexEntry& e = index[middle];
-        if (e.Id.Equals(id))
-            return &e;
-        if (ByteLess(id.c_str(), e.Id.c_str()))
-            high = middle - 1;
-        else
-            low = middle + 1;
-    }
-    return nullptr;
+    return misc::SortedFind(Index(), ImageCount(), id, &TextureIndexEntry::Id);
 }
 
 bool CTexturesBindump::Validate(const uint8_t* data, size_t size) const

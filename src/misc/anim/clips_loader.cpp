@@ -11,6 +11,7 @@
 #include "misc/anim/clips_xml_builder.h"
 #include "misc/atomic_file.h"
 #include "misc/file_system.h"
+#include "misc/sorted_find.h"
 
 namespace qz::misc::anim {
 
@@ -215,17 +216,8 @@ const CClipsLoader::ClipRecord* CClipsLoader::FindClip(const StringA88& name) co
 {
     const uint32_t count = GetClipCount();
     if (!count || name.Empty()) return nullptr;
-    const IndexEntry* index = Index();
-    int lo = 0, hi = int(count) - 1;
-    while (lo <= hi) {
-        const int mid = (lo + hi) / 2;
-        if (index[mid].name == name) return reinterpret_cast<const ClipRecord*>(m_Bytes.Data() + index[mid].offset);
-        if (StringA88::CompareElements(index[mid].name.c_str(), name.c_str()) > 0)
-            hi = mid - 1;
-        else
-            lo = mid + 1;
-    }
-    return nullptr;
+    const IndexEntry* entry = SortedFind(Index(), count, name, &IndexEntry::name);
+    return entry ? reinterpret_cast<const ClipRecord*>(m_Bytes.Data() + entry->offset) : nullptr;
 }
 
 bool CClipsLoader::SaveBindump() const
