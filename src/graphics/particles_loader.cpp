@@ -14,6 +14,7 @@
 #include "diag/message.h"
 #include "misc/atomic_file.h"
 #include "misc/file_system.h"
+#include "misc/number_parse.h"
 #include "misc/sorted_find.h"
 #include "core/mapped_file_table.h"
 #include "misc/xml_reader.h"
@@ -62,14 +63,6 @@ float ParseFloat(const char* text)
 {
     const char* end;
     return ReadFloat(text, &end);
-}
-
-// Integers and packed colours: the 32-bit pattern of the decimal value, so both -1 and 4294967295
-// give opaque white, and a too long number never overflows.
-int32_t ParseInt(const char* text)
-{
-    const long long v = std::strtoll(text, nullptr, 10);
-    return int32_t(uint32_t(uint64_t(v)));
 }
 
 // sscanf("%f %f ...") semantics: the first number that does not read ends the list, and the
@@ -372,15 +365,16 @@ void CParticlesLoader::ParseParticle(ParticleDescription& d, std::string_view na
     } else if (name == "size") {
         ParseFloats(text, d.size, 5);
     } else if (name == "emiter_type") {
-        d.emiter_type = ParseInt(text);
+        // Integers and packed colours wrap to 32 bits: both -1 and 4294967295 give opaque white.
+        d.emiter_type = misc::ParseIntWrapping(text);
     } else if (name == "flags") {
-        d.flags = ParseInt(text);
+        d.flags = misc::ParseIntWrapping(text);
     } else if (name == "max_life_particles") {
-        d.max_life_particles = ParseInt(text);
+        d.max_life_particles = misc::ParseIntWrapping(text);
     } else {
         for (const ColorKey& k : colors)
             if (name == k.name) {
-                d.*k.field = Color(uint32_t(ParseInt(text)));
+                d.*k.field = Color(uint32_t(misc::ParseIntWrapping(text)));
                 return;
             }
         for (const FloatKey& k : floats)

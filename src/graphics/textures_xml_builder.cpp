@@ -13,6 +13,7 @@
 #include "graphics/pvr.h"
 #include "graphics/textures_bindump.h"
 #include "misc/imagelib/imagelib.h"
+#include "misc/number_parse.h"
 #include "misc/xml_reader.h"
 
 namespace qz::core {
@@ -69,16 +70,17 @@ void InitString(String<char, N>& s)
     s.UpdateHash();
 }
 
-long ToInt(const misc::XmlSpan& v)
+// The fields that take these numbers are narrower still and wrap them further.
+int32_t ToInt(const misc::XmlSpan& v)
 {
     std::string text(v.View());
-    return std::strtol(text.c_str(), nullptr, 10);
+    return misc::ParseIntWrapping(text.c_str());
 }
 
 // Comma- or blank-separated integers; at most max entries are kept.
-std::vector<long> ToList(const misc::XmlSpan& v, size_t max, bool& cut)
+std::vector<int32_t> ToList(const misc::XmlSpan& v, size_t max, bool& cut)
 {
-    std::vector<long> out;
+    std::vector<int32_t> out;
     std::string text(v.View());
     const char* p = text.c_str();
     cut = false;
@@ -87,8 +89,8 @@ std::vector<long> ToList(const misc::XmlSpan& v, size_t max, bool& cut)
             ++p;
         if (!*p)
             break;
-        char* end = nullptr;
-        long value = std::strtol(p, &end, 10);
+        const char* end = nullptr;
+        const int32_t value = misc::ParseIntWrapping(p, &end);
         if (end == p) { // not a number: skip the character
             ++p;
             continue;

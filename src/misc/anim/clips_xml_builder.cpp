@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -11,6 +9,7 @@
 
 #include "diag/log.h"
 #include "diag/message.h"
+#include "misc/number_parse.h"
 #include "misc/string_conversion.h"
 #include "misc/xml_reader.h"
 #include "platforms/os/mapped_file.h"
@@ -66,17 +65,11 @@ Poly<4> ParsePoly(const char* text)
     return p;
 }
 
-// Signed 32-bit decimal; out-of-range values clamp.
-int32_t ParseInt(const char* text)
-{
-    errno = 0;
-    const long long v = std::strtoll(text, nullptr, 10);
-    return int32_t(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
-}
-
+// Integers and packed colours are signed 32-bit decimals; out-of-range values clamp (so a colour
+// written as 4294967295 reads 0x7FFFFFFF).
 graphics::Color ParseColor(const char* text)
 {
-    return graphics::Color(uint32_t(ParseInt(text)));
+    return graphics::Color(uint32_t(ParseIntClamped(text)));
 }
 
 bool ParseBool(const char* text)
@@ -277,15 +270,15 @@ void ClipAttribute(CClipsLoader::ClipRecord& clip, std::string_view n, const cha
 
 void KeyPointAttribute(KeyPoint& kp, std::string_view n, const char* v)
 {
-    if (n == "t") kp.t = ParseInt(v);
+    if (n == "t") kp.t = ParseIntClamped(v);
     else if (n == "itpl") kp.itpl = ParseBool(v);
     else if (n == "p") kp.p = ParseVector(v);
     else if (n == "k") ParseFloats(v, &kp.k, 1);
     else if (n == "py") kp.py = ParsePoly(v);
     else if (n == "a") ParseFloats(v, &kp.a, 1);
     else if (n == "c") kp.c = ParseColor(v);
-    else if (n == "fl") kp.fl = uint32_t(ParseInt(v));
-    else if (n == "cf") kp.cf = uint32_t(ParseInt(v));
+    else if (n == "fl") kp.fl = uint32_t(ParseIntClamped(v));
+    else if (n == "cf") kp.cf = uint32_t(ParseIntClamped(v));
 }
 
 bool CommonAttribute(ObjectBase& o, std::string_view n, const char* v)
@@ -297,11 +290,11 @@ bool CommonAttribute(ObjectBase& o, std::string_view n, const char* v)
     else if (n == "a") ParseFloats(v, &o.a, 1);
     else if (n == "c") o.c = ParseColor(v);
     else if (n == "add_b") o.add_b = ParseBool(v);
-    else if (n == "flip") o.flip = uint32_t(ParseInt(v));
-    else if (n == "uflags") o.uflags = uint32_t(ParseInt(v));
+    else if (n == "flip") o.flip = uint32_t(ParseIntClamped(v));
+    else if (n == "uflags") o.uflags = uint32_t(ParseIntClamped(v));
     else if (n == "vis") o.vis = ParseBool(v);
-    else if (n == "at") o.at = uint32_t(ParseInt(v));
-    else if (n == "ad") o.ad = uint32_t(ParseInt(v));
+    else if (n == "at") o.at = uint32_t(ParseIntClamped(v));
+    else if (n == "ad") o.ad = uint32_t(ParseIntClamped(v));
     else if (n == "path") SetId(o.path, v);
     else return false;
     return true;
@@ -319,7 +312,7 @@ void TypeAttribute(ObjectBase& o, uint8_t* part, std::string_view n, const char*
     case CClipsLoader::TypeParticle: {
         auto* p = reinterpret_cast<ObjectBase::ParticlePart*>(part);
         if (n == "p_id") SetId(p->particleId, v);
-        else if (n == "adv_time") p->advTime = ParseInt(v);
+        else if (n == "adv_time") p->advTime = ParseIntClamped(v);
         else if (n == "fix_emit") p->fixEmit = ParseBool(v);
         else if (n == "scale") p->scale = ParseBool(v);
         break;
@@ -327,7 +320,7 @@ void TypeAttribute(ObjectBase& o, uint8_t* part, std::string_view n, const char*
     case CClipsLoader::TypeText: {
         auto* t = reinterpret_cast<ObjectBase::TextPart*>(part);
         if (n == "ft") SetId(t->font, v);
-        else if (n == "tx_fl") t->flags = uint32_t(ParseInt(v));
+        else if (n == "tx_fl") t->flags = uint32_t(ParseIntClamped(v));
         else if (n == "bnd") ParseFloats(v, &t->bounds.x, 4);
         else if (n == "bk") SetId(t->background, v);
         else if (n == "bk_c") t->backgroundColor = ParseColor(v);
@@ -336,7 +329,7 @@ void TypeAttribute(ObjectBase& o, uint8_t* part, std::string_view n, const char*
         break;
     }
     case CClipsLoader::TypePath:
-        if (n == "closed") reinterpret_cast<ObjectBase::PathPart*>(part)->closed = ParseInt(v) != 0;
+        if (n == "closed") reinterpret_cast<ObjectBase::PathPart*>(part)->closed = ParseIntClamped(v) != 0;
         break;
     default: break;
     }
@@ -367,7 +360,7 @@ void OnAttribute(void* context, XmlStackEntry* stack, int depth, const XmlSpan& 
             KeyPointAttribute(*static_cast<KeyPoint*>(ctx.childPtr), n, v);
         } else if (ctx.child == Child::SoundPoint) {
             auto* sp = static_cast<SoundPoint*>(ctx.childPtr);
-            if (n == "k") sp->key = ParseInt(v);
+            if (n == "k") sp->key = ParseIntClamped(v);
             else if (n == "id") SetId(sp->id, v);
         } else {
             auto* pp = static_cast<CClipsLoader::PathPoint*>(ctx.childPtr);
