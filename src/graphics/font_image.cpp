@@ -6,10 +6,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <map>
 #include <strings.h>
 
+#include "misc/number_parse.h"
+#include "misc/sorted_find.h"
 #include "misc/string_conversion.h"
 #include "misc/xml_reader.h"
 
@@ -20,23 +21,6 @@ namespace {
 // Attribute values are read through a buffer of this size; longer ones are outside the format.
 constexpr size_t kValueBuffer = 32768;
 
-// The whole number at the start of text as atoi reads it, but saturated instead of overflowing.
-long ReadLong(const char* text, int base, const char** end = nullptr)
-{
-    char* stop = nullptr;
-    long value = std::strtol(text, &stop, base);
-    if (end) *end = stop;
-    return value;
-}
-
-int ReadInt(const char* text)
-{
-    long v = ReadLong(text, 10);
-    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    return int(v);
-}
-
 // Reads up to `count` numbers as a scanf list would ("%i" with base 0, "%hi" with base 10 and
 // 16-bit wrap); the ones that are missing stay as they were.
 template <class T>
@@ -45,9 +29,9 @@ void ReadNumbers(const char* text, int base, T* out, int count)
     const char* p = text;
     for (int i = 0; i < count; ++i) {
         const char* end = nullptr;
-        long v = ReadLong(p, base, &end);
+        const int32_t v = misc::ParseIntWrapping(p, &end, base);
         if (end == p) return;
-        out[i] = T(int64_t(v));
+        out[i] = T(v);
         p = end;
     }
 }
@@ -115,15 +99,15 @@ void OnAttribute(void* context, misc::XmlStackEntry* stack, int depth, const mis
         h.PaddingRight = p[2];
         h.PaddingBottom = p[3];
     } else if (NameIs(name, "Space")) {
-        h.SpaceWidth = ReadInt(v);
+        h.SpaceWidth = misc::ParseIntClamped(v);
     } else if (NameIs(name, "PixHeight")) {
-        h.PixHeight = int32_t(int64_t(ReadInt(v)) - h.PaddingTop - h.PaddingBottom);
+        h.PixHeight = int32_t(int64_t(misc::ParseIntClamped(v)) - h.PaddingTop - h.PaddingBottom);
     } else if (NameIs(name, "Baseline")) {
-        h.Baseline = int32_t(int64_t(h.PixHeight) - ReadInt(v));
+        h.Baseline = int32_t(int64_t(h.PixHeight) - misc::ParseIntClamped(v));
     } else if (NameIs(name, "SymbolGap")) {
-        h.SymbolGap = ReadInt(v);
+        h.SymbolGap = misc::ParseIntClamped(v);
     } else if (NameIs(name, "LineGap")) {
-        h.LineGap = ReadInt(v);
+        h.LineGap = misc::ParseIntClamped(v);
     } else if (NameIs(name, "KernPairs")) {
         b->kernPairs = misc::Utf8ToWide(value);
     } else if (NameIs(name, "KernData")) {
@@ -160,7 +144,7 @@ FontBuildResult BuildFontImage(const char* xml, size_t size, int textureWidth, i
             if (pairs[i].size() < 2) continue;
             ++pairsRead;
             const std::string number = misc::WideToAnsi(values[i]);
-            kerning[pairs[i][1]][pairs[i][0]] = int16_t(ReadInt(number.c_str()));
+            kerning[pairs[i][1]][pairs[i][0]] = int16_t(misc::ParseIntClamped(number.c_str()));
         }
     }
 
@@ -244,29 +228,15 @@ bool ValidateFontImage(const void* data, size_t size, std::string* reason)
 const FontChar* FindFontGlyph(const void* image, uint16_t code)
 {
     if (!image) return nullptr;
-    const FontChar* first = FontGlyphs(image);
-    size_t lo = 0, hi = FontHeader(image)->GlyphCount;
-    while (lo < hi) {
-        const size_t mid = lo + (hi - lo) / 2;
-        if (first[mid].Code < code) lo = mid + 1;
-        else if (first[mid].Code > code) hi = mid;
-        else return &first[mid];
-    }
-    return nullptr;
+    return misc::SortedFind(FontGlyphs(image), FontHeader(image)->GlyphCount, code, &FontChar::Code);
 }
 
 int FindFontKerning(const void* image, const FontChar* glyph, uint16_t previous)
 {
     if (!image || !glyph || glyph->KerningCount == 0) return 0;
     const auto* k = reinterpret_cast<const KerningEntry*>(static_cast<const uint8_t*>(image) + glyph->KerningOffset);
-    size_t lo = 0, hi = glyph->KerningCount;
-    while (lo < hi) {
-        const size_t mid = lo + (hi - lo) / 2;
-        if (k[mid].Previous < previous) lo = mid + 1;
-        else if (k[mid].Previous > previous) hi = mid;
-        else return k[mid].Value;
-    }
-    return 0;
+    const KerningEntry* found = misc::SortedFind(k, glyph->KerningCount, previous, &KerningEntry::Previous);
+    return found ? found->Value : 0;
 }
 
 } // namespace qz::graphics

@@ -1,8 +1,10 @@
 #include "graphics/font_manager.h"
 
 #include <cstring>
+#include <utility>
 
 #include "core/game_pack.h"
+#include "core/pack_bytes.h"
 #include "diag/log.h"
 #include "diag/message.h"
 #include "graphics/texture.h"
@@ -31,11 +33,12 @@ CFontManager::CFontManager(CGamePack* pack, TextureFinder textures)
 CFontManager::~CFontManager()
 {
     m_Items.clear();
-    // The process-wide pack may already be gone when the process-wide manager is: its mapped
-    // dumps then simply end with the process.
-    if (!m_Pack) return;
+    // The process-wide pack may already be gone when the process-wide manager is: the dumps it
+    // lent then simply end with the process. Everything else, dumps lent by a pack handed in
+    // included, goes back with the cache.
+    if (m_Pack) return;
     for (auto& [path, entry] : m_Cache)
-        if (entry.PackData) m_Pack->ReleaseFile(entry.PackData);
+        if (entry.Image.IsLent()) entry.Image.Detach();
 }
 
 CGamePack& CFontManager::Pack() const { return m_Pack ? *m_Pack : CGamePack::Instance(); }
@@ -75,35 +78,22 @@ bool CFontManager::LoadItem(const FontDeclaration& declaration, graphics::CFont&
             return false;
         cached = m_Cache.find(declaration.file);
     }
-    font.SetImage(cached->second.Image);
+    font.SetImage(cached->second.Image.Data());
     return true;
 }
 
 bool CFontManager::LoadDump(const std::string& path, const std::string& dumpPath)
 {
-    CGamePack& pack = Pack();
-    uint32_t size = 0;
-    const void* data = pack.ReadFile(dumpPath.c_str(), &size);
+    misc::CDumpBytes data = ReadPackBytes(Pack(), dumpPath.c_str());
     std::string reason = "missing";
-    if (data) {
-        CacheEntry entry;
-        entry.Size = size;
-        if (reinterpret_cast<uintptr_t>(data) % alignof(graphics::FontChar) == 0) {
-            entry.Image = data;
-            entry.PackData = data;
-        } else {
-            // Pack entries need not be aligned: such an image is used from a copy.
-            entry.Owned.reset(new uint8_t[size]);
-            std::memcpy(entry.Owned.get(), data, size);
-            entry.Image = entry.Owned.get();
-            pack.ReleaseFile(data);
-            data = nullptr;
-        }
-        if (graphics::ValidateFontImage(entry.Image, size, &reason)) {
-            m_Cache[path] = std::move(entry);
+    if (!data.Empty()) {
+        // Pack entries need not be aligned: such an image is used from a copy.
+        if (!data.Align(alignof(graphics::FontChar))) {
+            reason = "out of memory";
+        } else if (graphics::ValidateFontImage(data.Data(), data.Size(), &reason)) {
+            m_Cache[path] = CacheEntry{false, std::move(data)};
             return true;
         }
-        if (data) pack.ReleaseFile(data);
     }
     diag::CLog::Instance().Write("font", diag::LogWarning, "Font dump '%s' refused: %s", dumpPath.c_str(),
                                  reason.c_str());
@@ -140,13 +130,12 @@ bool CFontManager::BuildFromXml(const FontDeclaration& declaration, graphics::CT
     if (graphics::FontHeader(image.data())->GlyphCount <= 2)
         diag::CLog::Instance().Write("font", diag::LogWarning, "Font '%s' properties file '%s' has no glyphs",
                                      declaration.id.c_str(), declaration.file.c_str());
-    CacheEntry entry;
-    entry.FromXml = true;
-    entry.Size = uint32_t(image.size());
-    entry.Owned.reset(new uint8_t[image.size()]);
-    std::memcpy(entry.Owned.get(), image.data(), image.size());
-    entry.Image = entry.Owned.get();
-    m_Cache[declaration.file] = std::move(entry);
+    misc::CDumpBytes copy = misc::CDumpBytes::Copy(image.data(), image.size());
+    if (copy.Empty()) {
+        diag::CLog::Instance().Write("font", diag::LogError, "Out of memory for font '%s'", declaration.id.c_str());
+        return false;
+    }
+    m_Cache[declaration.file] = CacheEntry{true, std::move(copy)};
     return true;
 }
 
@@ -159,7 +148,7 @@ bool CFontManager::SaveBindumps()
         for (char& c : dumpPath)
             if (c == '\\') c = '/';
         misc::CAtomicFile file;
-        if (!file.Open(dumpPath) || !file.Write(entry.Image, entry.Size) || !file.Commit()) {
+        if (!file.Open(dumpPath) || !file.Write(entry.Image.Data(), entry.Image.Size()) || !file.Commit()) {
             diag::CLog::Instance().Write("font", diag::LogError, "Cannot write font dump '%s'", dumpPath.c_str());
             ok = false;
         }

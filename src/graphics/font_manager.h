@@ -1,12 +1,12 @@
 #pragma once
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/resource_manager.h"
 #include "graphics/font.h"
+#include "misc/dump_bytes.h"
 
 namespace qz::graphics {
 class CTexture;
@@ -46,10 +46,7 @@ public:
 private:
     struct CacheEntry {
         bool FromXml = false;
-        const void* Image = nullptr;
-        uint32_t Size = 0;
-        const void* PackData = nullptr;           // given back to the pack at the end
-        std::unique_ptr<uint8_t[]> Owned;         // built or copied images
+        misc::CDumpBytes Image; // a dump lent by the pack (given back at the end), or a built or copied image
     };
 
     CGamePack& Pack() const;

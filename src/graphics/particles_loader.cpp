@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "core/game_pack.h"
+#include "core/pack_bytes.h"
 #include "diag/log.h"
 #include "diag/message.h"
 #include "misc/atomic_file.h"
 #include "misc/file_system.h"
+#include "misc/number_parse.h"
+#include "misc/sorted_find.h"
 #include "core/mapped_file_table.h"
 #include "misc/xml_reader.h"
 #include "platforms/os/folders.h"
@@ -60,14 +63,6 @@ float ParseFloat(const char* text)
 {
     const char* end;
     return ReadFloat(text, &end);
-}
-
-// Integers and packed colours: the 32-bit pattern of the decimal value, so both -1 and 4294967295
-// give opaque white, and a too long number never overflows.
-int32_t ParseInt(const char* text)
-{
-    const long long v = std::strtoll(text, nullptr, 10);
-    return int32_t(uint32_t(uint64_t(v)));
 }
 
 // sscanf("%f %f ...") semantics: the first number that does not read ends the list, and the
@@ -151,21 +146,6 @@ bool ParseMappedFile(const char* path, std::vector<ParticleDescription>& list)
     return true;
 }
 
-// Puts an owned copy of the bytes in `block` (which may hold them until then); false when there
-// is no memory for it, with `block` untouched.
-bool TakeCopy(core::CFileData& block, const void* data, size_t size)
-{
-    void* copy = std::malloc(size);
-    if (!copy)
-        return false;
-    std::memcpy(copy, data, size);
-    block.Release();
-    block.Data = copy;
-    block.Size = uint32_t(size);
-    block.Owned = true;
-    return true;
-}
-
 } // namespace
 
 void ParticleDescription::MakeDefault(ParticleDescription& out)
@@ -181,24 +161,20 @@ CParticlesLoader& CParticlesLoader::Instance()
     return *instance;
 }
 
-CParticlesLoader::~CParticlesLoader()
-{
-    m_Block.Release();
-}
+CParticlesLoader::~CParticlesLoader() = default;
 
 uint32_t CParticlesLoader::GetCount() const
 {
-    if (!m_Block.Data)
+    if (m_Block.Empty())
         return 0;
-    return static_cast<const ParticlesDumpHeader*>(m_Block.Data)->Count;
+    return reinterpret_cast<const ParticlesDumpHeader*>(m_Block.Data())->Count;
 }
 
 const ParticleDescription* CParticlesLoader::GetRecords() const
 {
-    if (!m_Block.Data)
+    if (m_Block.Empty())
         return nullptr;
-    return reinterpret_cast<const ParticleDescription*>(static_cast<const uint8_t*>(m_Block.Data) +
-                                                         sizeof(ParticlesDumpHeader));
+    return reinterpret_cast<const ParticleDescription*>(m_Block.Data() + sizeof(ParticlesDumpHeader));
 }
 
 bool CParticlesLoader::CheckDump(const void* data, size_t size)
@@ -223,12 +199,14 @@ bool CParticlesLoader::CheckDump(const void* data, size_t size)
 
 bool CParticlesLoader::Load()
 {
-    m_Block.Release();
+    m_Block.Reset();
 
     core::CGamePack& pack = core::CGamePack::Instance();
-    if (pack.FileExists(kDumpPath) && pack.ReadFile(kDumpPath, m_Block)) {
-        const void* data = m_Block.Data;
-        const size_t size = m_Block.Size;
+    if (pack.FileExists(kDumpPath))
+        m_Block = core::ReadPackBytes(pack, kDumpPath);
+    if (!m_Block.Empty()) {
+        const void* data = m_Block.Data();
+        const size_t size = m_Block.Size();
         if (!CheckDump(data, size)) {
             uint32_t first = 0;
             if (size >= 4)
@@ -237,17 +215,16 @@ bool CParticlesLoader::Load()
                                       "'properties/particles.bindump' has wrong format version or is corrupted.\n"
                                       "Supported format: %i, format in bindump: %i",
                                       FormatVersion, int(first >> 24));
-            m_Block.Release();
+            m_Block.Reset();
             return true;
         }
         // Records are read in place; a pack entry that is not aligned for them gets a copy.
-        if (reinterpret_cast<uintptr_t>(data) % alignof(ParticleDescription) != 0 && !TakeCopy(m_Block, data, size)) {
+        if (!m_Block.Align(alignof(ParticleDescription))) {
             Log().Write("particle", diag::LogError, "out of memory for %s", kDumpPath);
-            m_Block.Release();
+            m_Block.Reset();
         }
         return true;
     }
-    m_Block = core::CFileData();
     LoadXml();
     return true;
 }
@@ -269,7 +246,7 @@ void CParticlesLoader::LoadXml()
 
 void CParticlesLoader::LoadXmlData(const void* data, size_t size)
 {
-    m_Block.Release();
+    m_Block.Reset();
     std::vector<ParticleDescription> list;
     ParseFile(data, size, list);
     BuildBlock(list);
@@ -277,8 +254,11 @@ void CParticlesLoader::LoadXmlData(const void* data, size_t size)
 
 bool CParticlesLoader::LoadDumpData(const void* data, size_t size)
 {
-    m_Block.Release();
-    return size <= UINT32_MAX && CheckDump(data, size) && TakeCopy(m_Block, data, size);
+    m_Block.Reset();
+    if (size > UINT32_MAX || !CheckDump(data, size))
+        return false;
+    m_Block = misc::CDumpBytes::Copy(data, size);
+    return !m_Block.Empty();
 }
 
 void CParticlesLoader::BuildBlock(std::vector<ParticleDescription>& list)
@@ -302,18 +282,16 @@ void CParticlesLoader::BuildBlock(std::vector<ParticleDescription>& list)
     std::memcpy(block, &header, sizeof header);
     if (!list.empty())
         std::memcpy(block + sizeof header, list.data(), list.size() * sizeof(ParticleDescription));
-    m_Block.Data = block;
-    m_Block.Size = uint32_t(bytes);
-    m_Block.Owned = true;
+    m_Block = misc::CDumpBytes::Adopt(block, bytes);
 }
 
 bool CParticlesLoader::SaveBindump()
 {
-    if (!m_Block.Data || !m_Block.Owned)
+    if (m_Block.Empty() || !m_Block.IsOwned())
         return false;
     const std::string path = os::ResolvePath("properties\\particles.bindump");
     misc::CAtomicFile file;
-    if (!file.Open(path) || !file.Write(m_Block.Data, m_Block.Size) || !file.Commit()) {
+    if (!file.Open(path) || !file.Write(m_Block.Data(), m_Block.Size()) || !file.Commit()) {
         Log().Write("particle", diag::LogError, "cannot write %s", path.c_str());
         return false;
     }
@@ -322,24 +300,7 @@ bool CParticlesLoader::SaveBindump()
 
 const ParticleDescription* CParticlesLoader::Find(const StringA88& id) const
 {
-    const uint32_t count = GetCount();
-    if (count == 0)
-        return nullptr;
-    const ParticleDescription* records = GetRecords();
-    int64_t lo = 0, hi = int64_t(count) - 1;
-    while (lo <= hi) {
-        const int64_t mid = (lo + hi) / 2;
-        const ParticleDescription& r = records[mid];
-        if (r.id == id)
-            return &r;
-        if (r.id > id)
-            hi = mid - 1;
-        else
-            lo = mid + 1;
-    }
-    if (lo < int64_t(count) && records[lo].id == id)
-        return &records[lo];
-    return nullptr;
+    return misc::SortedFind(GetRecords(), GetCount(), id, &ParticleDescription::id);
 }
 
 void CParticlesLoader::ParseParticle(ParticleDescription& d, std::string_view name, std::string_view value)
@@ -404,15 +365,16 @@ void CParticlesLoader::ParseParticle(ParticleDescription& d, std::string_view na
     } else if (name == "size") {
         ParseFloats(text, d.size, 5);
     } else if (name == "emiter_type") {
-        d.emiter_type = ParseInt(text);
+        // Integers and packed colours wrap to 32 bits: both -1 and 4294967295 give opaque white.
+        d.emiter_type = misc::ParseIntWrapping(text);
     } else if (name == "flags") {
-        d.flags = ParseInt(text);
+        d.flags = misc::ParseIntWrapping(text);
     } else if (name == "max_life_particles") {
-        d.max_life_particles = ParseInt(text);
+        d.max_life_particles = misc::ParseIntWrapping(text);
     } else {
         for (const ColorKey& k : colors)
             if (name == k.name) {
-                d.*k.field = Color(uint32_t(ParseInt(text)));
+                d.*k.field = Color(uint32_t(misc::ParseIntWrapping(text)));
                 return;
             }
         for (const FloatKey& k : floats)

@@ -6,8 +6,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/file_data.h"
 #include "misc/color.h"
+#include "misc/dump_bytes.h"
 #include "misc/string.h"
 #include "misc/vector.h"
 
@@ -100,15 +100,15 @@ public:
 
     uint32_t GetCount() const;
     const ParticleDescription* GetRecords() const;
-    const void* GetBlock() const { return m_Block.Data; }
-    uint32_t GetBlockSize() const { return m_Block.Size; }
-    bool OwnsBlock() const { return m_Block.Owned; }
-    void Clear() { m_Block.Release(); }
+    const void* GetBlock() const { return m_Block.Data(); }
+    uint32_t GetBlockSize() const { return uint32_t(m_Block.Size()); }
+    bool OwnsBlock() const { return m_Block.IsOwned(); }
+    void Clear() { m_Block.Reset(); }
 
 private:
     void LoadXml();
     void BuildBlock(std::vector<ParticleDescription>& list);
-    core::CFileData m_Block;
+    misc::CDumpBytes m_Block; // the dump lent by the pack, or an owned copy or table
 };
 
 } // namespace qz::graphics

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "misc/dump_bytes.h"
 #include "misc/string.h"
 
 namespace qz::graphics {
@@ -40,20 +41,18 @@ public:
     bool Load();
     // A mask file from memory (not owned; it must outlive this object). Checked as Load does.
     bool Attach(const void* data, size_t size);
-    bool IsLoaded() const { return m_Data != nullptr; }
+    bool IsLoaded() const { return !m_Bytes.Empty(); }
 
     bool HitTest(const graphics::CTexture* texture, int x, int y) const;
     bool HitTestByName(const StringA88& id, int x, int y) const;
 
 private:
-    bool Take(const uint8_t* data, size_t size);
+    // Checks a mask file and keeps it; aligned by copying when it has to be.
+    bool Take(misc::CDumpBytes bytes);
     void Release();
 
-    const uint8_t* m_Data = nullptr;
-    size_t m_Size = 0;
+    misc::CDumpBytes m_Bytes;
     uint32_t m_Count = 0;
-    bool m_FromPack = false;
-    bool m_Owned = false;
 };
 
 } // namespace qz::core

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "graphics/texture_info.h"
+#include "misc/dump_bytes.h"
 
 namespace qz::core {
 
@@ -25,6 +26,7 @@ public:
 
     // The dump file when present (checked whole before use), otherwise built from the XML.
     bool Load();
+    // Builds the dump from an XML file read through the game pack (textures_xml_builder.h).
     bool ParseXml(const char* path);
     // Takes a dump image from memory (not owned; it must outlive this holder). Checked as Load does.
     bool Attach(const void* data, size_t size);
@@ -33,11 +35,11 @@ public:
     bool SaveAs(const std::string& path) const;
     void Release();
 
-    const uint8_t* Data() const { return m_Data; }
-    size_t Size() const { return m_Size; }
+    const uint8_t* Data() const { return m_Bytes.Data(); }
+    size_t Size() const { return m_Bytes.Size(); }
     // True for a dump built here from the XML (the one Save writes).
     bool IsOwned() const { return m_Built; }
-    bool HasData() const { return m_Data != nullptr && m_Size >= sizeof(TexturesBindumpHeader); }
+    bool HasData() const { return !m_Bytes.Empty() && m_Bytes.Size() >= sizeof(TexturesBindumpHeader); }
 
     uint32_t SurfaceCount() const { return HasData() ? Header()->SurfaceCount : 0; }
     uint32_t GroupCount() const { return HasData() ? Header()->GroupCount : 0; }
@@ -46,21 +48,22 @@ public:
     const TextureGroupInfo* Groups() const;
     const TextureIndexEntry* Index() const;
     template <class T>
-    const T* At(uint32_t offset) const { return reinterpret_cast<const T*>(m_Data + offset); }
+    const T* At(uint32_t offset) const { return reinterpret_cast<const T*>(m_Bytes.Data() + offset); }
     uint32_t SurfaceIndex(uint32_t surfaceOffset) const { return (surfaceOffset - 16) / sizeof(SurfaceInfo); }
     const TextureInfo* Info(const TextureIndexEntry* entry) const { return At<TextureInfo>(entry->InfoOffset); }
     // Binary search of the sorted index; null when no image has the id.
     const TextureIndexEntry* Find(const StringA88& id) const;
 
 private:
-    const TexturesBindumpHeader* Header() const { return reinterpret_cast<const TexturesBindumpHeader*>(m_Data); }
+    const TexturesBindumpHeader* Header() const
+    {
+        return reinterpret_cast<const TexturesBindumpHeader*>(m_Bytes.Data());
+    }
     bool Validate(const uint8_t* data, size_t size) const;
-    bool TakeFile(const void* data, size_t size, bool fromPack);
+    // Checks a dump image and keeps it; aligned by copying when it has to be.
+    bool TakeFile(misc::CDumpBytes bytes);
 
-    const uint8_t* m_Data = nullptr;
-    size_t m_Size = 0;
-    bool m_Owned = false;
-    bool m_FromPack = false;
+    misc::CDumpBytes m_Bytes;
     bool m_Built = false;
 };
 

@@ -1,12 +1,12 @@
 #include "misc/value_text.h"
 
-#include <cerrno>
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+
+#include "misc/number_parse.h"
 
 namespace qz::misc {
 
@@ -112,12 +112,7 @@ const char* ColorToString(const graphics::Color& value)
 
 int AtoiClamped(const char* text)
 {
-    if (!text) return 0;
-    errno = 0;
-    long long v = std::strtoll(text, nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
+    return ParseIntClamped(text);
 }
 
 } // namespace qz::misc

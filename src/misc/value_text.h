@@ -33,7 +33,7 @@ const char* FloatMatrixToString(const FloatMatrix& value);
 const char* ColorToString(const graphics::Color& value);
 
 // atoi as the data files expect it: leading blanks, a sign and decimal digits; values beyond the
-// int range are clamped to it; no number gives 0.
+// int range are clamped to it; no number gives 0. The same as ParseIntClamped (number_parse.h).
 int AtoiClamped(const char* text);
 
 } // namespace qz::misc

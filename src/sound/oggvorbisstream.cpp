@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/game_pack.h"
+#include "core/pack_bytes.h"
 #include "diag/log.h"
 #include "sound/soundmessage.h"
 
@@ -36,18 +37,11 @@ bool COggVorbisStream::Open(const char* path)
     Close();
     if (!path || !*path)
         return false;
-    uint32_t size = 0;
-    const void* data = core::CGamePack::Instance().ReadFile(path, &size);
-    if (!data)
+    m_Image = core::ReadPackBytes(core::CGamePack::Instance(), path);
+    if (m_Image.Empty())
         return false;
-    m_Image = static_cast<const uint8_t*>(data);
-    m_ImageSize = size;
-    m_FromPack = true;
     if (!InitStream()) {
-        core::CGamePack::Instance().ReleaseFile(m_Image);
-        m_Image = nullptr;
-        m_ImageSize = 0;
-        m_FromPack = false;
+        m_Image.Reset();
         return false;
     }
     return true;
@@ -58,12 +52,9 @@ bool COggVorbisStream::OpenImage(const uint8_t* data, size_t size)
     Close();
     if (!data)
         return false;
-    m_Image = data;
-    m_ImageSize = size;
-    m_FromPack = false;
+    m_Image = misc::CDumpBytes::Borrow(data, size);
     if (!InitStream()) {
-        m_Image = nullptr;
-        m_ImageSize = 0;
+        m_Image.Reset();
         return false;
     }
     return true;
@@ -93,7 +84,7 @@ bool COggVorbisStream::InitStream()
     m_EndOfStream = false;
     vorbis_info_init(&m_Info);
     vorbis_comment_init(&m_Comment);
-    m_Reader.Reset(m_Image, m_ImageSize, -1);
+    m_Reader.Reset(m_Image.Data(), m_Image.Size(), -1);
 
     bool ok = true;
     int headers = 0;
@@ -135,13 +126,7 @@ bool COggVorbisStream::InitStream()
 
 void COggVorbisStream::Close()
 {
-    if (m_Image) {
-        if (m_FromPack)
-            core::CGamePack::Instance().ReleaseFile(m_Image);
-        m_Image = nullptr;
-        m_ImageSize = 0;
-        m_FromPack = false;
-    }
+    m_Image.Reset();
     ClearDecoder();
 }
 
@@ -215,7 +200,7 @@ bool COggVorbisStream::SeekTime(double seconds)
         return false;
     const int64_t target = int64_t(double(m_Rate) * seconds);
 
-    size_t lo = 0, hi = m_ImageSize;
+    size_t lo = 0, hi = m_Image.Size();
     bool found = false;
     size_t best = 0;
     int64_t bestGranule = 0;
@@ -261,8 +246,8 @@ double COggVorbisStream::GetDuration() const
     if (!IsOpen() || m_Rate <= 0)
         return 0.0;
     COggPageReader reader(m_BlockSize);
-    reader.Reset(m_Image, m_ImageSize, m_Reader.GetSerial());
-    size_t position = m_ImageSize > m_BlockSize ? m_ImageSize - m_BlockSize : 0;
+    reader.Reset(m_Image.Data(), m_Image.Size(), m_Reader.GetSerial());
+    size_t position = m_Image.Size() > m_BlockSize ? m_Image.Size() - m_BlockSize : 0;
     double result = 0.0;
     for (;;) {
         reader.SetPosition(position);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "misc/dump_bytes.h"
 #include "sound/oggpagereader.h"
 
 namespace qz::sound {
@@ -26,7 +27,7 @@ public:
     void Close();
     bool Rewind();
 
-    bool IsOpen() const { return m_Image != nullptr; }
+    bool IsOpen() const { return !m_Image.Empty(); }
     bool IsAtEnd() const { return !IsOpen() || m_EndOfStream; }
 
     // Decodes up to `bytes` bytes (whole frames) into `out`, or skips them when `out` is null.
@@ -43,9 +44,7 @@ private:
     void ClearDecoder();
 
     COggPageReader m_Reader;
-    const uint8_t* m_Image = nullptr;
-    size_t m_ImageSize = 0;
-    bool m_FromPack = false;
+    misc::CDumpBytes m_Image; // read through the game pack, or borrowed from OpenImage's caller
     unsigned m_BlockSize;
     bool m_EndOfStream = false;
     vorbis_info m_Info;

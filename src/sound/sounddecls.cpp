@@ -9,6 +9,7 @@
 #include "core/game_pack.h"
 #include "diag/log.h"
 #include "misc/atomic_file.h"
+#include "misc/number_parse.h"
 #include "misc/xml_reader.h"
 
 namespace qz::sound {
@@ -39,24 +40,18 @@ float LeadingFloat(const char* text)
     return result.ec == std::errc() ? value : 0.0f;
 }
 
+// The leading decimal integer of a text, clamped to 32 bits; 0 without one. Only blanks, tabs and
+// line ends are skipped, then one '+': what follows must be a digit or '-' (strtoll would also skip
+// form feeds, vertical tabs, and blanks or a sign after the '+').
 int32_t LeadingInt(const char* text)
 {
     while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r')
         ++text;
     if (*text == '+')
         ++text;
-    long long value = 0;
-    const char* end = text + std::strlen(text);
-    const auto result = std::from_chars(text, end, value);
-    if (result.ec == std::errc::result_out_of_range)
-        return text[0] == '-' ? INT32_MIN : INT32_MAX;
-    if (result.ec != std::errc())
+    if (!((*text >= '0' && *text <= '9') || *text == '-'))
         return 0;
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    return int32_t(value);
+    return misc::ParseIntClamped(text);
 }
 
 template <int N>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "misc/color.h"
+#include "misc/dump_bytes.h"
 #include "misc/poly.h"
 #include "misc/rect.h"
 #include "misc/string.h"
@@ -157,7 +158,8 @@ public:
     bool SaveBindump() const;
     bool SaveBindumpAs(const std::string& path) const;
     const ClipRecord* FindClip(const StringA88& name) const;
-    // Parses one XML description file (memory-mapped from disk) into the map.
+    // Parses one XML description file (memory-mapped from disk) into the map. The XML builder
+    // (clips_xml_builder.h) does the parsing and the image building for these three.
     static bool LoadClipFile(const std::u16string& path, ClipMap& map);
     // Parses description text; `source` names it in log lines.
     static void ParseClipXml(const char* data, size_t size, ClipMap& map, const char* source);
@@ -170,21 +172,21 @@ public:
     static bool IsValidImage(const void* data, size_t size);
     void Release();
 
-    const uint8_t* Data() const { return m_Data; }
-    size_t Size() const { return m_Size; }
-    bool IsOwned() const { return m_Owned; }
-    uint32_t GetClipCount() const { return m_Data ? reinterpret_cast<const Header*>(m_Data)->count : 0; }
-    const IndexEntry* Index() const { return reinterpret_cast<const IndexEntry*>(m_Data + sizeof(Header)); }
+    const uint8_t* Data() const { return m_Bytes.Data(); }
+    size_t Size() const { return m_Bytes.Size(); }
+    // True for an image built here from the XML (the one SaveBindump writes).
+    bool IsOwned() const { return m_Built; }
+    uint32_t GetClipCount() const
+    {
+        return m_Bytes.Empty() ? 0 : reinterpret_cast<const Header*>(m_Bytes.Data())->count;
+    }
+    const IndexEntry* Index() const { return reinterpret_cast<const IndexEntry*>(m_Bytes.Data() + sizeof(Header)); }
 
 private:
-    const uint8_t* m_Data = nullptr;
-    size_t m_Size = 0;
-    bool m_Owned = false;
-    // A pack file held in place, or an unaligned one copied (m_Copy) and already handed back.
-    core::CGamePack* m_Pack = nullptr;
-    const void* m_PackData = nullptr;
-    std::vector<uint8_t> m_Copy;
-    uint8_t* m_Heap = nullptr;
+    // A pack file held in place (handed back to its pack), an unaligned one copied, an attached
+    // image, or one built here.
+    CDumpBytes m_Bytes;
+    bool m_Built = false;
 };
 
 using KeyPoint = CClipsLoader::ClipObjectBase::KeyPoint;
