@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/game_pack.h"
-#include "core/pack_bytes.h"
+#include "misc/file_source.h"
 #include "diag/log.h"
 #include "diag/message.h"
 #include "graphics/texture.h"
@@ -84,7 +84,7 @@ bool CFontManager::LoadItem(const FontDeclaration& declaration, graphics::CFont&
 
 bool CFontManager::LoadDump(const std::string& path, const std::string& dumpPath)
 {
-    misc::CDumpBytes data = ReadPackBytes(Pack(), dumpPath.c_str());
+    misc::CDumpBytes data = misc::ReadFileBytes(Pack(), dumpPath.c_str());
     std::string reason = "missing";
     if (!data.Empty()) {
         // Pack entries need not be aligned: such an image is used from a copy.

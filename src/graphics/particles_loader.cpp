@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/game_pack.h"
-#include "core/pack_bytes.h"
+#include "misc/file_source.h"
 #include "diag/log.h"
 #include "diag/message.h"
 #include "misc/atomic_file.h"
@@ -203,7 +203,7 @@ bool CParticlesLoader::Load()
 
     core::CGamePack& pack = core::CGamePack::Instance();
     if (pack.FileExists(kDumpPath))
-        m_Block = core::ReadPackBytes(pack, kDumpPath);
+        m_Block = misc::ReadFileBytes(pack, kDumpPath);
     if (!m_Block.Empty()) {
         const void* data = m_Block.Data();
         const size_t size = m_Block.Size();

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/game_pack.h"
-#include "core/pack_bytes.h"
+#include "misc/file_source.h"
 #include "diag/log.h"
 #include "graphics/texture.h"
 #include "graphics/texture_info.h"
@@ -80,7 +80,7 @@ bool CTexturesAlpha::Load()
     if (!pack.FileExists(kPath))
         return false;
     // Kept where the pack put it for the rest of the run, unless it had to be copied.
-    misc::CDumpBytes file = ReadPackBytes(pack, kPath);
+    misc::CDumpBytes file = misc::ReadFileBytes(pack, kPath);
     if (file.Empty())
         return false;
     return Take(std::move(file));

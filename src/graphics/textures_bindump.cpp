@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/game_pack.h"
-#include "core/pack_bytes.h"
+#include "misc/file_source.h"
 #include "diag/log.h"
 #include "graphics/textures_xml_builder.h"
 #include "misc/atomic_file.h"
@@ -184,7 +184,7 @@ bool CTexturesBindump::Load()
     if (pack.FileExists(kDumpPath)) {
         // The file stays where the pack put it (a mapping) for the rest of the run, unless it had
         // to be copied.
-        misc::CDumpBytes file = ReadPackBytes(pack, kDumpPath);
+        misc::CDumpBytes file = misc::ReadFileBytes(pack, kDumpPath);
         if (!file.Empty())
             return TakeFile(std::move(file));
     }
@@ -194,7 +194,7 @@ bool CTexturesBindump::Load()
 bool CTexturesBindump::ParseXml(const char* path)
 {
     Release();
-    const misc::CDumpBytes xml = ReadPackBytes(CGamePack::Instance(), path);
+    const misc::CDumpBytes xml = misc::ReadFileBytes(CGamePack::Instance(), path);
     if (xml.Empty())
         return false;
     misc::CDumpBytes image = BuildTexturesDump(reinterpret_cast<const char*>(xml.Data()), xml.Size(), path);

@@ -7,7 +7,18 @@ namespace {
 // Constant-initialised: a source installed before the entry function stays.
 IFileSource* g_Source = nullptr;
 
+void GiveBack(void* source, const void* data) { static_cast<IFileSource*>(source)->ReleaseFile(data); }
+
 } // namespace
+
+CDumpBytes ReadFileBytes(IFileSource& source, const char* path)
+{
+    if (!path || !*path)
+        return CDumpBytes();
+    uint32_t size = 0;
+    const void* data = source.ReadFile(path, &size);
+    return CDumpBytes::Lend(data, size, &GiveBack, &source);
+}
 
 void SetDataFileSource(IFileSource* source) { g_Source = source; }
 

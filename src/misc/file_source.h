@@ -4,6 +4,8 @@
 // source that core installs at start-up (core/game_pack_registration.cpp).
 #include <cstdint>
 
+#include "misc/dump_bytes.h"
+
 namespace qz::misc {
 
 class IFileSource {
@@ -21,6 +23,11 @@ public:
     // Calls back with the name of every file under the prefix.
     virtual void EnumFiles(const char* prefix, EnumCallback callback, void* user) const = 0;
 };
+
+// The file's bytes lent by the source: the holder hands them back through source.ReleaseFile.
+// Empty for a null or empty path (nothing logged) and for a file the source does not have (logged
+// by the source).
+CDumpBytes ReadFileBytes(IFileSource& source, const char* path);
 
 // The source of the reads that are not handed one. Null (the default in a program without core)
 // makes them fail.

@@ -111,45 +111,23 @@ bool CStringTable::IsValidImage(const void* data, size_t size, const char magic[
 bool CStringTable::LoadImage(const void* data, size_t size, const char magic[4])
 {
     if (!IsValidImage(data, size, magic)) return false;
-    void* copy = std::malloc(size);
-    if (!copy) return false;
-    std::memcpy(copy, data, size);
-    Adopt(copy, size, true, nullptr);
+    CDumpBytes copy = CDumpBytes::Copy(data, size);
+    if (copy.Empty()) return false;
+    Adopt(std::move(copy));
     return true;
 }
 
 void CStringTable::Free()
 {
-    if (m_Image) {
-        if (m_Owned)
-            std::free(const_cast<uint8_t*>(m_Image));
-        else if (m_Source)
-            m_Source->ReleaseFile(m_Image);
-    }
-    m_Image = nullptr;
-    m_Size = 0;
-    m_Owned = false;
-    m_Source = nullptr;
+    m_Bytes.Reset();
 }
 
-void CStringTable::Adopt(const void* image, size_t size, bool owned, IFileSource* source)
+void CStringTable::Adopt(CDumpBytes bytes)
 {
-    Free();
     // Strings are read as 16-bit units: an image at an odd address (possible inside the pack) is
     // copied so every lookup stays aligned.
-    if (!owned && reinterpret_cast<uintptr_t>(image) % alignof(char16_t) != 0) {
-        void* copy = std::malloc(size);
-        if (!copy) return;
-        std::memcpy(copy, image, size);
-        if (source) source->ReleaseFile(image);
-        image = copy;
-        owned = true;
-        source = nullptr;
-    }
-    m_Image = static_cast<const uint8_t*>(image);
-    m_Size = size;
-    m_Owned = owned;
-    m_Source = source;
+    if (!bytes.Align(alignof(char16_t))) bytes.Reset();
+    m_Bytes = std::move(bytes);
 }
 
 void CStringTable::Load()
@@ -165,30 +143,24 @@ void CStringTable::Load()
 void CStringTable::Load(IFileSource& source)
 {
     Free();
-    uint32_t size = 0;
     const char* magic = kStringTableDumpMagic;
-    const void* data = source.ReadFile("properties/strings.bindump", &size);
-    if (!data) {
+    CDumpBytes dump = ReadFileBytes(source, "properties/strings.bindump");
+    if (dump.Empty()) {
         magic = kStringTableMagic;
-        data = source.ReadFile("properties/strings.xml.bin_utf16le", &size);
+        dump = ReadFileBytes(source, "properties/strings.xml.bin_utf16le");
     }
-    if (data) {
-        if (IsValidImage(data, size, magic)) {
-            Adopt(data, size, false, &source);
+    if (!dump.Empty()) {
+        if (IsValidImage(dump.Data(), dump.Size(), magic)) {
+            Adopt(std::move(dump));
             return;
         }
         ReportCorrupted();
-        source.ReleaseFile(data);
+        dump.Reset();
     }
 
-    data = source.ReadFile("properties/strings.xml", &size);
-    if (!data) {
+    const CDumpBytes xml = ReadFileBytes(source, "properties/strings.xml");
+    if (xml.Empty() || !LoadXml(reinterpret_cast<const char*>(xml.Data()), xml.Size()))
         diag::CLog::Instance().Write("StringTable", diag::LogError, "Failed to load StringTable data");
-        return;
-    }
-    if (!LoadXml(static_cast<const char*>(data), size))
-        diag::CLog::Instance().Write("StringTable", diag::LogError, "Failed to load StringTable data");
-    source.ReleaseFile(data);
 }
 
 bool CStringTable::LoadXml(const char* data, size_t size)
@@ -213,13 +185,13 @@ bool CStringTable::LoadXml(const char* data, size_t size)
         std::memcpy(image + offset, s.text.c_str(), (s.text.size() + 1) * 2);
         offset += (s.text.size() + 1) * 2;
     }
-    Adopt(image, total, true, nullptr);
+    Adopt(CDumpBytes::Adopt(image, total));
     return true;
 }
 
 uint32_t CStringTable::GetCount() const
 {
-    return m_Image ? Header(m_Image).Count : 0;
+    return Image() ? Header(Image()).Count : 0;
 }
 
 const char16_t* CStringTable::GetString(int id) const
@@ -228,8 +200,8 @@ const char16_t* CStringTable::GetString(int id) const
     size_t low = 0, high = count;
     while (low < high) {
         size_t middle = low + (high - low) / 2;
-        StringTableIndexEntry e = IndexAt(m_Image, static_cast<uint32_t>(middle));
-        if (e.Id == id) return reinterpret_cast<const char16_t*>(m_Image + e.Offset);
+        StringTableIndexEntry e = IndexAt(Image(), static_cast<uint32_t>(middle));
+        if (e.Id == id) return reinterpret_cast<const char16_t*>(Image() + e.Offset);
         if (id < e.Id)
             high = middle;
         else
@@ -287,13 +259,13 @@ size_t CStringTable::GetStringLen(const std::u16string& text) const
 
 bool CStringTable::SaveBinaries(const std::string& folder) const
 {
-    if (!m_Image) return false;
+    if (!Image()) return false;
     auto pathOf = [&](const char* name) { return folder.empty() ? std::string(name) : folder + "/" + name; };
     bool ok = true;
 
     CAtomicFile utf16;
     std::string path16 = pathOf("strings.xml.bin_utf16le");
-    if (!(utf16.Open(path16) && utf16.Write(m_Image, m_Size) && utf16.Commit())) {
+    if (!(utf16.Open(path16) && utf16.Write(Image(), m_Bytes.Size()) && utf16.Commit())) {
         diag::CLog::Instance().Write("StringTable", diag::LogError, "Cannot write \"%s\"", path16.c_str());
         ok = false;
     }
@@ -307,12 +279,12 @@ bool CStringTable::SaveBinaries(const std::string& folder) const
     header.Count = count;
     std::memcpy(image.data(), &header, sizeof header);
     for (uint32_t i = 0; i < count; ++i) {
-        StringTableIndexEntry e = IndexAt(m_Image, i);
+        StringTableIndexEntry e = IndexAt(Image(), i);
         StringTableIndexEntry wide{e.Id, static_cast<uint32_t>(image.size())};
         std::memcpy(image.data() + sizeof header + size_t(i) * sizeof wide, &wide, sizeof wide);
         for (size_t p = e.Offset;; p += 2) {
             uint16_t unit;
-            std::memcpy(&unit, m_Image + p, 2);
+            std::memcpy(&unit, Image() + p, 2);
             uint32_t widened = unit;
             const auto* bytes = reinterpret_cast<const uint8_t*>(&widened);
             image.insert(image.end(), bytes, bytes + 4);

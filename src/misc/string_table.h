@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "misc/dump_bytes.h"
+
 namespace qz::misc {
 
 class IFileSource;
@@ -59,16 +61,14 @@ public:
     void Free();
 
     uint32_t GetCount() const;
-    const void* GetImage() const { return m_Image; }
-    size_t GetImageSize() const { return m_Size; }
+    const void* GetImage() const { return m_Bytes.Data(); }
+    size_t GetImageSize() const { return m_Bytes.Size(); }
 
 private:
-    void Adopt(const void* image, size_t size, bool owned, IFileSource* source);
+    void Adopt(CDumpBytes bytes);
+    const uint8_t* Image() const { return m_Bytes.Data(); }
 
-    const uint8_t* m_Image = nullptr;
-    size_t m_Size = 0;
-    bool m_Owned = false;
-    IFileSource* m_Source = nullptr; // lender of a borrowed image
+    CDumpBytes m_Bytes;
 };
 
 // A source text with "$" references and its translation, made when the source is set.

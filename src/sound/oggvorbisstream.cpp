@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/game_pack.h"
-#include "core/pack_bytes.h"
+#include "misc/file_source.h"
 #include "diag/log.h"
 #include "sound/soundmessage.h"
 
@@ -37,7 +37,7 @@ bool COggVorbisStream::Open(const char* path)
     Close();
     if (!path || !*path)
         return false;
-    m_Image = core::ReadPackBytes(core::CGamePack::Instance(), path);
+    m_Image = misc::ReadFileBytes(core::CGamePack::Instance(), path);
     if (m_Image.Empty())
         return false;
     if (!InitStream()) {

@@ -1,21 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <string>
+#include <optional>
 
 #include "core/game_pack.h"
 #include "core/mapped_file_table.h"
-#include "core/pack_bytes.h"
+#include "misc/file_source.h"
 #include "diag/log.h"
 #include "misc/user_language.h"
+#include "support/work_folder.h"
 
-namespace fs = std::filesystem;
 using qz::core::CGamePack;
-using qz::core::ReadPackBytes;
 
 namespace {
 
@@ -24,29 +20,27 @@ class PackBytesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_Folder = fs::temp_directory_path() / ("qz_packbytes_" + std::to_string(::getpid()));
-        fs::remove_all(m_Folder);
-        fs::create_directories(m_Folder / "properties");
-        std::ofstream(m_Folder / "properties" / "a.bin", std::ios::binary) << "dump bytes";
-        qz::diag::CLog::Instance().Open((m_Folder / "log.qzlog").string());
+        m_Folder.emplace("qz_packbytes_", "properties");
+        std::ofstream(*m_Folder / "properties" / "a.bin", std::ios::binary) << "dump bytes";
+        qz::diag::CLog::Instance().Open((*m_Folder / "log.qzlog").string());
         qz::misc::SetUserLanguage("en");
     }
     void TearDown() override
     {
         qz::diag::CLog::Instance().Close();
         qz::misc::SetUserLanguage("");
-        fs::remove_all(m_Folder);
+        m_Folder.reset();
     }
 
-    fs::path m_Folder;
+    std::optional<qz::testing::TempFolder> m_Folder;
 };
 
 } // namespace
 
 TEST_F(PackBytesTest, AFileIsLentByThePackAndGoesBackToIt)
 {
-    CGamePack pack(m_Folder.string());
-    qz::misc::CDumpBytes bytes = ReadPackBytes(pack, "properties/a.bin");
+    CGamePack pack(m_Folder->Path().string());
+    qz::misc::CDumpBytes bytes = qz::misc::ReadFileBytes(pack, "properties/a.bin");
     ASSERT_FALSE(bytes.Empty());
     EXPECT_TRUE(bytes.IsLent());
     ASSERT_EQ(bytes.Size(), 10u);
@@ -59,8 +53,8 @@ TEST_F(PackBytesTest, AFileIsLentByThePackAndGoesBackToIt)
 
 TEST_F(PackBytesTest, MissingFilesAndEmptyPathsGiveNothing)
 {
-    CGamePack pack(m_Folder.string());
-    EXPECT_TRUE(ReadPackBytes(pack, "properties/none.bin").Empty());
-    EXPECT_TRUE(ReadPackBytes(pack, "").Empty());
-    EXPECT_TRUE(ReadPackBytes(pack, nullptr).Empty());
+    CGamePack pack(m_Folder->Path().string());
+    EXPECT_TRUE(qz::misc::ReadFileBytes(pack, "properties/none.bin").Empty());
+    EXPECT_TRUE(qz::misc::ReadFileBytes(pack, "").Empty());
+    EXPECT_TRUE(qz::misc::ReadFileBytes(pack, nullptr).Empty());
 }

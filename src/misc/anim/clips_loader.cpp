@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/game_pack.h"
-#include "core/pack_bytes.h"
+#include "misc/file_source.h"
 #include "diag/log.h"
 #include "diag/message.h"
 #include "misc/anim/clips_xml_builder.h"
@@ -170,7 +170,7 @@ bool CClipsLoader::Load()
 bool CClipsLoader::Load(core::CGamePack& pack)
 {
     Release();
-    CDumpBytes file = pack.FileExists(kDumpPath) ? core::ReadPackBytes(pack, kDumpPath) : CDumpBytes();
+    CDumpBytes file = pack.FileExists(kDumpPath) ? misc::ReadFileBytes(pack, kDumpPath) : CDumpBytes();
     if (!file.Empty()) {
         uint32_t magic = 0;
         if (file.Size() >= 4) std::memcpy(&magic, file.Data(), 4);
