@@ -118,7 +118,7 @@ bool CallLuaProcedure(CHost& host, const char* name, const A&... args)
     bool ok = false;
     auto body = [&](lua_State* L) {
         if (!detail::PushLuaFunction(host, name)) return;
-        CallContext c{L, &host, 0, 1, nullptr, false, true};
+        [[maybe_unused]] CallContext c{L, &host, 0, 1, nullptr, false, true};
         (detail::PushCallArg(c, args), ...);
         if (!detail::RunLuaFunction(host, int(sizeof...(A)))) return;
         lua_pop(L, 1);

@@ -529,11 +529,13 @@ TEST_F(ParticleSystemTest, EmitterShapesKeepParticlesInsideOrOnThem)
             const Vector<float> q = s.GetParticle(i).Position;
             EXPECT_LE(std::fabs(q.x), 20.001f) << c.type << c.outline;
             EXPECT_LE(std::fabs(q.y), 10.001f) << c.type << c.outline;
-            if (c.type == 1 && c.outline)
+            if (c.type == 1 && c.outline) {
                 EXPECT_NEAR(q.x * q.x / 400 + q.y * q.y / 100, 1.f, 1e-3);
-            if (c.type == 0 && c.outline)
+            }
+            if (c.type == 0 && c.outline) {
                 EXPECT_TRUE(std::fabs(std::fabs(q.x) - 20) < 1e-3 || std::fabs(std::fabs(q.y) - 10) < 1e-3)
                     << q.x << " " << q.y;
+            }
         }
     }
     // A flat ellipse never divides by zero: its particles stay on the segment.

@@ -222,7 +222,7 @@ bool CStandaloneApplicationWindows::CreateMainWindow(bool fullscreen, bool bpp32
     const std::string title = m_Client ? misc::WideToUtf8(m_Client->GetWindowTitle()) : std::string();
     // Drivers without OpenGL (dummy, offscreen) get a plain window: the game then draws nothing.
     const bool glDriver = m_GLDriver;
-    uint32_t flags = SDL_WINDOW_SHOWN | (glDriver ? SDL_WINDOW_OPENGL : 0u);
+    uint32_t flags = SDL_WINDOW_SHOWN | (glDriver ? uint32_t(SDL_WINDOW_OPENGL) : 0u);
     if (m_Resizable && !fullscreen)
         flags |= SDL_WINDOW_RESIZABLE;
     if (fullscreen)

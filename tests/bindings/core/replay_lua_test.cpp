@@ -22,7 +22,7 @@ TEST(ReplayLua, GlobalsDriveTheProcessWideRecorderAndPlayer)
     ASSERT_TRUE(host.Run("assert(g_Record, 'no g_Record') assert(g_Playback, 'no g_Playback')"));
     ASSERT_TRUE(host.Run("assert(g_Record.IsRecording, 'no method')"));
     const std::string path = file.string();
-    for (const std::string step :
+    for (const std::string& step :
          {std::string("assert(not g_Record.IsRecording())"), std::string("g_Record.Start()"),
           std::string("assert(g_Record.IsRecording())"), std::string("g_Record.Stop()"),
           "assert(g_Record.SaveEvents('" + path + "'))", "assert(g_Playback.LoadEvents('" + path + "'))",
