@@ -3,7 +3,9 @@
 // the audio manager makes sound types from whatever the loader accepted.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "core/time_manager.h"
@@ -11,6 +13,7 @@
 #include "fuzz/driver/seeds.h"
 #include "sound/audiomanager.h"
 #include "sound/sounddecls.h"
+#include "support/read_file.h"
 #include "support/work_folder.h"
 
 namespace {
@@ -33,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // the data folder is the working folder only while an input runs (for crash inputs to land
     // where you look, give libFuzzer an absolute -artifact_prefix).
     const qz::testing::EnteredFolder entered(DataFolder().Path());
+    // A new file each time: truncating one that was just written makes ext4 flush it to disk.
+    std::filesystem::remove("properties/sounds.bindump");
     qz::fixtures::WriteBytes("properties/sounds.bindump", qz::fixtures::Bytes(data, data + size));
     qz::sound::CSoundDecls decls;
     if (!decls.Load())
@@ -60,12 +65,10 @@ std::vector<std::vector<uint8_t>> qz::fuzz::MakeSeeds()
            "balance=\"-0.5\" priority=\"3\" repeat=\"-1\" max_concurrent_sound_play=\"2\" "
            "concurrent_sound_play_delay=\"300\" speed=\"2\"/><sound id=\"gone\" file=\"missing.ogg\"/>"
            "</sound_group></sounds>";
-    std::vector<std::vector<uint8_t>> seeds;
+    // The dump as --create-dumps writes it.
     qz::sound::CSoundDecls decls;
-    if (decls.ParseXml("properties/sounds.xml")) {
-        const auto* image = static_cast<const uint8_t*>(decls.GetImage());
-        seeds.emplace_back(image, image + decls.Size);
-        seeds.push_back({'S', 'N', 'D', 'S', 0, 0, 0, 0}); // no sounds at all
-    }
-    return seeds;
+    if (!decls.ParseXml("properties/sounds.xml") || !decls.WriteBindump())
+        return {};
+    const std::string dump = qz::testing::ReadAll("properties/sounds.bindump");
+    return {std::vector<uint8_t>(dump.begin(), dump.end()), {'S', 'N', 'D', 'S', 0, 0, 0, 0}};
 }
