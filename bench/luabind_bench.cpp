@@ -1,6 +1,7 @@
 // A bound method call, a property read and an overloaded call through the binding kit, each
-// against a hand-written lua_CFunction doing the same work with the same Lua-side convention
-// (obj.Method(args) with a function bound to the object), plus a plain function call as floor.
+// against the usual hand-written binding of the same class: methods in the metatable's __index
+// table called as obj:Method(args), a field read through an __index function. A plain function
+// call is the floor; an __index that makes a bound closure on every lookup is kept as one row.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -30,6 +31,26 @@ Counter* CheckCounter(lua_State* L, int idx)
     return *static_cast<Counter**>(lua_touserdata(L, idx));
 }
 
+int HandAdd(lua_State* L)
+{
+    CheckCounter(L, 1)->Add(int(luaL_checknumber(L, 2)));
+    return 0;
+}
+
+int HandBump(lua_State* L)
+{
+    Counter* c = CheckCounter(L, 1);
+    if (lua_gettop(L) != 2) return luaL_error(L, "Bump");
+    if (lua_type(L, 2) == LUA_TNUMBER) c->Bump(int(lua_tonumber(L, 2)));
+    else if (lua_type(L, 2) == LUA_TBOOLEAN) c->Bump(lua_toboolean(L, 2) != 0);
+    else return luaL_error(L, "Bump");
+    return 0;
+}
+
+// Fields need an __index function; this one also answers Add with a closure bound to the object,
+// made anew on every lookup.
+const char* const kHandFieldsMeta = "bench.HandCounterFields";
+
 int HandAddBound(lua_State* L)
 {
     Counter* c = *static_cast<Counter**>(lua_touserdata(L, lua_upvalueindex(1)));
@@ -38,41 +59,20 @@ int HandAddBound(lua_State* L)
     return 0;
 }
 
-int HandBumpBound(lua_State* L)
-{
-    Counter* c = *static_cast<Counter**>(lua_touserdata(L, lua_upvalueindex(1)));
-    if (lua_gettop(L) != 1) return luaL_error(L, "Bump");
-    if (lua_type(L, 1) == LUA_TNUMBER) c->Bump(int(lua_tonumber(L, 1)));
-    else if (lua_type(L, 1) == LUA_TBOOLEAN) c->Bump(lua_toboolean(L, 1) != 0);
-    else return luaL_error(L, "Bump");
-    return 0;
-}
-
-int HandIndex(lua_State* L)
+int HandFieldsIndex(lua_State* L)
 {
     Counter* c = CheckCounter(L, 1);
     const char* key = lua_tostring(L, 2);
     if (!key) return 0;
+    if (std::strcmp(key, "n") == 0) {
+        lua_pushnumber(L, c->n);
+        return 1;
+    }
     if (std::strcmp(key, "Add") == 0) {
         lua_pushvalue(L, 1);
         lua_pushcclosure(L, HandAddBound, 1);
         return 1;
     }
-    if (std::strcmp(key, "Bump") == 0) {
-        lua_pushvalue(L, 1);
-        lua_pushcclosure(L, HandBumpBound, 1);
-        return 1;
-    }
-    if (std::strcmp(key, "n") == 0) {
-        lua_pushnumber(L, c->n);
-        return 1;
-    }
-    return 0;
-}
-
-int HandAddPlain(lua_State* L)
-{
-    CheckCounter(L, 1)->Add(int(luaL_checknumber(L, 2)));
     return 0;
 }
 
@@ -94,22 +94,33 @@ struct Bench {
             ns.Constant("bound", &bound);
             host.Insert(ns);
         }
+        static const luaL_Reg methods[] = {{"Add", HandAdd}, {"Bump", HandBump}, {nullptr, nullptr}};
         luaL_newmetatable(L, kHandMeta);
-        lua_pushcfunction(L, HandIndex);
+        lua_newtable(L);
+        luaL_register(L, nullptr, methods);
         lua_setfield(L, -2, "__index");
         lua_pop(L, 1);
-        *static_cast<Counter**>(lua_newuserdata(L, sizeof(Counter*))) = &hand;
-        luaL_getmetatable(L, kHandMeta);
-        lua_setmetatable(L, -2);
-        lua_setglobal(L, "hand");
-        lua_register(L, "HandAdd", HandAddPlain);
+        luaL_newmetatable(L, kHandFieldsMeta);
+        lua_pushcfunction(L, HandFieldsIndex);
+        lua_setfield(L, -2, "__index");
+        lua_pop(L, 1);
+        NewHandObject(L, kHandMeta, "hand");
+        NewHandObject(L, kHandFieldsMeta, "fields");
+        lua_register(L, "HandAdd", HandAdd);
         luaL_dostring(L, "bound = bench.bound");
+    }
+    void NewHandObject(lua_State* L, const char* meta, const char* global)
+    {
+        *static_cast<Counter**>(lua_newuserdata(L, sizeof(Counter*))) = &hand;
+        luaL_getmetatable(L, meta);
+        lua_setmetatable(L, -2);
+        lua_setglobal(L, global);
     }
     // Compiles `body` inside a loop of 1000 iterations as a function kept in the registry.
     int Compile(const char* body)
     {
         lua_State* L = host.GetLuaState();
-        std::string chunk = std::string("return function() local bound, hand = bound, hand for i = 1, 1000 do ") +
+        std::string chunk = std::string("return function() local bound, hand, fields = bound, hand, fields for i = 1, 1000 do ") +
                             body + " end end";
         luaL_loadstring(L, chunk.c_str());
         lua_call(L, 0, 1);
@@ -137,16 +148,18 @@ Bench& Shared()
 }
 
 void BM_BoundMethodCall(benchmark::State& s) { Shared().Run(s, "bound.Add(1)"); }
-void BM_HandMethodCall(benchmark::State& s) { Shared().Run(s, "hand.Add(1)"); }
+void BM_HandMethodCall(benchmark::State& s) { Shared().Run(s, "hand:Add(1)"); }
 void BM_HandPlainFunctionCall(benchmark::State& s) { Shared().Run(s, "HandAdd(hand, 1)"); }
+void BM_HandClosureMethodCall(benchmark::State& s) { Shared().Run(s, "fields.Add(1)"); }
 void BM_BoundPropertyRead(benchmark::State& s) { Shared().Run(s, "local v = bound.n"); }
-void BM_HandPropertyRead(benchmark::State& s) { Shared().Run(s, "local v = hand.n"); }
+void BM_HandPropertyRead(benchmark::State& s) { Shared().Run(s, "local v = fields.n"); }
 void BM_BoundOverloadedCall(benchmark::State& s) { Shared().Run(s, "bound.Bump(true)"); }
-void BM_HandOverloadedCall(benchmark::State& s) { Shared().Run(s, "hand.Bump(true)"); }
+void BM_HandOverloadedCall(benchmark::State& s) { Shared().Run(s, "hand:Bump(true)"); }
 
 BENCHMARK(BM_BoundMethodCall);
 BENCHMARK(BM_HandMethodCall);
 BENCHMARK(BM_HandPlainFunctionCall);
+BENCHMARK(BM_HandClosureMethodCall);
 BENCHMARK(BM_BoundPropertyRead);
 BENCHMARK(BM_HandPropertyRead);
 BENCHMARK(BM_BoundOverloadedCall);

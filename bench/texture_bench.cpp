@@ -7,9 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "core/mapped_file_table.h"
 #include "fixtures/imagewriter.h"
 #include "graphics/direct3d.h"
 #include "graphics/surface.h"
@@ -72,23 +72,28 @@ std::unique_ptr<qz::device::ISystem> MakeRecordingSystem()
     return std::make_unique<qz::device::CRecordingSystem>();
 }
 
-// libpng alone: the simplified reader straight into BGRA words.
+// libpng alone: the file mapped as the game pack maps it, then the simplified reader straight
+// into BGRA words.
 void BM_PngDecodeLibpngDirect(benchmark::State& state)
 {
-    Data& d = TheData();
+    TheData();
     for (auto _ : state) {
-        std::ifstream f("big.png", std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        size_t size = 0;
+        const void* bytes = qz::misc::MapFileA("big.png", &size);
+        if (!bytes) {
+            state.SkipWithError("cannot map big.png");
+            return;
+        }
         png_image image;
         std::memset(&image, 0, sizeof(image));
         image.version = PNG_IMAGE_VERSION;
-        png_image_begin_read_from_memory(&image, bytes.data(), bytes.size());
+        png_image_begin_read_from_memory(&image, bytes, size);
         image.format = PNG_FORMAT_BGRA;
         std::vector<uint32_t> pixels(size_t(image.width) * image.height);
         png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+        qz::misc::UnmapFile(bytes);
         benchmark::DoNotOptimize(pixels.data());
     }
-    (void)d;
 }
 BENCHMARK(BM_PngDecodeLibpngDirect)->Unit(benchmark::kMillisecond);
 

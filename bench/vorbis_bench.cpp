@@ -1,10 +1,12 @@
 // Streaming decode through the pool's decoder (8192-byte blocks, as a channel refills) against
-// the system's oggdec on the same file in the same run.
+// libvorbisfile decoding the same file in the same process.
 #include <benchmark/benchmark.h>
+#define OV_EXCLUDE_STATIC_CALLBACKS // only memory callbacks here
+#include <vorbis/vorbisfile.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <string>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "fixtures/oggwriter.h"
@@ -31,17 +33,6 @@ const std::vector<uint8_t>& File()
     return file;
 }
 
-const std::string& FilePath()
-{
-    static const std::string path = [] {
-        const char* dir = std::getenv("TMPDIR");
-        std::string p = std::string(dir && *dir ? dir : "/tmp") + "/qz_vorbis_bench.ogg";
-        qz::fixtures::WriteOggFile(p, File());
-        return p;
-    }();
-    return path;
-}
-
 void BM_StreamDecoder(benchmark::State& state)
 {
     const std::vector<uint8_t>& file = File();
@@ -62,16 +53,59 @@ void BM_StreamDecoder(benchmark::State& state)
 }
 BENCHMARK(BM_StreamDecoder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Oggdec(benchmark::State& state)
+// What oggdec does inside, without its process start and file writes: libvorbisfile's ov_read
+// loop over the same in-memory file, into the same 8192-byte block of signed 16-bit
+// little-endian PCM.
+struct MemoryFile {
+    const std::vector<uint8_t>* bytes;
+    size_t at;
+};
+
+size_t MemoryRead(void* out, size_t size, size_t count, void* source)
 {
-    const std::string command = "oggdec --quiet --raw -o /dev/null " + FilePath();
+    auto* f = static_cast<MemoryFile*>(source);
+    const size_t left = f->bytes->size() - f->at;
+    const size_t n = size * count < left ? size * count : left;
+    std::memcpy(out, f->bytes->data() + f->at, n);
+    f->at += n;
+    return size ? n / size : 0;
+}
+
+int MemorySeek(void* source, ogg_int64_t offset, int whence)
+{
+    auto* f = static_cast<MemoryFile*>(source);
+    const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(f->at) : int64_t(f->bytes->size());
+    const int64_t to = base + offset;
+    if (to < 0 || to > int64_t(f->bytes->size()))
+        return -1;
+    f->at = size_t(to);
+    return 0;
+}
+
+long MemoryTell(void* source) { return long(static_cast<MemoryFile*>(source)->at); }
+
+void BM_VorbisfileRead(benchmark::State& state)
+{
+    const std::vector<uint8_t>& file = File();
+    const ov_callbacks callbacks = {MemoryRead, MemorySeek, nullptr, MemoryTell};
+    std::vector<char> block(8192);
+    size_t bytes = 0;
     for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("oggdec failed (is vorbis-tools installed?)");
+        MemoryFile source{&file, 0};
+        OggVorbis_File vf;
+        if (ov_open_callbacks(&source, &vf, nullptr, 0, callbacks) != 0) {
+            state.SkipWithError("libvorbisfile refused the file");
             return;
         }
+        int section = 0;
+        long n;
+        while ((n = ov_read(&vf, block.data(), int(block.size()), 0, 2, 1, &section)) > 0)
+            bytes += size_t(n);
+        ov_clear(&vf);
+        benchmark::DoNotOptimize(block.data());
     }
+    state.SetBytesProcessed(int64_t(bytes));
 }
-BENCHMARK(BM_Oggdec)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VorbisfileRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -53,7 +52,6 @@ protected:
             ::setenv("TMPDIR", m_OldTmp.c_str(), 1);
         else
             ::unsetenv("TMPDIR");
-        fs::permissions(m_Dir, fs::perms::owner_all);
         m_Folder.reset();
         CParticleWorkloadStat::Instance().Clear();
     }
@@ -140,9 +138,10 @@ TEST_F(ParticleWorkloadStatTest, ReportNeverWritesThroughALink)
 
 TEST_F(ParticleWorkloadStatTest, UnwritableFolderFailsWithoutOpeningAnEditor)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes anywhere";
-    fs::permissions(m_Dir, fs::perms::owner_read | fs::perms::owner_exec);
+    // A regular file where the folder should be: no user, root included, can write below it.
+    const fs::path file = m_Dir / "not_a_folder";
+    std::ofstream(file) << "keep";
+    ::setenv("TMPDIR", file.c_str(), 1);
     EXPECT_FALSE(qz::graphics::WriteParticleWorkloadStat());
     EXPECT_EQ(g_OpenCount, 0);
 }

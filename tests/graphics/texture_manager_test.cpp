@@ -280,8 +280,7 @@ TEST_F(TextureManagerTest, PreloadingByPrefixSpendsAFrameBudget)
 TEST_F(TextureManagerTest, LocalizedImagesTakeTheirSizeFromTheLanguageFile)
 {
     core::CGamePack& pack = core::CGamePack::Instance();
-    if (!pack.IsLanguageSet())
-        GTEST_SKIP() << "no user language on this machine";
+    ASSERT_TRUE(g_LanguageSet && pack.IsLanguageSet()) << "LANG is set to de_DE above, before the pack opens";
     fixtures::WriteBytes("img/half_2!.png", fixtures::MakePng(m_Picture, 64, 32));
     const std::string local = std::string("!langs/") + pack.GetLanguage() + "/img/half_2!.png";
     fixtures::WriteBytes(local, fixtures::MakePng(fixtures::MakeTestPicture(128, 48), 128, 48));

@@ -1,7 +1,8 @@
 #pragma once
 // Scratch folders for tests: a fresh folder under the temp folder that goes with everything in it
 // at the end, either only as a place for files (TempFolder) or also as the working folder for
-// tests that read and write relative paths (WorkFolder).
+// tests that read and write relative paths (WorkFolder); EnteredFolder makes any folder the working
+// folder for a while.
 #include <unistd.h>
 
 #include <filesystem>
@@ -37,24 +38,38 @@ private:
     std::filesystem::path m_Dir;
 };
 
+// The working folder is `folder` for the life of the object; then the working folder of its start
+// comes back (whatever the code moved to meanwhile).
+class EnteredFolder {
+public:
+    explicit EnteredFolder(const std::filesystem::path& folder) : m_Old(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~EnteredFolder() { std::filesystem::current_path(m_Old); }
+    EnteredFolder(const EnteredFolder&) = delete;
+    EnteredFolder& operator=(const EnteredFolder&) = delete;
+
+private:
+    std::filesystem::path m_Old;
+};
+
 // A TempFolder that is the working folder for the life of the object; then the working folder of
 // its start comes back (whatever the test moved to meanwhile) and the folder goes.
 class WorkFolder {
 public:
     explicit WorkFolder(const std::string& prefix, const std::string& subfolder = "")
-        : m_Old(std::filesystem::current_path()), m_Folder(prefix, subfolder)
+        : m_Folder(prefix, subfolder), m_Entered(m_Folder.Path())
     {
-        std::filesystem::current_path(m_Folder.Path());
     }
-    ~WorkFolder() { std::filesystem::current_path(m_Old); }
     WorkFolder(const WorkFolder&) = delete;
     WorkFolder& operator=(const WorkFolder&) = delete;
     const std::filesystem::path& Path() const { return m_Folder.Path(); }
     std::filesystem::path operator/(const std::filesystem::path& name) const { return m_Folder / name; }
 
 private:
-    std::filesystem::path m_Old;
     TempFolder m_Folder;
+    EnteredFolder m_Entered; // after m_Folder: the old working folder comes back before the folder goes
 };
 
 } // namespace qz::testing
