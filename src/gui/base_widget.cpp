@@ -1,6 +1,7 @@
 #include "gui/base_widget.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/settings_group.h"
 #include "diag/log.h"
@@ -8,6 +9,7 @@
 #include "gui/effect.h"
 #include "gui/layout_box.h"
 #include "gui/widget.h"
+#include "misc/math.h"
 
 namespace qz::gui {
 
@@ -25,7 +27,7 @@ bool IsDebugRender()
 // Half away from zero, then toward zero: 0.5 -> 1, -0.5 -> -1, 0.4 -> 0.
 int RoundHalfAway(float v)
 {
-    return static_cast<int>(v > 0.f ? v + 0.5f : v - 0.5f);
+    return misc::TruncateToInt(v > 0.f ? v + 0.5f : v - 0.5f);
 }
 
 misc::Vector<int> Rounded(const misc::Vector<float>& p)
@@ -141,8 +143,8 @@ misc::Vector<int> CBaseWidget::LocalToParentPos(const misc::Vector<int>& pos) co
 
 bool CBaseWidget::HitTest(const misc::Vector<int>& pos) const
 {
-    const int w = static_cast<int>(m_Size.x);
-    const int h = static_cast<int>(m_Size.y);
+    const int w = misc::TruncateToInt(m_Size.x);
+    const int h = misc::TruncateToInt(m_Size.y);
     return pos.x >= 0 && pos.x < w && pos.y >= 0 && pos.y < h;
 }
 
@@ -302,7 +304,7 @@ void CBaseWidget::Draw(graphics::CRenderer* renderer)
     renderer->PushState();
     const misc::Vector<float> at = HasFlags(FlagDrawFloatRect)
                                        ? m_Offset
-                                       : misc::Vector<float>(float(int(m_Offset.x)), float(int(m_Offset.y)));
+                                       : misc::Vector<float>(std::trunc(m_Offset.x), std::trunc(m_Offset.y));
     renderer->ApplyMatrix(m_Rotation * misc::MatrixTranslation(at.x, at.y));
     renderer->SetColor(renderer->GetColor() * m_Color);
     if (HasFlags(FlagClipDraw))

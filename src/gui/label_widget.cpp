@@ -73,8 +73,9 @@ void CLabelWidget::SetJustifications(int h, int v)
 misc::Rect<int> CLabelWidget::GetTextRect() const
 {
     const Insets<float>& in = GetInsets();
-    return misc::Rect<int>(int(in.left), int(in.top), int(m_Size.x - in.right - in.left),
-                           int(m_Size.y - in.bottom - in.top));
+    return misc::Rect<int>(misc::TruncateToInt(in.left), misc::TruncateToInt(in.top),
+                           misc::TruncateToInt(m_Size.x - in.right - in.left),
+                           misc::TruncateToInt(m_Size.y - in.bottom - in.top));
 }
 
 misc::Vector<float> CLabelWidget::GetPreferredSize() const
@@ -136,8 +137,8 @@ void CLabelWidget::DoDraw(graphics::CRenderer* renderer)
     if (!m_Font)
         return;
     misc::Rect<int> rect = GetTextRect();
-    rect.width = int(float(rect.width) / m_FontScale);
-    rect.height = int(float(rect.height) / m_FontScale);
+    rect.width = misc::TruncateToInt(float(rect.width) / m_FontScale);
+    rect.height = misc::TruncateToInt(float(rect.height) / m_FontScale);
     unsigned flags = unsigned(m_TextFlags);
     if (m_WordBreak)
         flags |= TextWordBreak;

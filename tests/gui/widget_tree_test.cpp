@@ -182,6 +182,7 @@ TEST(WidgetTree, PositionsRoundHalfAwayFromZeroAndDrawingTruncates)
     const Case cases[] = {
         {9.5f, 9.5f, 10, 10, 1, 1},     {10.5f, 10.5f, 10, 10, -1, -1}, {9.6f, 10.f, 10, 10, 0, 0},
         {0.f, 0.f, -3, 4, -3, 4},       {-0.5f, 0.5f, 0, 0, 1, -1},
+        {-3e9f, 3e9f, 0, 0, 2147483647, -2147483647 - 1}, // beyond int: held at the ends
     };
     for (const Case& c : cases) {
         WidgetPtr w(new CWidget("w", 1));
