@@ -5,11 +5,7 @@
 #include <filesystem>
 
 #include "../graphics/device_test_helpers.h"
-#include "core/resource_declarations.h"
 #include "core/settings.h"
-#include "graphics/font_manager.h"
-#include "graphics/texture_manager.h"
-#include "graphics/textures_bindump.h"
 #include "gui/base_window.h"
 #include "gui/label_widget.h"
 #include "gui/widget_manager.h"
@@ -34,13 +30,8 @@ TEST(LoadingWindowGL, SampleLoadingWindowCentresLogoAndLabel)
     {
         qz::testing::GLRendererWindow window(1024, 768);
         ASSERT_TRUE(window.Open());
-        core::CTexturesBindump dump;
-        ASSERT_TRUE(dump.Load());
-        core::CTextureManager::Instance().BuildTextureInformation(&dump);
-        core::CResourceDeclarations declarations;
-        const std::string fonts = qz::testing::ReadAll("properties/fonts.xml");
-        ASSERT_TRUE(declarations.Parse(fonts.data(), fonts.size(), nullptr));
-        core::CFontManager::Instance().CreateItems(declarations, nullptr);
+        qz::testing::GameResources resources;
+        ASSERT_TRUE(resources.Load(qz::testing::ReadAll("properties/fonts.xml")));
         const std::string strings = qz::testing::ReadAll("properties/strings.xml");
         ASSERT_TRUE(misc::CStringTable::Instance().LoadXml(strings.data(), strings.size()));
         core::CSettings settings;

@@ -1,9 +1,15 @@
 #pragma once
-// Draws a widget tree on a GL renderer window and reads the frame back.
+// Draws a widget tree on a GL renderer window and reads the frame back; loads the images and fonts
+// a description names, as the game does.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "../graphics/gl_renderer_window.h"
+#include "core/resource_declarations.h"
+#include "graphics/font_manager.h"
+#include "graphics/texture_manager.h"
+#include "graphics/textures_bindump.h"
 #include "gui/base_widget.h"
 #include "misc/color.h"
 
@@ -28,5 +34,22 @@ inline WidgetFrame DrawTree(GLRendererWindow& window, gui::CBaseWidget& root)
     renderer.EndScene();
     return f;
 }
+
+// The images of properties/resources.xml (working folder) and the fonts of a fonts description. The
+// texture manager keeps the dump: keep this alive while anything draws.
+struct GameResources {
+    ::testing::AssertionResult Load(const std::string& fontsXml)
+    {
+        if (!dump.Load())
+            return ::testing::AssertionFailure() << "properties/resources.xml did not load";
+        core::CTextureManager::Instance().BuildTextureInformation(&dump);
+        if (!declarations.Parse(fontsXml.data(), fontsXml.size(), nullptr))
+            return ::testing::AssertionFailure() << "fonts description did not parse";
+        core::CFontManager::Instance().CreateItems(declarations, nullptr);
+        return ::testing::AssertionSuccess();
+    }
+    core::CTexturesBindump dump;
+    core::CResourceDeclarations declarations;
+};
 
 } // namespace qz::testing

@@ -6,13 +6,9 @@
 #include <fstream>
 
 #include "../graphics/device_test_helpers.h"
-#include "core/resource_declarations.h"
 #include "core/settings.h"
 #include "fixtures/fontwriter.h"
 #include "fixtures/imagewriter.h"
-#include "graphics/font_manager.h"
-#include "graphics/texture_manager.h"
-#include "graphics/textures_bindump.h"
 #include "gui/base_window.h"
 #include "gui/image_widget.h"
 #include "gui/label_widget.h"
@@ -48,12 +44,8 @@ TEST(WidgetsGL, BoxesClipAndTintTheirChildren)
     {
         qz::testing::GLRendererWindow window(200, 100);
         ASSERT_TRUE(window.Open());
-        core::CTexturesBindump dump;
-        ASSERT_TRUE(dump.Load());
-        core::CTextureManager::Instance().BuildTextureInformation(&dump);
-        core::CResourceDeclarations declarations;
-        ASSERT_TRUE(declarations.Parse(fonts.data(), fonts.size(), nullptr));
-        core::CFontManager::Instance().CreateItems(declarations, nullptr);
+        qz::testing::GameResources resources;
+        ASSERT_TRUE(resources.Load(fonts));
 
         core::CSettings gui;
         ASSERT_TRUE(gui.LoadXmlString("<?xml version=\"1.0\"?><d><templates><label_template id=\"t\" font=\"main\"/>"
