@@ -130,9 +130,6 @@ public:
     void UpdateLayoutOffsets();
     boost::shared_ptr<CLayoutBox> GetLayoutBox() const { return m_LayoutBox; }
 
-    // True while a walk of this widget's child list is on the stack.
-    bool IsWalkingChildren() const { return m_ChildWalks != 0; }
-
     // The application's settings, whose "settings" group holds "debug_render"; read once, at the
     // first widget drawn. Without them no outline is drawn.
     static void SetApplicationSettings(const core::CSettingsGroup* settings);

@@ -33,12 +33,7 @@ public:
     void SetInsets(const Insets<float>& insets);
     unsigned GetFlex() const { return m_Flex; }
     void SetHorizontal(bool horizontal) { m_Horizontal = horizontal; }
-    bool IsHorizontal() const { return m_Horizontal; }
-    bool IsAbsPos() const { return m_AbsPos; }
-    int GetPack() const { return m_Pack; }
-    int GetAlign() const { return m_Align; }
     const std::list<BoxPtr>& GetChildren() const { return m_Children; }
-    CBaseWidget* GetOwner() const { return m_Owner; }
 
     void RemoveChildBox(const BoxPtr& box);
 

@@ -18,7 +18,7 @@ using Box = gui::CBaseWidget::CLayoutBox;
 const bool g_CellRegistered = gui::WidgetFactory::Instance().Register(
     "cell", gui::WidgetFactory::Creator(+[]() -> CWidget* { return new CWidget(); }));
 
-WidgetPtr LoadRoot(const std::string& xml, qz::testing::Description& d)
+WidgetPtr LoadRoot(const qz::testing::Description& d)
 {
     WidgetPtr root(new CWidget());
     root->Load(d.Element(), core::CSettingsGroup::Empty());
@@ -76,7 +76,7 @@ TEST(LayoutBox, PlacesAndSizesChildrenFromDescriptions)
     };
     for (const Case& c : cases) {
         qz::testing::Description d(c.xml);
-        WidgetPtr root = LoadRoot(c.xml, d);
+        WidgetPtr root = LoadRoot(d);
         if (c.sizePass)
             root->UpdateLayout();
         else
@@ -93,7 +93,7 @@ TEST(LayoutBox, PlacesAndSizesChildrenFromDescriptions)
 TEST(LayoutBox, PreferredSizeCountsAnEmptySpacerAsNothing)
 {
     qz::testing::Description d("<w><spacer width='50'/></w>");
-    WidgetPtr root = LoadRoot("", d);
+    WidgetPtr root = LoadRoot(d);
     EXPECT_EQ(root->GetLayoutBox()->CalcPreferredSize(), misc::Vector<float>(0.f, 0.f));
     root->UpdateLayout();
     EXPECT_EQ(root->GetSize(), misc::Vector<float>(50.f, 0.f)) << "the size pass counts its actual size";
@@ -103,7 +103,7 @@ TEST(LayoutBox, PreferredSizeCountsAnEmptySpacerAsNothing)
 TEST(LayoutBox, PurgeTakesADeadChildsBoxOutOfTheTree)
 {
     qz::testing::Description d("<w><hbox><cell id='k' width='10'/><cell width='10'/></hbox><cell width='5'/></w>");
-    WidgetPtr root = LoadRoot("", d);
+    WidgetPtr root = LoadRoot(d);
     const auto box = root->GetLayoutBox();
     ASSERT_EQ(box->GetChildren().size(), 2u);
     const auto hbox = box->GetChildren().front();
