@@ -81,6 +81,18 @@ TEST(WidgetsGL, BoxesClipAndTintTheirChildren)
         for (const auto& p : probes)
             EXPECT_TRUE(qz::testing::NearArgb(f.At(p.x, p.y), p.colour))
                 << p.what << " at " << p.x << "," << p.y << ": " << std::hex << f.At(p.x, p.y);
+
+        // Scale 2: the label's update scales it about its own origin, so each glyph doubles.
+        auto label = boost::dynamic_pointer_cast<gui::CLabelWidget>(root->GetWidget("lbl", false));
+        ASSERT_NE(label, nullptr);
+        label->SetFontScale(2);
+        label->ResizeToFitText(true);
+        EXPECT_EQ(label->GetSize().y, 24.f);
+        root->Update();
+        const qz::testing::WidgetFrame scaled = qz::testing::DrawTree(window, *root);
+        EXPECT_TRUE(qz::testing::NearArgb(scaled.At(74, 32), 0xFFFF0000u)) << std::hex << scaled.At(74, 32);
+        EXPECT_EQ(scaled.At(77, 15), kBlack) << "the doubled gap";
+        EXPECT_TRUE(qz::testing::NearArgb(scaled.At(81, 15), 0xFFFF0000u)) << "second glyph starts at 80";
         root.reset();
     }
     graphics::CDirect3D::Instance()->Release(false);
