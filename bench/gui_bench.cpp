@@ -77,13 +77,19 @@ struct Scene {
         root = new gui::CWidget();
         root->Load(d.GetChild("w"), d.GetChild("t"));
         root->UpdateLayout();
-        for (const auto& w : root->GetWidgetList()) {
+        // In the tree's drawing order (back to front), so both sides switch textures alike.
+        const auto& list = root->GetWidgetList();
+        for (auto it = list.rbegin(); it != list.rend(); ++it) {
+            const gui::WidgetPtr& w = *it;
             const misc::Vector<float> at = w->GetAbsPos(true);
             rects.emplace_back(at.x, at.y, w->GetSize().x, w->GetSize().y);
+            Item item;
+            item.rect = rects.back();
             if (auto* image = dynamic_cast<gui::CImageWidget*>(w.get()))
-                images.emplace_back(image->GetImage(), rects.back());
-            else if (auto* label = dynamic_cast<gui::CLabelWidget*>(w.get()))
-                labels.emplace_back(label, misc::Rect<int>(rects.back()));
+                item.image = &image->GetImage();
+            else
+                item.label = dynamic_cast<gui::CLabelWidget*>(w.get());
+            items.push_back(item);
         }
         renderer.BeginScene();
     }
@@ -97,9 +103,13 @@ struct Scene {
     core::CTexturesBindump dump;
     core::CResourceDeclarations declarations;
     gui::WidgetPtr root;
+    struct Item {
+        const graphics::CImage* image = nullptr;
+        const gui::CLabelWidget* label = nullptr;
+        misc::Rect<float> rect;
+    };
     std::vector<misc::Rect<float>> rects;
-    std::vector<std::pair<graphics::CImage, misc::Rect<float>>> images;
-    std::vector<std::pair<gui::CLabelWidget*, misc::Rect<int>>> labels;
+    std::vector<Item> items;
 };
 
 Scene& TheScene()
@@ -125,11 +135,17 @@ void BM_SameDrawingDirect(benchmark::State& state)
     Scene& s = TheScene();
     const graphics::Color white(255, 255, 255, 255), none(0u);
     for (auto _ : state) {
-        for (const auto& [image, rect] : s.images)
-            image.Draw(&s.renderer, rect);
-        for (const auto& [label, rect] : s.labels) {
-            misc::Rect<int> r = rect;
-            s.renderer.RenderText(label->GetFont(), label->GetText(), r, 0, 0, white, none, none, none, -1, -1);
+        for (const Scene::Item& item : s.items) {
+            if (item.image) {
+                // The widget's image rectangle is in its own coordinates.
+                const misc::Rect<float>& own = item.image->GetRect();
+                item.image->Draw(&s.renderer, misc::Rect<float>(item.rect.x + own.x, item.rect.y + own.y, own.width,
+                                                                own.height));
+            } else if (item.label) {
+                misc::Rect<int> r(item.rect);
+                s.renderer.RenderText(item.label->GetFont(), item.label->GetText(), r, 0, 0, white, none, none, none,
+                                      -1, -1);
+            }
         }
         s.EndFrame();
     }

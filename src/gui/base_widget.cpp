@@ -35,6 +35,18 @@ misc::Vector<int> Rounded(const misc::Vector<float>& p)
     return {RoundHalfAway(p.x), RoundHalfAway(p.y)};
 }
 
+bool IsOpaqueWhite(const graphics::Color& c)
+{
+    return c.Red == 255 && c.Green == 255 && c.Blue == 255 && c.Alpha == 255;
+}
+
+// Multiplying such a colour by opaque white gives it back unchanged.
+bool IsInChannelRange(const graphics::Color& c)
+{
+    auto in = [](int16_t v) { return v >= 0 && v <= 255; };
+    return in(c.Red) && in(c.Green) && in(c.Blue) && in(c.Alpha);
+}
+
 bool IsLive(const CWidget& w)
 {
     return !w.HasFlags(CBaseWidget::FlagDisabled | CBaseWidget::FlagDead);
@@ -305,8 +317,15 @@ void CBaseWidget::Draw(graphics::CRenderer* renderer)
     const misc::Vector<float> at = HasFlags(FlagDrawFloatRect)
                                        ? m_Offset
                                        : misc::Vector<float>(std::trunc(m_Offset.x), std::trunc(m_Offset.y));
-    renderer->ApplyMatrix(m_Rotation * misc::MatrixTranslation(at.x, at.y));
-    renderer->SetColor(renderer->GetColor() * m_Color);
+    // Most widgets are unrotated and white: the plain translation, and no colour change, give the
+    // same state as the full products at a fraction of the per-widget cost.
+    if (m_Rotation == misc::MatrixIdentity())
+        renderer->ApplyMatrix(misc::MatrixTranslation(at.x, at.y));
+    else
+        renderer->ApplyMatrix(m_Rotation * misc::MatrixTranslation(at.x, at.y));
+    const graphics::Color& current = renderer->GetColor();
+    if (!IsOpaqueWhite(m_Color) || !IsInChannelRange(current))
+        renderer->SetColor(current * m_Color);
     if (HasFlags(FlagClipDraw))
         renderer->SetClipPoly(misc::Poly4FromRect(misc::Rect<float>(0.f, 0.f, m_Size.x, m_Size.y)));
     {
