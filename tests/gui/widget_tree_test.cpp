@@ -215,6 +215,26 @@ TEST(WidgetTree, PositionsRoundHalfAwayFromZeroAndDrawingTruncates)
         EXPECT_FLOAT_EQ(at.y - origin.y, floatRect ? -2.7f : -2.f);
         EXPECT_FLOAT_EQ((misc::Vector<float>(0.f, 0.f) * renderer.GetMatrix()).x, origin.x);
     }
+
+    // Colour: the renderer's colour times the widget's, channel by channel, clamped.
+    const struct {
+        graphics::Color current, widget, seen;
+    } colours[] = {
+        {graphics::Color(255, 255, 255, 255), graphics::Color(128, 255, 0, 51), graphics::Color(128, 255, 0, 51)},
+        {graphics::Color(128, 100, 200, 255), graphics::Color(255, 255, 255, 255), graphics::Color(128, 100, 200, 255)},
+        {graphics::Color(255, 300, -4, 255), graphics::Color(255, 255, 255, 255), graphics::Color(255, 255, 0, 255)},
+    };
+    for (const auto& c : colours) {
+        auto probe = Probe(nullptr, "p");
+        probe->SetColor(c.widget);
+        graphics::Color seen;
+        probe->onDraw = [&](graphics::CRenderer* r) { seen = r->GetColor(); };
+        renderer.PushState();
+        renderer.SetColor(c.current);
+        probe->Draw(&renderer);
+        renderer.PopState();
+        EXPECT_EQ(seen, c.seen) << std::hex << c.current.ToARGB() << " x " << c.widget.ToARGB();
+    }
     graphics::CDirect3D::Instance()->Release(false);
 }
 
