@@ -82,6 +82,16 @@ public:
         return true;
     }
 
+    // Fixed strings always take the value: the empty string when it is absent (longer text is cut
+    // at the capacity). True when the value was present.
+    template <int N>
+    bool ReadString(const SettingsName& name, String<char, N>& out) const
+    {
+        out = String<char, N>(std::string_view(GetValue(name)));
+        return IsValue(name);
+    }
+    bool ReadValue(const SettingsName& name, String<char, 88>& out) const { return ReadString(name, out); }
+
     // Deep copy into dest: dest takes this name, gets copies of the children after its own and
     // this group's values in place of its own.
     void CopyTo(CSettingsGroup& dest) const;

@@ -22,6 +22,13 @@ core::CSystemIntegration* CBaseWindow::GetSystemIntegration()
 
 CBaseWindow::~CBaseWindow() = default;
 
+misc::Vector<float> CBaseWindow::GetAbsPos(bool throughWindows) const
+{
+    if (!throughWindows)
+        return {0.f, 0.f};
+    return m_ParentWindow ? m_Offset + m_ParentWindow->GetAbsPos(true) : m_Offset;
+}
+
 void CBaseWindow::AddChildWindow(const boost::intrusive_ptr<CBaseWindow>& window)
 {
     if (!window)

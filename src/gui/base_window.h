@@ -15,6 +15,9 @@ public:
     CBaseWindow() = default;
     ~CBaseWindow() override;
 
+    // (0, 0) inside the window itself; through windows, the offset plus the parent window's.
+    misc::Vector<float> GetAbsPos(bool throughWindows) const override;
+
     CBaseWindow* GetChildWindow() const { return m_ChildWindow.get(); }
     CBaseWindow* GetParentWindow() const { return m_ParentWindow; }
 

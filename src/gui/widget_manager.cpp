@@ -4,6 +4,9 @@
 
 #include "graphics/renderer.h"
 #include "gui/cursor.h"
+#include "gui/image_widget.h"
+#include "gui/label_widget.h"
+#include "gui/widget_factory.h"
 #include "platforms/sdl/system_integration.h"
 #include "replay/playback.h"
 #include "replay/record.h"
@@ -79,7 +82,10 @@ void CWidgetManager::Draw(graphics::CRenderer* renderer)
 
 void CWidgetManager::RegisterStandardWidgets()
 {
-    // The standard widgets register their element names here as the toolkit grows them.
+    // In the order of the element table; the rest join as their classes land.
+    WidgetFactory& factory = WidgetFactory::Instance();
+    factory.Register("label_widget", WidgetFactory::Creator(&CreateLabelWidget));
+    factory.Register("image_widget", WidgetFactory::Creator(&CreateImageWidget));
 }
 
 void CWidgetManager::SetViewport(const misc::Rect<float>& rect, const misc::Vector<float>& scale)

@@ -176,6 +176,16 @@ Vector<float> Poly4ConvertToAbsPos(const Poly<4>& poly, const Vector<float>& uv)
     return result;
 }
 
+Location Location::InitFromPoly(const Poly<4>& poly)
+{
+    const Vector<float>* p = poly.Points;
+    Vector<float> centre = (p[0] + p[1] + p[2] + p[3]) * 0.25f;
+    GetLinesIntersect(p[0], p[2], p[1], p[3], centre);
+    Poly<4> contour = poly;
+    contour -= centre;
+    return Location(centre, contour, 0.f);
+}
+
 Poly<4> Location::GetPoly() const
 {
     return Contour * (MatrixRotation(Angle) * MatrixTranslation(Pos.x, Pos.y));

@@ -19,6 +19,10 @@ struct Location {
         Angle = angle;
     }
 
+    // Placed at the crossing of the diagonals (the corners' mean when they do not cross), contour
+    // relative to it, no angle.
+    static Location InitFromPoly(const Poly<4>& poly);
+
     Poly<4> GetPoly() const;
     bool IsContains(const Vector<float>& point) const { return GetPoly().IsContains(point); }
     Vector<float> GetPolyPos(const Vector<float>& point) const;

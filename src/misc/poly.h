@@ -89,6 +89,21 @@ private:
 
 using Poly4 = Poly<4>;
 
+// Point in a convex quadrilateral of either orientation; points on an edge are outside. The integer
+// form tests the point's float value.
+inline bool IsContains(const Poly<4>& poly, float x, float y)
+{
+    return poly.IsContains(x, y);
+}
+inline bool IsContains(const Poly<4>& poly, const Vector<float>& p)
+{
+    return poly.IsContains(p.x, p.y);
+}
+inline bool IsContains(const Poly<4>& poly, const Vector<int>& p)
+{
+    return poly.IsContains(static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
 Poly<4> Poly4FromRect(const Rect<float>& r);
 Vector<float> Poly4ConvertToLocalPos(const Poly<4>& poly, const Vector<float>& point);
 Vector<float> Poly4ConvertToAbsPos(const Poly<4>& poly, const Vector<float>& uv);

@@ -20,16 +20,10 @@ char* Buffer()
     return buffer;
 }
 
-int Precision(float value)
-{
-    float fraction = value - std::trunc(value);
-    return fraction * 1000.0f != 0.0f ? 3 : 0;
-}
-
 // Appends one float ("%.*f" with the precision above) at out; returns the new end.
 char* AppendFloat(char* out, char* end, float value)
 {
-    auto result = std::to_chars(out, end, value, std::chars_format::fixed, Precision(value));
+    auto result = std::to_chars(out, end, value, std::chars_format::fixed, SignificantDecimals(value));
     if (result.ec != std::errc()) return out;
     return result.ptr;
 }
@@ -48,6 +42,12 @@ const char* Floats(const float* values, int count)
 }
 
 } // namespace
+
+int SignificantDecimals(float value)
+{
+    float fraction = value - std::trunc(value);
+    return fraction * 1000.0f != 0.0f ? 3 : 0;
+}
 
 const char* FloatToString(float value)
 {

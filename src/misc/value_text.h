@@ -11,6 +11,8 @@ namespace qz::misc {
 // Value-to-text helpers: the forms the settings tree's typed getters read back. Floats get three
 // decimals when they have a fraction and none otherwise ("2", "2.500", "-0.250"); numbers are
 // written in the C locale. Each returns a buffer of its thread that the next call overwrites.
+// The decimals FloatToString writes: 0 for a whole number (to three places), 3 otherwise.
+int SignificantDecimals(float value);
 const char* FloatToString(float value);
 const char* IntToString(int value);
 inline const char* IntToString(long value) { return IntToString(static_cast<int>(value)); }

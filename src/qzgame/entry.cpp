@@ -9,9 +9,11 @@
 
 #include "app/application.h"
 #include "bindings/core/bind_qz.h"
+#include "core/settings.h"
 #include "diag/log.h"
 #include "game/app.h"
 #include "game/load_window.h"
+#include "gui/base_widget.h"
 #include "misc/atomic_file.h"
 #include "misc/file_system.h"
 #include "misc/file_watcher.h"
@@ -115,6 +117,7 @@ int GameMain(const std::string& commandLine)
         app.SetWorkingFolder(cwd);
 
         if (app.Init()) {
+            gui::CBaseWidget::SetApplicationSettings(app.GetSettings());
             if (Has(commandLine, "--create-dumps")) {
                 // In the dumps' own order (the application's list of resource loaders, which
                 // the game extends with the quest); each writer reports its own failures.
@@ -123,6 +126,10 @@ int GameMain(const std::string& commandLine)
                 core::DumpTextures();
             } else {
                 boost::intrusive_ptr<game::CLoadWindow> loading(new game::CLoadWindow(app.GetState() != game::CApp::StateNormal));
+                // Its look is the "loading" window of the style templates; shown while loading runs.
+                const core::CSettingsGroup& templates = app.GetSettings()->GetChild("GUITemplates");
+                loading->Load(templates.GetChildByAttribute("window", "id", "loading"), templates);
+                loading->UpdateLayout();
                 app.SetMainWindow(loading);
                 app.Run();
                 loading.reset();

@@ -161,6 +161,21 @@ TEST(Settings, TypedGetters)
     EXPECT_NE(log.Text().find("[core][2]: Settings value \"bad\" = \"12abc\" is not a number"), std::string::npos);
 }
 
+TEST(Settings, FixedStringsAlwaysTakeTheValue)
+{
+    CSettings s;
+    ASSERT_TRUE(s.LoadXmlString(std::string(kDecl) + "<v id=\"button\" long=\"" + std::string(100, 'x') + "\"/>"));
+    const CSettingsGroup& v = s.GetChild("v");
+    qz::String<char, 88> id("kept?");
+    EXPECT_TRUE(v.ReadValue("id", id));
+    EXPECT_STREQ(id.c_str(), "button");
+    EXPECT_FALSE(v.ReadValue("missing", id));
+    EXPECT_STREQ(id.c_str(), "") << "an absent value stores the empty string";
+    qz::String<char, 24> small("x");
+    EXPECT_TRUE(v.ReadString("long", small));
+    EXPECT_EQ(std::string(small.c_str()), std::string(23, 'x'));
+}
+
 TEST(Settings, ChildrenCopyAndRemove)
 {
     CSettings s;

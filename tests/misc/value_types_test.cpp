@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <list>
+#include <vector>
 
 #include "misc/float_matrix.h"
+#include "misc/generic_iterator.h"
 #include "misc/geometry.h"
 #include "misc/location.h"
+#include "misc/math.h"
 #include "misc/poly.h"
 #include "misc/rect.h"
+#include "misc/value_text.h"
 #include "misc/vector.h"
 
 using namespace qz::misc;
@@ -121,6 +126,64 @@ TEST(Location, AbsoluteOutlineRotatesThenMoves)
     EXPECT_TRUE(loc.IsContains(FloatVector(95, 55)));
     EXPECT_FALSE(loc.IsContains(FloatVector(105, 55)));
     ExpectNear(loc.GetAbsPos(1, 1), 80, 60);
+}
+
+TEST(Poly, IsContainsFloatAndIntegerFormsBothOrientations)
+{
+    const Poly4 clockwise = Poly4FromRect(FloatRect(0, 0, 10, 10));
+    const Poly4 counter{{{0, 0}, {0, 10}, {10, 10}, {10, 0}}};
+    const struct {
+        float x, y;
+        bool inside;
+    } cases[] = {{5, 5, true}, {0, 5, false}, {5, 10, false}, {5, 0.000001f, false}, {9, 1, true}, {-1, 5, false}};
+    for (const auto& c : cases)
+        for (const Poly4* p : {&clockwise, &counter}) {
+            EXPECT_EQ(IsContains(*p, c.x, c.y), c.inside) << c.x << "," << c.y;
+            EXPECT_EQ(IsContains(*p, FloatVector(c.x, c.y)), c.inside);
+            const IntVector whole(int(c.x), int(c.y));
+            EXPECT_EQ(IsContains(*p, whole), IsContains(*p, float(whole.x), float(whole.y)));
+        }
+}
+
+TEST(Location, InitFromPolyCentresOnTheDiagonals)
+{
+    const Poly4 kite{{{0, 0}, {4, 0}, {4, 2}, {0, 2}}};
+    const Location loc = Location::InitFromPoly(kite);
+    ExpectNear(loc.Pos, 2, 1);
+    EXPECT_EQ(loc.Angle, 0.f);
+    ExpectNear(loc.Contour.Points[0], -2, -1);
+    EXPECT_EQ(loc.GetPoly(), kite);
+    // Diagonals that do not cross: the corners' mean.
+    const Poly4 flat{{{0, 0}, {2, 0}, {4, 0}, {6, 0}}};
+    ExpectNear(Location::InitFromPoly(flat).Pos, 3, 0);
+}
+
+TEST(Math, ClampTakesBoundsInEitherOrderAndDecimalsFollowTheFraction)
+{
+    EXPECT_EQ(Clamp(5, 10, 0), 5);
+    EXPECT_EQ(Clamp(-5, 10, 0), 0);
+    EXPECT_EQ(Clamp(15, 0, 10), 10);
+    EXPECT_FLOAT_EQ(Clamp(0.f, 0.1f, 100.f), 0.1f);
+    EXPECT_FLOAT_EQ(Clamp(200.f, 100.f, 0.1f), 100.f);
+    EXPECT_FLOAT_EQ(Sqrt(16.f), 4.f);
+    EXPECT_FLOAT_EQ(Acos(1.f), 0.f);
+    for (auto [v, d] : {std::pair{2.f, 0}, {2.5f, 3}, {-0.25f, 3}, {-3.f, 0}, {0.f, 0}})
+        EXPECT_EQ(SignificantDecimals(v), d) << v;
+}
+
+TEST(GenericIterator, StepsListsAndVectors)
+{
+    std::list<int> list{1, 2, 3};
+    int sum = 0;
+    for (CGenericIterator<std::list<int>> it(list); !it.IsEnd(); it.Next())
+        sum += it.Get()++;
+    EXPECT_EQ(sum, 6);
+    EXPECT_EQ(list.front(), 2);
+    const std::vector<int> empty;
+    CConstGenericIterator<std::vector<int>> it(empty);
+    EXPECT_TRUE(it.IsEnd());
+    it.Next(); // stepping past the end stays there
+    EXPECT_TRUE(it.IsEnd());
 }
 
 } // namespace

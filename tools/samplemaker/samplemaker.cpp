@@ -19,6 +19,9 @@ constexpr uint32_t kSky = 0xFF2060C0u;
 constexpr uint32_t kGround = 0xFF208030u;
 constexpr uint32_t kStar = 0xFFFFD020u;
 constexpr uint32_t kSpark = 0xFFFFFFFFu;
+// The loading window's logo: keep in step with tests/gui.
+constexpr uint32_t kLogo = 0xFFC03070u;
+constexpr uint32_t kLogoWidth = 160, kLogoHeight = 80;
 
 std::vector<uint32_t> Background(uint32_t w, uint32_t h)
 {
@@ -77,6 +80,10 @@ int main(int argc, char** argv)
     bool ok = Write(root + "images/background.png", qz::fixtures::MakePng(Background(1024, 768), 1024, 768));
     ok = Write(root + "images/star.png", qz::fixtures::MakePng(Star(64), 64, 64)) && ok;
     ok = Write(root + "images/spark.png", qz::fixtures::MakePng(Spark(16), 16, 16)) && ok;
+    ok = Write(root + "images/logo.png",
+               qz::fixtures::MakePng(std::vector<uint32_t>(size_t(kLogoWidth) * kLogoHeight, kLogo), kLogoWidth,
+                                     kLogoHeight)) &&
+         ok;
 
     qz::fixtures::FontSpec spec;
     spec.chars = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.,!?-";

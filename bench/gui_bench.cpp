@@ -1,0 +1,180 @@
+// Per-frame cost of the widget tree: Update + Draw of 1,000 image and label widgets in nested boxes
+// on the recording device, against drawing the same images and strings straight through the
+// renderer; and one mouse move routed through both passes, against hit-testing the same 1,000
+// rectangles in a plain loop. Compare the pairs' times within one run.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/resource_declarations.h"
+#include "core/settings.h"
+#include "fixtures/fontwriter.h"
+#include "fixtures/imagewriter.h"
+#include "graphics/direct3d.h"
+#include "graphics/font_manager.h"
+#include "graphics/renderer.h"
+#include "graphics/texture_manager.h"
+#include "graphics/textures_bindump.h"
+#include "gui/image_widget.h"
+#include "gui/label_widget.h"
+#include "gui/widget_manager.h"
+#include "platforms/gl/recording_device.h"
+
+namespace {
+
+using namespace qz;
+
+std::unique_ptr<device::ISystem> MakeRecordingSystem()
+{
+    return std::make_unique<device::CRecordingSystem>();
+}
+
+// 25 rows (an hbox in a vbox each) of 20 images and 20 labels: 1,000 widgets.
+std::string Description()
+{
+    std::string xml = "<?xml version=\"1.0\"?><d><t><label_template id=\"t\" font=\"main\"/></t><w><vbox>";
+    for (int row = 0; row < 25; ++row) {
+        xml += "<vbox><hbox>";
+        for (int i = 0; i < 20; ++i)
+            xml += "<image_widget image=\"img\"/><label_widget label_template=\"t\" text=\"AB\"/>";
+        xml += "</hbox></vbox>";
+    }
+    return xml + "</vbox></w></d>";
+}
+
+struct Scene {
+    Scene()
+    {
+        const auto folder = std::filesystem::temp_directory_path() / "qz_gui_bench";
+        std::filesystem::create_directories(folder / "properties");
+        std::filesystem::current_path(folder);
+        fixtures::FontSpec spec;
+        const fixtures::FontFiles font = fixtures::MakeBitmapFont(spec);
+        fixtures::WriteBytes("fonts/main.png", font.png);
+        std::ofstream("fonts/main.xml", std::ios::binary) << font.properties;
+        fixtures::WriteBytes("img/img.png", fixtures::MakePng(std::vector<uint32_t>(16 * 16, 0xFFFF0000u), 16, 16));
+        std::ofstream("properties/resources.xml")
+            << "<?xml version=\"1.0\"?><r><surfaces><surface path=\"fonts/main.png\"/><surface path=\"img/img.png\"/>"
+               "</surfaces><group id=\"g\"><image id=\"font_main\" path=\"fonts/main.png\"/>"
+               "<image id=\"img\" path=\"img/img.png\"/></group></r>";
+        graphics::CDirect3D::Instance()->SetSystemFactory(&MakeRecordingSystem);
+        renderer.SetSourceResolution(1024, 768);
+        renderer.InitWindow(false, true, 1024, 768);
+        dump.Load();
+        core::CTextureManager::Instance().BuildTextureInformation(&dump);
+        const std::string fonts = "<?xml version=\"1.0\"?><fonts><font id=\"main\" image=\"font_main\" "
+                                  "file=\"fonts/main.xml\"/></fonts>";
+        declarations.Parse(fonts.data(), fonts.size(), nullptr);
+        core::CFontManager::Instance().CreateItems(declarations, nullptr);
+
+        gui::CWidgetManager::RegisterStandardWidgets();
+        core::CSettings gui;
+        gui.LoadXmlString(Description());
+        const core::CSettingsGroup& d = gui.GetChild("d");
+        root = new gui::CWidget();
+        root->Load(d.GetChild("w"), d.GetChild("t"));
+        root->UpdateLayout();
+        // In the tree's drawing order (back to front), so both sides switch textures alike.
+        const auto& list = root->GetWidgetList();
+        for (auto it = list.rbegin(); it != list.rend(); ++it) {
+            const gui::WidgetPtr& w = *it;
+            const misc::Vector<float> at = w->GetAbsPos(true);
+            rects.emplace_back(at.x, at.y, w->GetSize().x, w->GetSize().y);
+            Item item;
+            item.rect = rects.back();
+            if (auto* image = dynamic_cast<gui::CImageWidget*>(w.get()))
+                item.image = &image->GetImage();
+            else
+                item.label = dynamic_cast<gui::CLabelWidget*>(w.get());
+            items.push_back(item);
+        }
+        renderer.BeginScene();
+    }
+    void EndFrame()
+    {
+        renderer.Flush();
+        static_cast<device::CRecordingDevice*>(graphics::CDirect3D::Instance()->GetDevice())->ClearCalls();
+    }
+
+    graphics::CRenderer renderer;
+    core::CTexturesBindump dump;
+    core::CResourceDeclarations declarations;
+    gui::WidgetPtr root;
+    struct Item {
+        const graphics::CImage* image = nullptr;
+        const gui::CLabelWidget* label = nullptr;
+        misc::Rect<float> rect;
+    };
+    std::vector<misc::Rect<float>> rects;
+    std::vector<Item> items;
+};
+
+Scene& TheScene()
+{
+    static Scene* scene = new Scene();
+    return *scene;
+}
+
+void BM_TreeUpdateAndDraw(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    for (auto _ : state) {
+        s.root->Update();
+        s.root->Draw(&s.renderer);
+        s.EndFrame();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(s.rects.size()));
+}
+BENCHMARK(BM_TreeUpdateAndDraw);
+
+void BM_SameDrawingDirect(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    const graphics::Color white(255, 255, 255, 255), none(0u);
+    for (auto _ : state) {
+        for (const Scene::Item& item : s.items) {
+            if (item.image) {
+                // The widget's image rectangle is in its own coordinates.
+                const misc::Rect<float>& own = item.image->GetRect();
+                item.image->Draw(&s.renderer, misc::Rect<float>(item.rect.x + own.x, item.rect.y + own.y, own.width,
+                                                                own.height));
+            } else if (item.label) {
+                misc::Rect<int> r(item.rect);
+                s.renderer.RenderText(item.label->GetFont(), item.label->GetText(), r, 0, 0, white, none, none, none,
+                                      -1, -1);
+            }
+        }
+        s.EndFrame();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(s.rects.size()));
+}
+BENCHMARK(BM_SameDrawingDirect);
+
+void BM_MouseMoveBothPasses(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    const misc::Vector<int> at(900, 700);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(s.root->OnMouseMove(at, 0, false));
+        benchmark::DoNotOptimize(s.root->OnMouseMove(at, 0, true));
+    }
+}
+BENCHMARK(BM_MouseMoveBothPasses);
+
+void BM_PlainHitTestLoop(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    const misc::Vector<float> at(900, 700);
+    for (auto _ : state) {
+        int hits = 0;
+        for (const auto& r : s.rects)
+            hits += at.x >= r.x && at.x < r.x + r.width && at.y >= r.y && at.y < r.y + r.height;
+        benchmark::DoNotOptimize(hits);
+    }
+}
+BENCHMARK(BM_PlainHitTestLoop);
+
+} // namespace
