@@ -12,6 +12,7 @@
 
 #include "luabind/kit.h"
 #include "misc/ref_counted_obj.h"
+#include "misc/script_liveness.h"
 
 namespace kitfix {
 
@@ -190,6 +191,36 @@ struct Thrower {
     int ThrowInGetter() const { throw std::logic_error("getter failed"); }
 };
 
+// Wide text through the per-call storage: echoed back whole, and kept intact while a nested
+// call converts more texts than any fixed set of buffers would hold.
+inline const char16_t* EchoWide(const char16_t* s) { return s; }
+inline bool WideSurvivesNestedCalls(const char16_t* s)
+{
+    std::u16string before = s ? s : u"";
+    lua_State* L = lb::CHost::Current()->GetLuaState();
+    if (luaL_dostring(L, "for i = 1, 12 do test.EchoWide(string.rep('z', 600)) end") != 0) lua_pop(L, 1);
+    return s && before == s;
+}
+
+// An object its owner deletes while scripts may still hold it.
+struct Timer : qz::misc::CScriptTracked {
+    int ticks = 0;
+    int GetTicks() const { return ticks; }
+    void Tick() { ++ticks; }
+};
+inline std::unique_ptr<Timer>& ProgramTimerSlot()
+{
+    static std::unique_ptr<Timer> timer;
+    return timer;
+}
+inline Timer* ProgramTimer()
+{
+    if (!ProgramTimerSlot()) ProgramTimerSlot() = std::make_unique<Timer>();
+    return ProgramTimerSlot().get();
+}
+inline void DeleteProgramTimer() { ProgramTimerSlot().reset(); }
+inline int TimerTicks(const Timer& t) { return t.ticks; }
+
 // Declares all of the above on the current host.
 inline void Declare(lb::CHost& host)
 {
@@ -254,6 +285,11 @@ inline void Declare(lb::CHost& host)
                  .Method("Get", &IntIterator::Get)
                  .Method("Next", &IntIterator::Next)
                  .Method("IsEnd", &IntIterator::IsEnd));
+    test.Add(lb::Class<Timer>("Timer")
+                 .Constructor<>()
+                 .Method("GetTicks", &Timer::GetTicks)
+                 .Method("Tick", &Timer::Tick)
+                 .Property("ticks", &Timer::ticks));
     test.Add(lb::Class<Thrower>("Thrower").Constructor<>().Method("Throw", &Thrower::Throw).Property("Bad", &Thrower::ThrowInGetter));
     test.Function("BorrowTracked", &BorrowTracked)
         .Function("MakeTracked", &MakeTracked)
@@ -267,6 +303,11 @@ inline void Declare(lb::CHost& host)
         .Function("TakeBase", &TakeBase)
         .Function("DerivedAsBase", &DerivedAsBase)
         .Function("GetItems", &GetItems)
+        .Function("EchoWide", &EchoWide)
+        .Function("WideSurvivesNestedCalls", &WideSurvivesNestedCalls)
+        .Function("ProgramTimer", &ProgramTimer)
+        .Function("DeleteProgramTimer", &DeleteProgramTimer)
+        .Function("TimerTicks", &TimerTicks)
         .Function("Pick", +[](int) { return "Pick(int)"; })
         .Function("Pick", +[](const char*) { return "Pick(const char*)"; })
         .Function("NewTrackedAdopted", +[](int id) { return new Tracked(id); }, lb::Adopt{-1})

@@ -1,16 +1,10 @@
-#include "luabind/text_ring.h"
+#include "luabind/wide_text.h"
 
 #include <cstdint>
 
 namespace qz::luabind {
 
 namespace {
-constexpr size_t kSize = 512;
-char16_t g_Wide[8][kSize];
-char g_Narrow[8][kSize];
-unsigned g_WideNext = 0;
-unsigned g_NarrowNext = 0;
-
 // Decodes one UTF-8 sequence; invalid bytes become U+FFFD one at a time.
 uint32_t Decode(const unsigned char* s, size_t n, size_t& used)
 {
@@ -31,37 +25,50 @@ uint32_t Decode(const unsigned char* s, size_t n, size_t& used)
     used = extra + 1;
     return cp;
 }
-} // namespace
 
-const char16_t* ToWideRing(const char* text, size_t length)
+template <class Out>
+void DecodeAll(const char* text, size_t length, Out& out)
 {
-    if (!text) return nullptr;
-    char16_t* out = g_Wide[g_WideNext++ & 7];
-    size_t o = 0;
     auto* s = reinterpret_cast<const unsigned char*>(text);
     for (size_t i = 0; i < length;) {
         size_t used = 1;
         uint32_t cp = Decode(s + i, length - i, used);
-        size_t need = cp >= 0x10000 ? 2 : 1;
-        if (o + need > kSize - 1) break;
-        if (need == 2) {
+        if (cp >= 0x10000) {
             cp -= 0x10000;
-            out[o++] = char16_t(0xD800 + (cp >> 10));
-            out[o++] = char16_t(0xDC00 + (cp & 0x3FF));
+            out.push_back(char16_t(0xD800 + (cp >> 10)));
+            out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
         } else {
-            out[o++] = char16_t(cp);
+            out.push_back(char16_t(cp));
         }
         i += used;
     }
-    out[o] = 0;
-    return out;
 }
 
-const char* ToNarrowRing(const char16_t* text)
+// Writes into the inline buffer; a UTF-8 text never has more UTF-16 units than bytes.
+struct InlineOut {
+    char16_t* p;
+    size_t n = 0;
+    void push_back(char16_t c) { p[n++] = c; }
+};
+} // namespace
+
+WideArgText::WideArgText(const char* text, size_t length) : m_Null(text == nullptr)
 {
-    if (!text) return nullptr;
-    char* out = g_Narrow[g_NarrowNext++ & 7];
-    size_t o = 0;
+    if (!text) return;
+    if (length < kInline) {
+        InlineOut out{m_Inline};
+        DecodeAll(text, length, out);
+        m_Inline[out.n] = 0;
+    } else {
+        m_Heap.reserve(length);
+        DecodeAll(text, length, m_Heap);
+    }
+}
+
+std::string ToNarrowText(const char16_t* text)
+{
+    std::string out;
+    if (!text) return out;
     for (size_t i = 0; text[i]; ++i) {
         uint32_t cp = text[i];
         if (cp >= 0xD800 && cp < 0xDC00 && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
@@ -70,21 +77,22 @@ const char* ToNarrowRing(const char16_t* text)
         } else if (cp >= 0xD800 && cp < 0xE000) {
             cp = 0xFFFD;
         }
-        char buf[4];
-        size_t n;
-        if (cp < 0x80) { buf[0] = char(cp); n = 1; }
-        else if (cp < 0x800) { buf[0] = char(0xC0 | (cp >> 6)); buf[1] = char(0x80 | (cp & 0x3F)); n = 2; }
-        else if (cp < 0x10000) {
-            buf[0] = char(0xE0 | (cp >> 12)); buf[1] = char(0x80 | ((cp >> 6) & 0x3F));
-            buf[2] = char(0x80 | (cp & 0x3F)); n = 3;
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
         } else {
-            buf[0] = char(0xF0 | (cp >> 18)); buf[1] = char(0x80 | ((cp >> 12) & 0x3F));
-            buf[2] = char(0x80 | ((cp >> 6) & 0x3F)); buf[3] = char(0x80 | (cp & 0x3F)); n = 4;
+            out += char(0xF0 | (cp >> 18));
+            out += char(0x80 | ((cp >> 12) & 0x3F));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
         }
-        if (o + n > kSize - 1) break;
-        for (size_t k = 0; k < n; ++k) out[o++] = buf[k];
     }
-    out[o] = 0;
     return out;
 }
 
