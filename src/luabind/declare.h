@@ -208,6 +208,14 @@ public:
         return *this;
     }
 
+    // Objects of this class point into the object whose method made them (iterators): even a copy
+    // keeps a Lua-owned maker alive.
+    Class& RefersIntoParent()
+    {
+        m_Record->refersIntoParent = true;
+        return *this;
+    }
+
     // Replaces the release of objects owned by Lua.
     Class& Release(void (*release)(void*))
     {

@@ -174,16 +174,6 @@ int Choose(CallContext& c, CallKind kind, const char* className, const char* nam
 
 } // namespace
 
-void RefuseCall(const char* format, ...)
-{
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    throw CallRefused{text};
-}
-
 std::string DescribeArgs(lua_State* L, int first, int last)
 {
     if (last < first) return "None\n";
@@ -548,7 +538,7 @@ int PushClassResult(CallContext& c, size_t typeId, const std::type_info& type, v
     }
     if (owned && rec->acquire) rec->acquire(object);
     c.host->PushObject(rec, object, owned, isConst);
-    if (!owned && c.selfIndex) KeepParentAlive(c.L, c.selfIndex);
+    if (c.selfIndex && (!owned || rec->refersIntoParent)) KeepParentAlive(c.L, c.selfIndex);
     return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -27,6 +28,16 @@ int Panic(lua_State* L)
     return 0;
 }
 } // namespace
+
+void RefuseCall(const char* format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    throw CallRefused{text};
+}
 
 size_t NextTypeId()
 {

@@ -187,6 +187,7 @@ struct ClassRecord {
     // Tracked classes: the object's liveness token, one holder count taken.
     misc::LivenessToken* (*token)(void*) = nullptr;
     bool discarded = false;            // a second declaration of a declared type: never inserted
+    bool refersIntoParent = false;     // its values point into the object that made them (iterators)
     std::vector<Callable*> ctors;
     std::vector<Callable*> methods;    // sorted by name at insertion, overloads in declaration order
     std::vector<Property*> properties;

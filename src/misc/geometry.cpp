@@ -176,6 +176,15 @@ Vector<float> Poly4ConvertToAbsPos(const Poly<4>& poly, const Vector<float>& uv)
     return result;
 }
 
+void Location::InitFromPoly(const Poly<4>& poly)
+{
+    Pos = Vector<float>();
+    Angle = 0;
+    const auto& q = poly.Points;
+    GetLinesIntersect(q[0], q[2], q[1], q[3], Pos);
+    for (int i = 0; i < 4; ++i) Contour.Points[i] = q[i] - Pos;
+}
+
 Poly<4> Location::GetPoly() const
 {
     return Contour * (MatrixRotation(Angle) * MatrixTranslation(Pos.x, Pos.y));

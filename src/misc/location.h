@@ -19,6 +19,10 @@ struct Location {
         Angle = angle;
     }
 
+    // Placement of an absolute quadrilateral: Pos at the crossing of its diagonals ((0, 0) when
+    // they are parallel), the contour relative to Pos, no angle.
+    void InitFromPoly(const Poly<4>& poly);
+
     Poly<4> GetPoly() const;
     bool IsContains(const Vector<float>& point) const { return GetPoly().IsContains(point); }
     Vector<float> GetPolyPos(const Vector<float>& point) const;
