@@ -143,15 +143,19 @@ struct FunctionCallable final : Callable {
     void Params(std::vector<ParamInfo>& out) const override { ParamsOf<P...>(out); }
 };
 
+// Makes an object with `new`: what a constructor without a function of its own runs.
+template <class T, class... P>
+T* NewObject(P... args)
+{
+    return new T(static_cast<P&&>(args)...);
+}
+
+// A constructor: `make` builds the object from the arguments (it may refuse with RefuseCall).
 template <class T, class... P>
 struct ConstructorCallable final : Callable {
     ClassRecord* cls;
-    explicit ConstructorCallable(ClassRecord* record) : cls(record)
-    {
-        nparams = int(sizeof...(P));
-        if constexpr (sizeof...(P) == 1)
-            copyCtor = (std::is_same_v<detail::Bare<P>, T> && ...);
-    }
+    T* (*make)(P...);
+    ConstructorCallable(ClassRecord* record, T* (*m)(P...)) : cls(record), make(m) { nparams = int(sizeof...(P)); }
     int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c); }
     void* Create(CallContext& c) const override { return CreateWith(c, std::index_sequence_for<P...>{}); }
     int Invoke(CallContext& c) const override
@@ -160,34 +164,6 @@ struct ConstructorCallable final : Callable {
             c.adoptIndex = c.base + adopt - 1;
             detail::AdoptArgument(c, c.adoptIndex);
         }
-        void* object = Create(c);
-        if (cls->acquire) cls->acquire(object);
-        c.host->PushObject(cls, object, true, false);
-        return 1;
-    }
-    void Signature(CHost& host, std::string& out) const override { SignatureOf<P...>(host, out); }
-    void Params(std::vector<ParamInfo>& out) const override { ParamsOf<P...>(out); }
-
-private:
-    template <size_t... I>
-    void* CreateWith(CallContext& c, std::index_sequence<I...>) const
-    {
-        std::tuple<typename Arg<P>::Stored...> s{Arg<P>::Fetch(c, c.base + int(I))...};
-        (void)s;
-        return new T(Arg<P>::Pass(std::get<I>(s))...);
-    }
-};
-
-// A constructor served by a function that makes the object (it may refuse with RefuseCall).
-template <class T, class... P>
-struct FactoryCallable final : Callable {
-    ClassRecord* cls;
-    T* (*make)(P...);
-    FactoryCallable(ClassRecord* record, T* (*m)(P...)) : cls(record), make(m) { nparams = int(sizeof...(P)); }
-    int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c); }
-    void* Create(CallContext& c) const override { return CreateWith(c, std::index_sequence_for<P...>{}); }
-    int Invoke(CallContext& c) const override
-    {
         void* object = Create(c);
         if (!object) return 0;
         if (cls->acquire) cls->acquire(object);

@@ -99,9 +99,10 @@ public:
     template <class... P>
     Class& Constructor(Adopt adopt = {})
     {
-        auto* ctor = m_Host->Keep<ConstructorCallable<T, P...>>(m_Record);
+        auto* ctor = m_Host->Keep<ConstructorCallable<T, P...>>(m_Record, &NewObject<T, P...>);
         ctor->name = m_Record->name;
         ctor->adopt = adopt.n;
+        if constexpr (sizeof...(P) == 1) ctor->copyCtor = (std::is_same_v<detail::Bare<P>, T> && ...);
         m_Record->ctors.push_back(ctor);
         return *this;
     }
@@ -111,7 +112,7 @@ public:
     template <class... P>
     Class& Constructor(T* (*make)(P...))
     {
-        auto* ctor = m_Host->Keep<FactoryCallable<T, P...>>(m_Record, make);
+        auto* ctor = m_Host->Keep<ConstructorCallable<T, P...>>(m_Record, make);
         ctor->name = m_Record->name;
         m_Record->ctors.push_back(ctor);
         return *this;

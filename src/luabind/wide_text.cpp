@@ -65,13 +65,12 @@ WideArgText::WideArgText(const char* text, size_t length) : m_Null(text == nullp
     }
 }
 
-std::string ToNarrowText(const char16_t* text)
+std::string ToNarrowText(std::u16string_view text)
 {
     std::string out;
-    if (!text) return out;
-    for (size_t i = 0; text[i]; ++i) {
+    for (size_t i = 0; i < text.size(); ++i) {
         uint32_t cp = text[i];
-        if (cp >= 0xD800 && cp < 0xDC00 && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp < 0xE000) {

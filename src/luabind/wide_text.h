@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace qz::luabind {
 
@@ -21,6 +22,6 @@ private:
 };
 
 // The whole wide text as UTF-8; unpaired surrogates become U+FFFD.
-std::string ToNarrowText(const char16_t* text);
+std::string ToNarrowText(std::u16string_view text);
 
 } // namespace qz::luabind
