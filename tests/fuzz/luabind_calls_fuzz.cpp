@@ -123,9 +123,14 @@ collectgarbage("collect")
 
 using FuzzHost = kitfix::ReportingHost<qz::lua::CLua>;
 
+// The fixture's thrower raises by design (a C++ exception becomes a Lua error); anything else
+// raised by a bound call is a finding.
 int Finding(lua_State* L)
 {
-    std::fprintf(stderr, "a bound call raised a Lua error: %s\n", lua_tostring(L, 1));
+    const char* text = lua_tostring(L, 1);
+    std::string message = text ? text : "";
+    if (message == "boom from C++" || message == "getter failed") return 0;
+    std::fprintf(stderr, "a bound call raised a Lua error: %s\n", message.c_str());
     std::abort();
 }
 

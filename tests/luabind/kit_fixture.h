@@ -2,6 +2,7 @@
 // Small program classes declared into test hosts: values, overloads, ownership, counted objects,
 // iterators, inheritance and a thrower. Counters show what the kit created and deleted.
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -221,6 +222,29 @@ inline Timer* ProgramTimer()
 inline void DeleteProgramTimer() { ProgramTimerSlot().reset(); }
 inline int TimerTicks(const Timer& t) { return t.ticks; }
 
+// A value made by a function of its own that refuses long texts, joined by an operator that
+// takes either operand order.
+struct Id {
+    std::string text;
+};
+inline Id* MakeId(const char* s)
+{
+    if (s && std::strlen(s) > 8) lb::RefuseCall("test.Id: '%s' is longer than 8.\n", s);
+    return new Id{s ? s : ""};
+}
+inline Id JoinIds(const Id& a, const Id& b) { return Id{a.text + b.text}; }
+inline const char* IdText(const Id& id) { return id.text.c_str(); }
+
+// A list whose iterators point into it: an iterator keeps a Lua-made list alive.
+struct Numbers {
+    std::vector<int> items{4, 5, 6};
+};
+struct NumbersIterator {
+    const int* at;
+    int Value() const { return *at; }
+};
+inline NumbersIterator FirstNumber(const Numbers& n) { return NumbersIterator{n.items.data()}; }
+
 // Declares all of the above on the current host.
 inline void Declare(lb::CHost& host)
 {
@@ -290,6 +314,12 @@ inline void Declare(lb::CHost& host)
                  .Method("GetTicks", &Timer::GetTicks)
                  .Method("Tick", &Timer::Tick)
                  .Property("ticks", &Timer::ticks));
+    test.Add(lb::Class<Id>("Id")
+                 .Constructor(&MakeId)
+                 .Method("Text", &IdText)
+                 .FreeOperator(lb::OpAdd, &JoinIds));
+    test.Add(lb::Class<Numbers>("Numbers").Constructor<>().Method("First", &FirstNumber));
+    test.Add(lb::Class<NumbersIterator>("NumbersIterator").RefersIntoParent().Method("Value", &NumbersIterator::Value));
     test.Add(lb::Class<Thrower>("Thrower").Constructor<>().Method("Throw", &Thrower::Throw).Property("Bad", &Thrower::ThrowInGetter));
     test.Function("BorrowTracked", &BorrowTracked)
         .Function("MakeTracked", &MakeTracked)

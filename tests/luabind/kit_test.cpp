@@ -308,7 +308,7 @@ TEST_F(KitCalls, BadArgumentsNeverCrash)
         test.Vec(), test.Over(), test.Tracked(), test.Keeper(), test.Name("n"), test.Widget(),
         test.WidgetPtrT(test.Widget()), test.DerivedAsBase(), test.Derived(), test.GetItems(2),
         test.Thrower(), __const(test.Vec()), test.WidgetPtrT(nil), test.Line(), test.ConstLine(),
-        test.Timer(), test.ProgramTimer(),
+        test.Timer(), test.ProgramTimer(), test.Id("i"), test.Numbers(), test.Numbers().First(),
       }
       test.DeleteProgramTimer()
       local covered = {}

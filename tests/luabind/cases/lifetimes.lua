@@ -51,3 +51,9 @@ check_eq(test.EchoWide(long), long, "2000 characters through a wide parameter an
 check_eq(#test.EchoWide(string.rep("\208\175", 700)), 1400, "two-byte characters too")
 check_eq(test.EchoWide(nil), nil)
 check(test.WideSurvivesNestedCalls(string.rep("q", 900)), "the outer call's text stays intact")
+
+-- A copy that points into its maker (an iterator) keeps a Lua-made maker alive too.
+local first = test.Numbers().First()
+collectgarbage("collect")
+collectgarbage("collect")
+check_eq(first.Value(), 4)
