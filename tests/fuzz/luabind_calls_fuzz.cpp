@@ -48,6 +48,15 @@ local function keys(t)
   table.sort(out)
   return out
 end
+-- A pooled object and one of its members of a kind ("methods", "props" or "ops").
+local function member(kind)
+  local obj = value()
+  local cls = R.classes[__get_type(obj)]
+  if not cls then return nil end
+  local name = pick(keys(cls[kind]))
+  if name then return obj, cls, name end
+end
+
 -- Runs one bound operation; a raised error is a finding, a result goes to the pool.
 local function guarded(f, ...)
   local ok, r = pcall(f, ...)
@@ -71,39 +80,26 @@ while at <= #data do
     local cls = R.classes[name]
     if #cls.ctors > 0 then call(lookup(name), pick(cls.ctors)) end
   elseif op == 1 or op == 2 then
-    local obj = value()
-    local cls = R.classes[__get_type(obj)]
-    if cls then
-      local name = pick(keys(cls.methods))
-      if name then
-        local ok, f = pcall(function() return obj[name] end)
-        if not ok then finding(f) end
-        if type(f) == "function" then call(f, op == 1 and pick(cls.methods[name]) or nil) end
-      end
+    local obj, cls, name = member("methods")
+    if obj then
+      local ok, f = pcall(function() return obj[name] end)
+      if not ok then finding(f) end
+      if type(f) == "function" then call(f, op == 1 and pick(cls.methods[name]) or nil) end
     end
   elseif op == 3 then
-    local obj = value()
-    local cls = R.classes[__get_type(obj)]
-    if cls then
-      local name = pick(keys(cls.props))
-      if name then
-        local v = value()
-        if byte() % 2 == 0 then guarded(function() return obj[name] end)
-        else guarded(function() obj[name] = v end) end
-      end
+    local obj, _, name = member("props")
+    if obj then
+      local v = value()
+      if byte() % 2 == 0 then guarded(function() return obj[name] end)
+      else guarded(function() obj[name] = v end) end
     end
   elseif op == 4 then
-    local obj = value()
-    local cls = R.classes[__get_type(obj)]
-    if cls then
-      local name = pick(keys(cls.ops))
-      if name then
-        local f = getmetatable(obj)[name]
-        local other = value()
-        local a, b = obj, other
-        if byte() % 2 == 1 then a, b = other, obj end
-        guarded(f, a, b)
-      end
+    local obj, _, name = member("ops")
+    if obj then
+      local other = value()
+      local a, b = obj, other
+      if byte() % 2 == 1 then a, b = other, obj end
+      guarded(getmetatable(obj)[name], a, b)
     end
   elseif op == 5 then
     local name = pick(functions)
