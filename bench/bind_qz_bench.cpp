@@ -1,5 +1,6 @@
 // The value classes of the script interface through the binding kit, each against a hand-written
-// lua_CFunction doing the same work in the same run: FloatVector `a + b`, StringA88 equality, a
+// lua_CFunction doing the same work in the same run: FloatVector `a + b` (against a value kept in
+// the userdata and against one on the heap with a finalizer, as the kit keeps it), StringA88 equality, a
 // method call on a tracked object; and a call given a Lua string for a StringA88 parameter (a
 // temporary is built and freed) against the same call given a ready StringA88.
 #include <benchmark/benchmark.h>
@@ -41,6 +42,24 @@ int HandVectorAdd(lua_State* L)
     luaL_getmetatable(L, kHandVector);
     lua_setmetatable(L, -2);
     return 1;
+}
+
+// The same with its value on the heap and a finalizer that frees it, as the kit keeps objects.
+const char* const kHandHeapVector = "bench.HandHeapVector";
+int HandHeapVectorAdd(lua_State* L)
+{
+    auto* a = *static_cast<FloatVector**>(luaL_checkudata(L, 1, kHandHeapVector));
+    auto* b = *static_cast<FloatVector**>(luaL_checkudata(L, 2, kHandHeapVector));
+    auto** r = static_cast<FloatVector**>(lua_newuserdata(L, sizeof(FloatVector*)));
+    *r = new FloatVector(*a + *b);
+    luaL_getmetatable(L, kHandHeapVector);
+    lua_setmetatable(L, -2);
+    return 1;
+}
+int HandHeapVectorGc(lua_State* L)
+{
+    delete *static_cast<FloatVector**>(lua_touserdata(L, 1));
+    return 0;
 }
 
 const char* const kHandString = "bench.HandString";
@@ -110,6 +129,18 @@ struct Bench {
             lua_setmetatable(L, -2);
             lua_setglobal(L, name);
         }
+        luaL_newmetatable(L, kHandHeapVector);
+        lua_pushcfunction(L, HandHeapVectorAdd);
+        lua_setfield(L, -2, "__add");
+        lua_pushcfunction(L, HandHeapVectorGc);
+        lua_setfield(L, -2, "__gc");
+        lua_pop(L, 1);
+        for (const char* name : {"hha", "hhb"}) {
+            *static_cast<FloatVector**>(lua_newuserdata(L, sizeof(FloatVector*))) = new FloatVector(1, 2);
+            luaL_getmetatable(L, kHandHeapVector);
+            lua_setmetatable(L, -2);
+            lua_setglobal(L, name);
+        }
         luaL_newmetatable(L, kHandString);
         lua_pushcfunction(L, HandStringEq);
         lua_setfield(L, -2, "__eq");
@@ -137,8 +168,8 @@ struct Bench {
     void Run(benchmark::State& state, const char* body)
     {
         lua_State* L = host.GetLuaState();
-        std::string chunk = std::string("return function() local a, b, ha, hb, s1, s2, hs1, hs2, ready = "
-                                        "a, b, ha, hb, s1, s2, hs1, hs2, ready "
+        std::string chunk = std::string("return function() local a, b, ha, hb, hha, hhb, s1, s2, hs1, hs2, ready = "
+                                        "a, b, ha, hb, hha, hhb, s1, s2, hs1, hs2, ready "
                                         "local t, ht = bench.ticker, handTicker for i = 1, 1000 do ") +
                             body + " end end";
         luaL_loadstring(L, chunk.c_str());
@@ -164,6 +195,7 @@ Bench& Shared()
 
 void BM_BoundVectorAdd(benchmark::State& s) { Shared().Run(s, "local c = a + b"); }
 void BM_HandVectorAdd(benchmark::State& s) { Shared().Run(s, "local c = ha + hb"); }
+void BM_HandHeapVectorAdd(benchmark::State& s) { Shared().Run(s, "local c = hha + hhb"); }
 void BM_BoundStringEquality(benchmark::State& s) { Shared().Run(s, "local e = s1 == s2"); }
 void BM_HandStringEquality(benchmark::State& s) { Shared().Run(s, "local e = hs1 == hs2"); }
 void BM_BoundTrackedCall(benchmark::State& s) { Shared().Run(s, "t.Tick()"); }
@@ -174,6 +206,7 @@ void BM_HandStringParam(benchmark::State& s) { Shared().Run(s, "HandTakeId('clip
 
 BENCHMARK(BM_BoundVectorAdd);
 BENCHMARK(BM_HandVectorAdd);
+BENCHMARK(BM_HandHeapVectorAdd);
 BENCHMARK(BM_BoundStringEquality);
 BENCHMARK(BM_HandStringEquality);
 BENCHMARK(BM_BoundTrackedCall);
