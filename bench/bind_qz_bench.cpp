@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "bindings/core/bind_qz.h"
@@ -103,6 +104,16 @@ int HandTakeId(lua_State* L)
     return 0;
 }
 
+// A global holding a hand-written value of the metatable `meta`.
+template <class V>
+void SetHandGlobal(lua_State* L, const char* meta, const char* name, const V& value)
+{
+    new (lua_newuserdata(L, sizeof(V))) V(value);
+    luaL_getmetatable(L, meta);
+    lua_setmetatable(L, -2);
+    lua_setglobal(L, name);
+}
+
 struct Bench {
     qz::lua::CLua host{"bench", false};
     Ticker bound, hand;
@@ -123,34 +134,19 @@ struct Bench {
         lua_pushcfunction(L, HandVectorAdd);
         lua_setfield(L, -2, "__add");
         lua_pop(L, 1);
-        for (const char* name : {"ha", "hb"}) {
-            *static_cast<FloatVector*>(lua_newuserdata(L, sizeof(FloatVector))) = FloatVector(1, 2);
-            luaL_getmetatable(L, kHandVector);
-            lua_setmetatable(L, -2);
-            lua_setglobal(L, name);
-        }
+        for (const char* name : {"ha", "hb"}) SetHandGlobal(L, kHandVector, name, FloatVector(1, 2));
         luaL_newmetatable(L, kHandHeapVector);
         lua_pushcfunction(L, HandHeapVectorAdd);
         lua_setfield(L, -2, "__add");
         lua_pushcfunction(L, HandHeapVectorGc);
         lua_setfield(L, -2, "__gc");
         lua_pop(L, 1);
-        for (const char* name : {"hha", "hhb"}) {
-            *static_cast<FloatVector**>(lua_newuserdata(L, sizeof(FloatVector*))) = new FloatVector(1, 2);
-            luaL_getmetatable(L, kHandHeapVector);
-            lua_setmetatable(L, -2);
-            lua_setglobal(L, name);
-        }
+        for (const char* name : {"hha", "hhb"}) SetHandGlobal(L, kHandHeapVector, name, new FloatVector(1, 2));
         luaL_newmetatable(L, kHandString);
         lua_pushcfunction(L, HandStringEq);
         lua_setfield(L, -2, "__eq");
         lua_pop(L, 1);
-        for (const char* name : {"hs1", "hs2"}) {
-            new (lua_newuserdata(L, sizeof(qz::StringA88))) qz::StringA88("clip_object_id");
-            luaL_getmetatable(L, kHandString);
-            lua_setmetatable(L, -2);
-            lua_setglobal(L, name);
-        }
+        for (const char* name : {"hs1", "hs2"}) SetHandGlobal(L, kHandString, name, qz::StringA88("clip_object_id"));
         auto* ht = static_cast<HandTicker*>(lua_newuserdata(L, sizeof(HandTicker)));
         handToken = hand.AcquireLivenessToken();
         *ht = HandTicker{&hand, handToken};
