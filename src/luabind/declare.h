@@ -138,7 +138,8 @@ public:
     }
 
     // An operator whose operands are both parameters, so the object may stand on either side
-    // (`"ab" + s` as well as `s + "ab"`). A free function of two parameters.
+    // (`"ab" + s` as well as `s + "ab"`). A free function of two parameters; every overload of
+    // the operator on the class is declared this way.
     template <class F>
     Class& FreeOperator(OperatorCode op, F f)
     {
