@@ -13,6 +13,7 @@
 #include "core/time_manager.h"
 #include "diag/log.h"
 #include "diag/message.h"
+#include "luabind/wide_text.h"
 #include "misc/file_watcher.h"
 
 namespace qz::lua {
@@ -53,36 +54,6 @@ std::vector<std::string> ListScriptFiles(const char* folder)
 void ShowLuaErrorBox(const char* caption, const char* text)
 {
     qz::diag::message::ShowA(caption, text);
-}
-
-std::string WideToNarrow(const std::u16string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t cp = text[i];
-        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp < 0xE000) {
-            cp = 0xFFFD;
-        }
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
 }
 
 std::u16string NarrowToWide(const std::string& text)
@@ -182,13 +153,13 @@ bool CLua::Run(const std::string& text)
 
 bool CLua::Run(const std::u16string& text)
 {
-    return Run(WideToNarrow(text));
+    return Run(qz::luabind::ToNarrowText(text));
 }
 
 void CLua::CheckFileChanges()
 {
     if (!m_Watcher || !m_Watcher->IsFilesChanged()) return;
-    for (const std::u16string& path : m_Watcher->GetChangedFiles()) LoadScript(WideToNarrow(path).c_str());
+    for (const std::u16string& path : m_Watcher->GetChangedFiles()) LoadScript(qz::luabind::ToNarrowText(path).c_str());
     m_Watcher->ResetChanges();
 }
 

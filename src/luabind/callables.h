@@ -99,6 +99,7 @@ struct MemberCallable final : Callable {
             std::index_sequence_for<P...>{});
     }
     void Signature(CHost& host, std::string& out) const override { SignatureOf<P...>(host, out); }
+    void Params(std::vector<ParamInfo>& out) const override { ParamsOf<P...>(out); }
 };
 
 // A free function whose first parameter is the object, bound as a method (or an operator).
@@ -124,6 +125,7 @@ struct SelfCallable final : Callable {
             std::index_sequence_for<P...>{});
     }
     void Signature(CHost& host, std::string& out) const override { SignatureOf<P...>(host, out); }
+    void Params(std::vector<ParamInfo>& out) const override { ParamsOf<P...>(out); }
 };
 
 template <class F, class R, class... P>
@@ -138,17 +140,22 @@ struct FunctionCallable final : Callable {
             std::index_sequence_for<P...>{});
     }
     void Signature(CHost& host, std::string& out) const override { SignatureOf<P...>(host, out); }
+    void Params(std::vector<ParamInfo>& out) const override { ParamsOf<P...>(out); }
 };
 
+// Makes an object with `new`: what a constructor without a function of its own runs.
+template <class T, class... P>
+T* NewObject(P... args)
+{
+    return new T(static_cast<P&&>(args)...);
+}
+
+// A constructor: `make` builds the object from the arguments (it may refuse with RefuseCall).
 template <class T, class... P>
 struct ConstructorCallable final : Callable {
     ClassRecord* cls;
-    explicit ConstructorCallable(ClassRecord* record) : cls(record)
-    {
-        nparams = int(sizeof...(P));
-        if constexpr (sizeof...(P) == 1)
-            copyCtor = (std::is_same_v<detail::Bare<P>, T> && ...);
-    }
+    T* (*make)(P...);
+    ConstructorCallable(ClassRecord* record, T* (*m)(P...)) : cls(record), make(m) { nparams = int(sizeof...(P)); }
     int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c); }
     void* Create(CallContext& c) const override { return CreateWith(c, std::index_sequence_for<P...>{}); }
     int Invoke(CallContext& c) const override
@@ -158,11 +165,13 @@ struct ConstructorCallable final : Callable {
             detail::AdoptArgument(c, c.adoptIndex);
         }
         void* object = Create(c);
+        if (!object) return 0;
         if (cls->acquire) cls->acquire(object);
         c.host->PushObject(cls, object, true, false);
         return 1;
     }
     void Signature(CHost& host, std::string& out) const override { SignatureOf<P...>(host, out); }
+    void Params(std::vector<ParamInfo>& out) const override { ParamsOf<P...>(out); }
 
 private:
     template <size_t... I>
@@ -170,7 +179,7 @@ private:
     {
         std::tuple<typename Arg<P>::Stored...> s{Arg<P>::Fetch(c, c.base + int(I))...};
         (void)s;
-        return new T(Arg<P>::Pass(std::get<I>(s))...);
+        return make(Arg<P>::Pass(std::get<I>(s))...);
     }
 };
 
@@ -192,6 +201,7 @@ struct DataProperty final : Property {
         if (n == 0) lua_pushnil(c.L);
     }
     int SetCost(CallContext& c) const override { return Arg<const M&>::Cost(c, c.base); }
+    ParamInfo ValueInfo() const override { return Arg<const M&>::Describe(); }
     void Set(CallContext& c, void* object) const override
     {
         if constexpr (std::is_copy_assignable_v<M> && !std::is_const_v<M>) {
@@ -256,6 +266,11 @@ struct AccessorProperty final : Property {
     {
         if constexpr (std::is_same_v<S, std::nullptr_t>) return kNoMatch;
         else return Arg<SetterParam>::Cost(c, c.base);
+    }
+    ParamInfo ValueInfo() const override
+    {
+        if constexpr (std::is_same_v<S, std::nullptr_t>) return Arg<GR>::Describe();
+        else return Arg<SetterParam>::Describe();
     }
     void Set(CallContext& c, void* object) const override
     {

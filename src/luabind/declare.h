@@ -89,14 +89,31 @@ public:
         } else if constexpr (std::is_destructible_v<T>) {
             m_Record->release = [](void* p) { delete static_cast<T*>(p); };
         }
+        if constexpr (std::is_base_of_v<misc::CScriptTracked, T>) {
+            m_Record->token = [](void* p) -> misc::LivenessToken* {
+                return static_cast<T*>(p)->AcquireLivenessToken();
+            };
+        }
     }
 
     template <class... P>
     Class& Constructor(Adopt adopt = {})
     {
-        auto* ctor = m_Host->Keep<ConstructorCallable<T, P...>>(m_Record);
+        auto* ctor = m_Host->Keep<ConstructorCallable<T, P...>>(m_Record, &NewObject<T, P...>);
         ctor->name = m_Record->name;
         ctor->adopt = adopt.n;
+        if constexpr (sizeof...(P) == 1) ctor->copyCtor = (std::is_same_v<detail::Bare<P>, T> && ...);
+        m_Record->ctors.push_back(ctor);
+        return *this;
+    }
+
+    // A constructor served by a function that makes the object; it may refuse the arguments
+    // (RefuseCall), and then no object is made.
+    template <class... P>
+    Class& Constructor(T* (*make)(P...))
+    {
+        auto* ctor = m_Host->Keep<ConstructorCallable<T, P...>>(m_Record, make);
+        ctor->name = m_Record->name;
         m_Record->ctors.push_back(ctor);
         return *this;
     }
@@ -116,6 +133,21 @@ public:
         Callable* m = detail::NewMethod<T>(*m_Host, f);
         m->name = OperatorName(op);
         m->adopt = adopt.n;
+        m_Record->operators[op].push_back(m);
+        return *this;
+    }
+
+    // An operator whose operands are both parameters, so the object may stand on either side
+    // (`"ab" + s` as well as `s + "ab"`). A free function of two parameters; every overload of
+    // the operator on the class is declared this way.
+    template <class F>
+    Class& FreeOperator(OperatorCode op, F f)
+    {
+        using Tr = FnTraits<F>;
+        Callable* m = m_Host->Keep<typename detail::MakeFunction<F, typename Tr::Result, typename Tr::Params>::type>(f);
+        m->name = OperatorName(op);
+        m->isConst = true;
+        m->operandsAsArgs = true;
         m_Record->operators[op].push_back(m);
         return *this;
     }
@@ -175,6 +207,14 @@ public:
     Class& Constant(const char* name, double value)
     {
         m_Record->constants.push_back({name, value, nullptr, nullptr});
+        return *this;
+    }
+
+    // Objects of this class point into the object whose method made them (iterators): even a copy
+    // keeps a Lua-owned maker alive.
+    Class& RefersIntoParent()
+    {
+        m_Record->refersIntoParent = true;
         return *this;
     }
 

@@ -2,7 +2,9 @@
 
 #include <cxxabi.h>
 
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -17,6 +19,13 @@ namespace {
 constexpr int kRaise = -1;
 
 enum class CallKind { Function, Method, Constructor };
+
+// A holder whose object the program deleted refuses every use, naming the class.
+int ReportDead(CHost* host, const Holder* h)
+{
+    host->ReportError("Can't use %s: the object has been deleted by the program.\n", h->cls->fullName.c_str());
+    return 0;
+}
 
 // Raises the text a failed call left behind. Runs after every C++ frame of the call has ended,
 // so the long jump of lua_error skips no destructor.
@@ -97,6 +106,10 @@ int Guarded(CHost* host, size_t mark, F&& fn)
         int n = fn();
         host->DropTemps(mark);
         return n;
+    } catch (const CallRefused& refused) {
+        host->DropTemps(mark);
+        host->ReportText(refused.text.c_str());
+        return 0;
     } catch (const std::exception& e) {
         host->DropTemps(mark);
         host->PendingError() = e.what();
@@ -113,7 +126,11 @@ int Choose(CallContext& c, CallKind kind, const char* className, const char* nam
 {
     bool method = kind == CallKind::Method;
     c.ReadTypes();
-    if (count == 1 && (!method || (c.object && (!c.objectConst || cands[0]->isConst)))) {
+    // Operators that take both operands as parameters need no object.
+    auto objectFits = [&](const Callable* m) {
+        return m->operandsAsArgs || (c.object && (!c.objectConst || m->isConst));
+    };
+    if (count == 1 && (!method || objectFits(cands[0]))) {
         // One candidate: it runs when it matches at all.
         if (cands[0]->Cost(c) < kNoMatch) {
             CHost* host = c.host;
@@ -127,7 +144,7 @@ int Choose(CallContext& c, CallKind kind, const char* className, const char* nam
     for (size_t i = 0; i < count; ++i) {
         const Callable* m = cands[i];
         int k;
-        if (method && (!c.object || (c.objectConst && !m->isConst))) {
+        if (method && !objectFits(m)) {
             k = kNoMatch;
         } else {
             k = m->Cost(c);
@@ -190,8 +207,10 @@ int MethodEntry(lua_State* L)
     auto* e = static_cast<const MemberEntry*>(lua_touserdata(L, lua_upvalueindex(1)));
     auto* h = static_cast<Holder*>(lua_touserdata(L, lua_upvalueindex(2)));
     CHost* host = e->owner->host;
+    if (IsDead(h)) return ReportDead(host, h);
     int top = lua_gettop(L);
     CallContext c{L, host, 1, top, nullptr, h->isConst, false};
+    c.selfIndex = lua_upvalueindex(2);
     c.object = ConvertAlong(h->object, e->path.data(), e->path.size());
     int r = Choose(c, CallKind::Method, e->owner->fullName.c_str(), e->name, e->methods, e->count, 1, top);
     return Finish(L, host, r);
@@ -228,9 +247,21 @@ int OperatorEntry(lua_State* L)
                           OperatorName(op));
         return 0;
     }
-    // The object has to be the first operand; otherwise no overload applies.
-    CallContext c{L, host, 2, top - 1, at == 1 ? h->object : nullptr, h->isConst, false};
+    for (int i = 1; i <= top && i <= 2; ++i) {
+        Holder* x = ToHolder(L, i);
+        if (x && IsDead(x)) return ReportDead(host, x);
+    }
     auto& ops = h->cls->operators[op];
+    // The object has to be the first operand, unless the operator takes both as parameters.
+    CallContext c{L, host, 2, top - 1, at == 1 ? h->object : nullptr, h->isConst, false};
+    if (ops[0]->operandsAsArgs) {
+        c.base = 1;
+        c.nargs = top;
+        c.object = nullptr;
+        c.objectConst = false;
+    } else {
+        c.selfIndex = at;
+    }
     int r = Choose(c, CallKind::Method, h->cls->fullName.c_str(), OperatorName(op), ops.data(),
                    ops.size(), 1, top);
     return Finish(L, host, r);
@@ -239,7 +270,14 @@ int OperatorEntry(lua_State* L)
 int GcEntry(lua_State* L)
 {
     Holder* h = ToHolder(L, 1);
-    if (!h || !h->owned || !h->object || !h->cls->release) return 0;
+    if (!h) return 0;
+    if (h->token) {
+        bool dead = !h->token->alive;
+        misc::ReleaseLivenessToken(h->token);
+        h->token = nullptr;
+        if (dead) return 0; // deleted by the program already
+    }
+    if (!h->owned || !h->object || !h->cls->release) return 0;
     h->owned = false;
     void* object = h->object;
     h->object = nullptr;
@@ -307,7 +345,10 @@ int IndexCall(lua_State* L, Holder* h)
         return 1;
     case MemberEntry::Prop: break;
     }
+    // A method is still handed out (calling it is refused), so a script keeps running.
+    if (IsDead(h)) return ReportDead(host, h);
     CallContext c{L, host, 0, 0, nullptr, h->isConst, false};
+    c.selfIndex = 1;
     void* object = ConvertAlong(h->object, e->path.data(), e->path.size());
     if (!object) {
         lua_pushnil(L);
@@ -322,6 +363,7 @@ int IndexCall(lua_State* L, Holder* h)
 int NewIndexCall(lua_State* L, Holder* h)
 {
     CHost* host = h->cls->host;
+    if (IsDead(h)) return ReportDead(host, h);
     if (lua_type(L, 2) != LUA_TSTRING) {
         host->ReportText("MetaOperatorNewIndex: panic - currently supports only string indexes.\n");
         return 0;
@@ -408,6 +450,7 @@ int ClassCost(CallContext& c, int idx, const ClassParam& p)
     lua_State* L = c.L;
     int type = c.Type(idx);
     Holder* h = ToHolder(L, idx, type);
+    if (h && IsDead(h)) return kNoMatch;
     if (!rec) {
         c.host->ReportError("ParameterMatcherForClasses::MatchParam: panic - can't find generic class for '%s'.",
                             Demangle(*p.type).c_str());
@@ -495,7 +538,23 @@ int PushClassResult(CallContext& c, size_t typeId, const std::type_info& type, v
     }
     if (owned && rec->acquire) rec->acquire(object);
     c.host->PushObject(rec, object, owned, isConst);
+    if (c.selfIndex && (!owned || rec->refersIntoParent)) KeepParentAlive(c.L, c.selfIndex);
     return 1;
+}
+
+void KeepParentAlive(lua_State* L, int parentIndex)
+{
+    // A reference into an object that Lua owns (or that is itself such a reference) keeps that
+    // object's holder alive through its environment table, so it never outlives its storage.
+    Holder* parent = ToHolder(L, parentIndex);
+    Holder* child = ToHolder(L, -1);
+    if (!parent || !child || !(parent->owned || parent->keepsParent)) return;
+    lua_createtable(L, 1, 2);
+    lua_pushvalue(L, parentIndex);
+    lua_rawseti(L, -2, 1);
+    lua_setfenv(L, -2);
+    child->keepsParent = true;
+    child->hasMethodCache = true;
 }
 
 void AdoptArgument(CallContext& c, int idx)
@@ -617,6 +676,7 @@ int CastCall(lua_State* L)
         host->ReportText("LuaCast: missings parameters");
         return 0;
     }
+    if (IsDead(h)) return ReportDead(host, h);
     bool named;
     std::string name;
     ClassRecord* target = CastTarget(L, host, named, name);
@@ -658,6 +718,7 @@ int CastUnsafeCall(lua_State* L)
         lua_pushnil(L);
         return 1;
     }
+    if (h && IsDead(h)) return ReportDead(host, h);
     void* object = h ? h->object : lua_touserdata(L, 1);
     host->PushObject(target, object, false, h ? h->isConst : false);
     return 1;

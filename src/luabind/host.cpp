@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -27,6 +28,16 @@ int Panic(lua_State* L)
     return 0;
 }
 } // namespace
+
+void RefuseCall(const char* format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    throw CallRefused{text};
+}
 
 size_t NextTypeId()
 {
@@ -124,6 +135,15 @@ FunctionGroup* CHost::FindFunction(std::string_view fullName) const
     return it == m_Functions.end() ? nullptr : it->second;
 }
 
+std::vector<const FunctionGroup*> CHost::Functions() const
+{
+    std::vector<const FunctionGroup*> out;
+    for (const auto& [name, group] : m_Functions) out.push_back(group);
+    std::sort(out.begin(), out.end(),
+              [](const FunctionGroup* a, const FunctionGroup* b) { return a->fullName < b->fullName; });
+    return out;
+}
+
 void CHost::DropTempsAbove(size_t mark)
 {
     while (m_Temps.size() > mark) {
@@ -149,6 +169,14 @@ ClassRecord* BeginClass(CHost& host, const char* name, size_t typeId, const std:
     cls->fullName = cls->name;
     cls->type = &type;
     cls->typeId = typeId;
+    if (ClassRecord* first = host.FindClass(typeId)) {
+        // Slices of one class declared in two places would shadow each other: the first one
+        // stays, the second is built aside and never reaches Lua.
+        host.ReportError("class %s (%s) is already declared as %s; the second declaration is ignored",
+                         cls->name.c_str(), Demangle(type).c_str(), first->fullName.c_str());
+        cls->discarded = true;
+        return cls;
+    }
     host.RegisterType(cls);
     return cls;
 }
@@ -177,7 +205,7 @@ void AddBase(ClassRecord* cls, size_t baseTypeId, const std::type_info& baseType
 void CHost::RegisterType(ClassRecord* cls)
 {
     if (m_ByType.size() <= cls->typeId) m_ByType.resize(cls->typeId + 1, nullptr);
-    m_ByType[cls->typeId] = cls; // a later declaration of the type replaces the earlier one
+    m_ByType[cls->typeId] = cls;
     m_Classes.push_back(cls);
 }
 
@@ -190,6 +218,7 @@ std::string Namespace::Prefixed(const std::string& name) const
 
 Namespace& Namespace::AddClass(ClassRecord* cls)
 {
+    if (cls->discarded) return *this;
     cls->fullName = Prefixed(cls->fullName);
     m_Classes.push_back(cls);
     return *this;
@@ -550,6 +579,8 @@ void CHost::PushObject(ClassRecord* cls, void* object, bool owned, bool isConst)
     auto* h = static_cast<Holder*>(lua_newuserdata(L, sizeof(Holder)));
     *h = Holder{kHolderMagic, object, cls, owned, isConst, false};
     PushMetatable(cls);
+    // After the allocations that may raise, so a token count is never lost.
+    if (cls->token) h->token = cls->token(object);
     if (!lua_setmetatable(L, -2)) ReportText("can't set metatable!\n");
 }
 

@@ -81,6 +81,8 @@ public:
     ClassRecord* FindClass(std::string_view fullName) const;
     const std::vector<ClassRecord*>& Classes() const { return m_Classes; }
     FunctionGroup* FindFunction(std::string_view fullName) const;
+    // Every free-function group, by full name (for tools that walk the declarations).
+    std::vector<const FunctionGroup*> Functions() const;
 
     // Record storage: everything declared lives until the host goes.
     ClassRecord* NewClass();

@@ -10,6 +10,7 @@
 #include <lua.hpp>
 
 #include "luabind/type_id.h"
+#include "misc/script_liveness.h"
 
 namespace qz::luabind {
 
@@ -28,7 +29,15 @@ struct Holder {
     bool owned;
     bool isConst;
     bool hasMethodCache; // the userdata's environment table keeps its bound method functions
+    bool keepsParent = false; // the environment table's [1] is the holder this one points into
+    misc::LivenessToken* token = nullptr; // set for tracked classes: cleared when the object goes
 };
+
+// A holder whose object the program has deleted: nothing may reach through it.
+inline bool IsDead(const Holder* h)
+{
+    return h->token && !h->token->alive;
+}
 
 // `type` is lua_type of the value when the caller knows it already.
 inline Holder* ToHolder(lua_State* L, int idx, int type)
@@ -77,6 +86,7 @@ struct CallContext {
     bool objectConst;
     bool noImplicit;    // set while costing an implicit construction: no second one
     int adoptIndex = 0; // stack index of the argument the program takes over, 0 for none
+    int selfIndex = 0;  // index of the holder a method or property runs on, 0 for none
     // Lua types of the first arguments, read once per call for all candidates.
     int knownTypes = 0;
     signed char types[10] = {};
@@ -93,12 +103,20 @@ struct CallContext {
     }
 };
 
+// What a parameter takes, for tools that build arguments from the records (tests, fuzzers).
+struct ParamInfo {
+    enum Kind : char { Number, Boolean, NarrowText, WideText, Character, Object } kind;
+    size_t typeId = 0;    // the class of an Object parameter
+    bool pointer = false; // an Object parameter that also takes nil
+};
+
 // One bound operation: a method, operator, free function or constructor.
 struct Callable {
     std::string name;
     int nparams = 0;
     bool isConst = false;   // a const member
     bool copyCtor = false;  // constructor whose single parameter is the class itself
+    bool operandsAsArgs = false; // an operator taking both operands as its parameters
     int adopt = 0;          // argument whose ownership the program takes (1..n), -1 for the result
 
     virtual ~Callable() = default;
@@ -109,6 +127,7 @@ struct Callable {
     virtual void Signature(CHost& host, std::string& out) const = 0;
     // Constructors only: a new object from the arguments.
     virtual void* Create(CallContext&) const { return nullptr; }
+    virtual void Params(std::vector<ParamInfo>& out) const = 0;
 };
 
 struct Property {
@@ -123,6 +142,8 @@ struct Property {
     // Costs the value at c.base for assignment.
     virtual int SetCost(CallContext& c) const = 0;
     virtual void Set(CallContext& c, void* object) const = 0;
+    // The type an assignment takes.
+    virtual ParamInfo ValueInfo() const = 0;
 };
 
 struct Constant {
@@ -163,6 +184,10 @@ struct ClassRecord {
     size_t typeId = 0;
     void (*release)(void*) = nullptr;  // drops Lua's ownership (delete, or one counted reference)
     void (*acquire)(void*) = nullptr;  // takes Lua's ownership (a counted reference), may be null
+    // Tracked classes: the object's liveness token, one holder count taken.
+    misc::LivenessToken* (*token)(void*) = nullptr;
+    bool discarded = false;            // a second declaration of a declared type: never inserted
+    bool refersIntoParent = false;     // its values point into the object that made them (iterators)
     std::vector<Callable*> ctors;
     std::vector<Callable*> methods;    // sorted by name at insertion, overloads in declaration order
     std::vector<Property*> properties;

@@ -6,11 +6,19 @@
 
 #include "luabind/host.h"
 #include "luabind/records.h"
-#include "luabind/text_ring.h"
+#include "luabind/wide_text.h"
 
 // How program types meet Lua values: a cost for each value offered to a parameter, the
 // conversion once a candidate has won, and the value pushed for a result.
 namespace qz::luabind {
+
+// Thrown by a bound operation that refuses a call (an argument outside what the operation
+// takes): the text goes to the host's report and the call gives no value. Temporaries are
+// released as for any other call.
+struct CallRefused {
+    std::string text;
+};
+[[noreturn]] void RefuseCall(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 namespace detail {
 
@@ -68,6 +76,9 @@ void ClassTypeName(CHost& host, const ClassParam& p, std::string& out);
 int PushClassResult(CallContext& c, size_t typeId, const std::type_info& type, void* object,
                     bool owned, bool isConst, bool byValue);
 void AdoptArgument(CallContext& c, int idx);
+// Links the holder on the top of the stack to the holder at `parentIndex` when that one is owned
+// by Lua (or keeps its own parent alive).
+void KeepParentAlive(lua_State* L, int parentIndex);
 void AdoptResult(CallContext& c);
 
 } // namespace detail
@@ -95,6 +106,7 @@ struct Arg {
         else return static_cast<T&>(*p);
     }
     static void Name(CHost& host, std::string& out) { detail::ClassTypeName(host, Info(), out); }
+    static ParamInfo Describe() { return {ParamInfo::Object, TypeId<T>(), kPointer}; }
 };
 
 template <class P>
@@ -124,6 +136,7 @@ struct Arg<P, std::enable_if_t<detail::IsNumber<P>>> {
         else if constexpr (std::is_signed_v<V>) out += "long";
         else out += "unsigned long";
     }
+    static ParamInfo Describe() { return {ParamInfo::Number}; }
 };
 
 template <class P>
@@ -141,6 +154,7 @@ struct Arg<P, std::enable_if_t<std::is_same_v<detail::Bare<P>, bool>>> {
     }
     static bool& Pass(bool& v) { return v; }
     static void Name(CHost&, std::string& out) { out += "bool"; }
+    static ParamInfo Describe() { return {ParamInfo::Boolean}; }
 };
 
 template <class P>
@@ -154,24 +168,26 @@ struct Arg<P, std::enable_if_t<detail::IsNarrowText<P>>> {
     static const char* Fetch(CallContext& c, int idx) { return lua_tostring(c.L, idx); }
     static const char* Pass(const char* v) { return v; }
     static void Name(CHost&, std::string& out) { out += "const char*"; }
+    static ParamInfo Describe() { return {ParamInfo::NarrowText}; }
 };
 
 template <class P>
 struct Arg<P, std::enable_if_t<detail::IsWideText<P>>> {
-    using Stored = const char16_t*;
+    using Stored = WideArgText;
     static int Cost(CallContext& c, int idx)
     {
         int t = c.Type(idx);
         return t == LUA_TSTRING || t == LUA_TNIL ? 2 : kNoMatch;
     }
-    static const char16_t* Fetch(CallContext& c, int idx)
+    static WideArgText Fetch(CallContext& c, int idx)
     {
         size_t n = 0;
         const char* s = lua_tolstring(c.L, idx, &n);
-        return s ? ToWideRing(s, n) : nullptr;
+        return WideArgText(s, n);
     }
-    static const char16_t* Pass(const char16_t* v) { return v; }
+    static const char16_t* Pass(const WideArgText& v) { return v.Get(); }
     static void Name(CHost&, std::string& out) { out += "const wchar_t*"; }
+    static ParamInfo Describe() { return {ParamInfo::WideText}; }
 };
 
 template <class P>
@@ -190,6 +206,7 @@ struct Arg<P, std::enable_if_t<detail::IsCharLike<P>>> {
     }
     static V& Pass(V& v) { return v; }
     static void Name(CHost&, std::string& out) { out += std::is_same_v<V, char> ? "char" : "wchar_t"; }
+    static ParamInfo Describe() { return {ParamInfo::Character}; }
 };
 
 // Results.
@@ -209,7 +226,8 @@ struct Ret {
             return 1;
         } else if constexpr (std::is_same_v<B, char16_t>) {
             char16_t w[2] = {value, 0};
-            lua_pushstring(L, ToNarrowRing(w));
+            std::string narrow = ToNarrowText(w);
+            lua_pushlstring(L, narrow.data(), narrow.size());
             return 1;
         } else if constexpr (std::is_enum_v<B>) {
             lua_pushnumber(L, static_cast<lua_Number>(static_cast<std::underlying_type_t<B>>(value)));
@@ -226,8 +244,12 @@ struct Ret {
         } else if constexpr (std::is_same_v<std::decay_t<B>, const char16_t*> ||
                              std::is_same_v<std::decay_t<B>, char16_t*>) {
             const char16_t* s = value;
-            if (s) lua_pushstring(L, ToNarrowRing(s));
-            else lua_pushnil(L);
+            if (s) {
+                std::string narrow = ToNarrowText(s);
+                lua_pushlstring(L, narrow.data(), narrow.size());
+            } else {
+                lua_pushnil(L);
+            }
             return 1;
         } else if constexpr (std::is_pointer_v<R>) {
             using T = std::remove_cv_t<std::remove_pointer_t<R>>;
@@ -246,6 +268,12 @@ struct Ret {
         }
     }
 };
+
+template <class... P>
+void ParamsOf(std::vector<ParamInfo>& out)
+{
+    (out.push_back(Arg<P>::Describe()), ...);
+}
 
 template <class... P>
 void SignatureOf(CHost& host, std::string& out)

@@ -176,14 +176,13 @@ Vector<float> Poly4ConvertToAbsPos(const Poly<4>& poly, const Vector<float>& uv)
     return result;
 }
 
-Location Location::InitFromPoly(const Poly<4>& poly)
+void Location::InitFromPoly(const Poly<4>& poly)
 {
-    const Vector<float>* p = poly.Points;
-    Vector<float> centre = (p[0] + p[1] + p[2] + p[3]) * 0.25f;
-    GetLinesIntersect(p[0], p[2], p[1], p[3], centre);
-    Poly<4> contour = poly;
-    contour -= centre;
-    return Location(centre, contour, 0.f);
+    Pos = Vector<float>();
+    Angle = 0;
+    const auto& q = poly.Points;
+    GetLinesIntersect(q[0], q[2], q[1], q[3], Pos);
+    for (int i = 0; i < 4; ++i) Contour.Points[i] = q[i] - Pos;
 }
 
 Poly<4> Location::GetPoly() const

@@ -19,9 +19,9 @@ struct Location {
         Angle = angle;
     }
 
-    // Placed at the crossing of the diagonals (the corners' mean when they do not cross), contour
-    // relative to it, no angle.
-    static Location InitFromPoly(const Poly<4>& poly);
+    // Placement of an absolute quadrilateral: Pos at the crossing of its diagonals ((0, 0) when
+    // they are parallel), the contour relative to Pos, no angle.
+    void InitFromPoly(const Poly<4>& poly);
 
     Poly<4> GetPoly() const;
     bool IsContains(const Vector<float>& point) const { return GetPoly().IsContains(point); }

@@ -29,8 +29,8 @@ struct Rect {
     }
     // Spanned by two corners given in any order.
     Rect(const Vector<T>& a, const Vector<T>& b)
-        : x(std::min(a.x, b.x)), y(std::min(a.y, b.y)), width(T(std::max(a.x, b.x) - std::min(a.x, b.x))),
-          height(T(std::max(a.y, b.y) - std::min(a.y, b.y)))
+        : x(std::min(a.x, b.x)), y(std::min(a.y, b.y)), width(WrapSub(std::max(a.x, b.x), std::min(a.x, b.x))),
+          height(WrapSub(std::max(a.y, b.y), std::min(a.y, b.y)))
     {
     }
 
@@ -48,18 +48,50 @@ struct Rect {
         return x == o.x && y == o.y && width == o.width && height == o.height;
     }
 
+    // Right and bottom edges in the type's own width (16-bit edges wrap at 16 bits).
+    T Right() const { return WrapAdd(x, width); }
+    T Bottom() const { return WrapAdd(y, height); }
+
+    // Edges that only touch do not intersect. Edges are compared in at least 32 bits.
+    bool IsIntersects(const Rect& r) const
+    {
+        return x < Edge(r.x, r.width) && y < Edge(r.y, r.height) && r.x < Edge(x, width) && r.y < Edge(y, height);
+    }
+    // Edges included: a rectangle contains itself.
+    bool IsContains(const Rect& r) const
+    {
+        return r.x >= x && r.y >= y && Edge(r.x, r.width) <= Edge(x, width) && Edge(r.y, r.height) <= Edge(y, height);
+    }
+    // Left and top edges included, right and bottom excluded.
+    bool IsContains(T px, T py) const { return x <= px && px < Edge(x, width) && y <= py && py < Edge(y, height); }
+
     // Overlap of two rectangles; (0, 0, 0, 0) when they are apart, a zero-width or zero-height
     // rectangle when they only touch.
     Rect GetIntersection(const Rect& o) const
     {
         T left = std::max(x, o.x);
-        T right = std::min(T(x + width), T(o.x + o.width));
         T top = std::max(y, o.y);
-        T bottom = std::min(T(y + height), T(o.y + o.height));
-        T w = T(right - left);
-        T h = T(bottom - top);
-        if (w < 0 || h < 0) return Rect();
-        return Rect(left, top, w, h);
+        T right = std::min(Right(), o.Right());
+        T bottom = std::min(Bottom(), o.Bottom());
+        if (right < left || bottom < top) return Rect();
+        return Rect(left, top, WrapSub(right, left), WrapSub(bottom, top));
+    }
+    // The smallest rectangle holding both; a zero rectangle counts as the point (0, 0).
+    Rect GetUnion(const Rect& o) const
+    {
+        T left = std::min(x, o.x);
+        T top = std::min(y, o.y);
+        T right = std::max(Right(), o.Right());
+        T bottom = std::max(Bottom(), o.Bottom());
+        return Rect(left, top, WrapSub(right, left), WrapSub(bottom, top));
+    }
+
+private:
+    // An edge for comparisons: 16-bit values are widened, 32-bit ones wrap.
+    static auto Edge(T pos, T size)
+    {
+        if constexpr (sizeof(T) < sizeof(int) && std::is_integral_v<T>) return int(pos) + int(size);
+        else return WrapAdd(pos, size);
     }
 };
 

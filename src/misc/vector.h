@@ -1,9 +1,31 @@
 #pragma once
 #include <cmath>
+#include <type_traits>
 
 namespace qz::misc {
 
 struct FloatMatrix;
+
+// Integer sums, differences and products wrap at the type's width (done in unsigned arithmetic,
+// so no value a script passes is undefined); floats are plain.
+template <class T>
+constexpr T WrapAdd(T a, T b)
+{
+    if constexpr (std::is_integral_v<T>) return T(std::make_unsigned_t<T>(a) + std::make_unsigned_t<T>(b));
+    else return a + b;
+}
+template <class T>
+constexpr T WrapSub(T a, T b)
+{
+    if constexpr (std::is_integral_v<T>) return T(std::make_unsigned_t<T>(a) - std::make_unsigned_t<T>(b));
+    else return a - b;
+}
+template <class T>
+constexpr T WrapMul(T a, T b)
+{
+    if constexpr (std::is_integral_v<T>) return T(unsigned(std::make_unsigned_t<T>(a)) * unsigned(std::make_unsigned_t<T>(b)));
+    else return a * b;
+}
 
 // 2D value vector. Converting from a floating type to an integer type truncates toward zero
 // (plain static_cast), which is what the drawing and hit-test code expect.
@@ -21,19 +43,24 @@ struct Vector {
 
     void Clear() { x = T(); y = T(); }
 
-    Vector operator+(const Vector& o) const { return Vector(T(x + o.x), T(y + o.y)); }
-    Vector operator-(const Vector& o) const { return Vector(T(x - o.x), T(y - o.y)); }
-    Vector& operator+=(const Vector& o) { x = T(x + o.x); y = T(y + o.y); return *this; }
-    Vector& operator-=(const Vector& o) { x = T(x - o.x); y = T(y - o.y); return *this; }
-    Vector operator-() const { return Vector(T(-x), T(-y)); }
+    Vector operator+(const Vector& o) const { return Vector(WrapAdd(x, o.x), WrapAdd(y, o.y)); }
+    Vector operator-(const Vector& o) const { return Vector(WrapSub(x, o.x), WrapSub(y, o.y)); }
+    Vector& operator+=(const Vector& o) { return *this = *this + o; }
+    Vector& operator-=(const Vector& o) { return *this = *this - o; }
+    Vector operator-() const
+    {
+        if constexpr (std::is_integral_v<T>) return Vector(WrapSub(T(), x), WrapSub(T(), y));
+        else return Vector(-x, -y);
+    }
     bool operator==(const Vector& o) const { return x == o.x && y == o.y; }
 
-    Vector operator*(T s) const { return Vector(T(x * s), T(y * s)); }
-    Vector& operator*=(T s) { x = T(x * s); y = T(y * s); return *this; }
+    Vector operator*(T s) const { return Vector(WrapMul(x, s), WrapMul(y, s)); }
+    Vector& operator*=(T s) { return *this = *this * s; }
+    // Integer division by 0 (or of the lowest value by -1) is the caller's to rule out.
     Vector operator/(T s) const { return Vector(T(x / s), T(y / s)); }
 
-    T ModSqr() const { return x * x + y * y; }
-    T Dot(const Vector& o) const { return x * o.x + y * o.y; }
+    T ModSqr() const { return WrapAdd(WrapMul(x, x), WrapMul(y, y)); }
+    T Dot(const Vector& o) const { return WrapAdd(WrapMul(x, o.x), WrapMul(y, o.y)); }
 };
 
 using FloatVector = Vector<float>;

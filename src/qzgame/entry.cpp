@@ -9,6 +9,8 @@
 
 #include "app/application.h"
 #include "bindings/core/bind_qz.h"
+#include "bindings/game/bind_game.h"
+#include "bindings/qe/bind_qe.h"
 #include "core/settings.h"
 #include "diag/log.h"
 #include "game/app.h"
@@ -44,10 +46,13 @@ std::string ProgramFolder()
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The script interface the game declares on its Lua host "main".
+// The script interface the game declares on its Lua host "main": the framework's, the game's,
+// then the quest engine's.
 void DeclareScriptInterface(lua::CLua& host)
 {
     lua::BindQZ(host);
+    game::BindGameToLua(host);
+    qe::BindQuestEngineToLua(host);
 }
 
 int WriteVersion()

@@ -2,6 +2,7 @@
 // Small program classes declared into test hosts: values, overloads, ownership, counted objects,
 // iterators, inheritance and a thrower. Counters show what the kit created and deleted.
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 
 #include "luabind/kit.h"
 #include "misc/ref_counted_obj.h"
+#include "misc/script_liveness.h"
 
 namespace kitfix {
 
@@ -190,6 +192,59 @@ struct Thrower {
     int ThrowInGetter() const { throw std::logic_error("getter failed"); }
 };
 
+// Wide text through the per-call storage: echoed back whole, and kept intact while a nested
+// call converts more texts than any fixed set of buffers would hold.
+inline const char16_t* EchoWide(const char16_t* s) { return s; }
+inline bool WideSurvivesNestedCalls(const char16_t* s)
+{
+    std::u16string before = s ? s : u"";
+    lua_State* L = lb::CHost::Current()->GetLuaState();
+    if (luaL_dostring(L, "for i = 1, 12 do test.EchoWide(string.rep('z', 600)) end") != 0) lua_pop(L, 1);
+    return s && before == s;
+}
+
+// An object its owner deletes while scripts may still hold it.
+struct Timer : qz::misc::CScriptTracked {
+    int ticks = 0;
+    int GetTicks() const { return ticks; }
+    void Tick() { ++ticks; }
+};
+inline std::unique_ptr<Timer>& ProgramTimerSlot()
+{
+    static std::unique_ptr<Timer> timer;
+    return timer;
+}
+inline Timer* ProgramTimer()
+{
+    if (!ProgramTimerSlot()) ProgramTimerSlot() = std::make_unique<Timer>();
+    return ProgramTimerSlot().get();
+}
+inline void DeleteProgramTimer() { ProgramTimerSlot().reset(); }
+inline int TimerTicks(const Timer& t) { return t.ticks; }
+
+// A value made by a function of its own that refuses long texts, joined by an operator that
+// takes either operand order.
+struct Id {
+    std::string text;
+};
+inline Id* MakeId(const char* s)
+{
+    if (s && std::strlen(s) > 8) lb::RefuseCall("test.Id: '%s' is longer than 8.\n", s);
+    return new Id{s ? s : ""};
+}
+inline Id JoinIds(const Id& a, const Id& b) { return Id{a.text + b.text}; }
+inline const char* IdText(const Id& id) { return id.text.c_str(); }
+
+// A list whose iterators point into it: an iterator keeps a Lua-made list alive.
+struct Numbers {
+    std::vector<int> items{4, 5, 6};
+};
+struct NumbersIterator {
+    const int* at;
+    int Value() const { return *at; }
+};
+inline NumbersIterator FirstNumber(const Numbers& n) { return NumbersIterator{n.items.data()}; }
+
 // Declares all of the above on the current host.
 inline void Declare(lb::CHost& host)
 {
@@ -254,6 +309,17 @@ inline void Declare(lb::CHost& host)
                  .Method("Get", &IntIterator::Get)
                  .Method("Next", &IntIterator::Next)
                  .Method("IsEnd", &IntIterator::IsEnd));
+    test.Add(lb::Class<Timer>("Timer")
+                 .Constructor<>()
+                 .Method("GetTicks", &Timer::GetTicks)
+                 .Method("Tick", &Timer::Tick)
+                 .Property("ticks", &Timer::ticks));
+    test.Add(lb::Class<Id>("Id")
+                 .Constructor(&MakeId)
+                 .Method("Text", &IdText)
+                 .FreeOperator(lb::OpAdd, &JoinIds));
+    test.Add(lb::Class<Numbers>("Numbers").Constructor<>().Method("First", &FirstNumber));
+    test.Add(lb::Class<NumbersIterator>("NumbersIterator").RefersIntoParent().Method("Value", &NumbersIterator::Value));
     test.Add(lb::Class<Thrower>("Thrower").Constructor<>().Method("Throw", &Thrower::Throw).Property("Bad", &Thrower::ThrowInGetter));
     test.Function("BorrowTracked", &BorrowTracked)
         .Function("MakeTracked", &MakeTracked)
@@ -267,6 +333,11 @@ inline void Declare(lb::CHost& host)
         .Function("TakeBase", &TakeBase)
         .Function("DerivedAsBase", &DerivedAsBase)
         .Function("GetItems", &GetItems)
+        .Function("EchoWide", &EchoWide)
+        .Function("WideSurvivesNestedCalls", &WideSurvivesNestedCalls)
+        .Function("ProgramTimer", &ProgramTimer)
+        .Function("DeleteProgramTimer", &DeleteProgramTimer)
+        .Function("TimerTicks", &TimerTicks)
         .Function("Pick", +[](int) { return "Pick(int)"; })
         .Function("Pick", +[](const char*) { return "Pick(const char*)"; })
         .Function("NewTrackedAdopted", +[](int id) { return new Tracked(id); }, lb::Adopt{-1})

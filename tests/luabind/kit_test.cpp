@@ -55,6 +55,28 @@ TEST(KitHosts, TwoHostsDoNotSeeEachOthersClasses)
     EXPECT_NE(a.reports.back().find("two.TakeB(unknown type)"), std::string::npos) << a.reports.back();
 }
 
+TEST(KitHosts, DeclaringAClassTwiceKeepsTheFirstAndReports)
+{
+    TestHost host;
+    {
+        lb::CurrentHost scope(host);
+        lb::Namespace first("dup");
+        first.Add(lb::Class<OnlyA>("A").Constructor<>().Method("Value", &OnlyA::Value));
+        host.Insert(first);
+        lb::Namespace second("other");
+        second.Add(lb::Class<OnlyA>("Again").Method("Shadow", &OnlyA::Value));
+        host.Insert(second);
+    }
+    ASSERT_EQ(host.reports.size(), 1u);
+    EXPECT_NE(host.reports[0].find("class Again"), std::string::npos) << host.reports[0];
+    EXPECT_NE(host.reports[0].find("already declared as dup.A"), std::string::npos) << host.reports[0];
+    EXPECT_EQ(host.Find<OnlyA>()->fullName, "dup.A");
+    EXPECT_EQ(host.FindClass("other.Again"), nullptr);
+    EXPECT_EQ(host.Run("assert(other == nil or other.Again == nil) "
+                       "local a = dup.A() assert(a.Value() == 1) assert(__get_type(a) == 'dup.A')"),
+              "");
+}
+
 TEST(KitHosts, RecordsOfOneNameJoinOneTable)
 {
     TestHost host;
@@ -286,7 +308,9 @@ TEST_F(KitCalls, BadArgumentsNeverCrash)
         test.Vec(), test.Over(), test.Tracked(), test.Keeper(), test.Name("n"), test.Widget(),
         test.WidgetPtrT(test.Widget()), test.DerivedAsBase(), test.Derived(), test.GetItems(2),
         test.Thrower(), __const(test.Vec()), test.WidgetPtrT(nil), test.Line(), test.ConstLine(),
+        test.Timer(), test.ProgramTimer(), test.Id("i"), test.Numbers(), test.Numbers().First(),
       }
+      test.DeleteProgramTimer()
       local covered = {}
       local argsets = {
         {n = 0}, {n = 1, nil}, {n = 1, "wrong"}, {n = 1, {}}, {n = 1, true}, {n = 1, function() end},

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include <lua.hpp>
 
@@ -10,12 +12,18 @@
 
 namespace kitfix {
 
-// A host that keeps every report so a test can read them back instead of a message box.
-class TestHost : public qz::luabind::CHost {
+// A host that keeps every report so a test can read them back instead of a message box. Base is
+// the kit's host or one derived from it (the program's named Lua state).
+template <class Base>
+class ReportingHost : public Base {
 public:
     std::deque<std::string> reports;
 
-    TestHost() { luaL_openlibs(GetLuaState()); }
+    template <class... A>
+    explicit ReportingHost(A&&... args) : Base(std::forward<A>(args)...)
+    {
+        if constexpr (std::is_same_v<Base, qz::luabind::CHost>) luaL_openlibs(this->GetLuaState());
+    }
 
     void ReportError(const char* format, ...) override
     {
@@ -34,7 +42,7 @@ public:
     // Runs a chunk; returns "" or the Lua error.
     std::string Run(const char* chunk)
     {
-        lua_State* L = GetLuaState();
+        lua_State* L = this->GetLuaState();
         qz::luabind::CurrentHost scope(*this);
         if (luaL_loadstring(L, chunk) || lua_pcall(L, 0, 0, 0)) {
             std::string e = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
@@ -44,5 +52,7 @@ public:
         return "";
     }
 };
+
+using TestHost = ReportingHost<qz::luabind::CHost>;
 
 } // namespace kitfix

@@ -148,14 +148,17 @@ TEST(Poly, IsContainsFloatAndIntegerFormsBothOrientations)
 TEST(Location, InitFromPolyCentresOnTheDiagonals)
 {
     const Poly4 kite{{{0, 0}, {4, 0}, {4, 2}, {0, 2}}};
-    const Location loc = Location::InitFromPoly(kite);
+    Location loc;
+    loc.InitFromPoly(kite);
     ExpectNear(loc.Pos, 2, 1);
     EXPECT_EQ(loc.Angle, 0.f);
     ExpectNear(loc.Contour.Points[0], -2, -1);
     EXPECT_EQ(loc.GetPoly(), kite);
-    // Diagonals that do not cross: the corners' mean.
+    // Diagonals that do not cross leave the position at the origin; the contour keeps the corners.
     const Poly4 flat{{{0, 0}, {2, 0}, {4, 0}, {6, 0}}};
-    ExpectNear(Location::InitFromPoly(flat).Pos, 3, 0);
+    loc.InitFromPoly(flat);
+    ExpectNear(loc.Pos, 0, 0);
+    EXPECT_EQ(loc.GetPoly(), flat);
 }
 
 TEST(Math, ClampTakesBoundsInEitherOrderAndDecimalsFollowTheFraction)

@@ -1,6 +1,7 @@
 #include "bindings/core/bind_qz.h"
 
 #include "app/application.h"
+#include "bindings/gui/bind_qz_gui.h"
 #include "lua/lua.h"
 
 namespace qz::lua {

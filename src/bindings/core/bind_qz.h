@@ -12,7 +12,6 @@ void BindQZGraphics(CLua& host);
 void BindQZMisc(CLua& host);
 void BindStd(CLua& host);
 void BindQZLua(CLua& host);
-void BindQZGui(CLua& host);
 void BindQZSound(CLua& host);
 void BindQZReplay(CLua& host);
 void BindQZDiag(CLua& host);

@@ -1,3 +1,4 @@
+#include "bindings/containers/std_containers.h"
 #include "bindings/core/bind_qz.h"
 #include "luabind/declare.h"
 #include "lua/lua.h"
@@ -9,6 +10,11 @@ void BindQZGraphics(CLua& host)
 {
     qz::luabind::CurrentHost scope(host);
     DeclareNamespaceTable(host, "qz.graphics");
+    luabind::Namespace graphicsList("graphics");
+    DeclareResolutions(graphicsList);
+    luabind::Namespace qzList("qz");
+    qzList.Add(std::move(graphicsList));
+    host.Insert(qzList);
 }
 
 } // namespace qz::lua

@@ -1,6 +1,9 @@
+#include "bindings/containers/std_containers.h"
 #include "bindings/core/bind_qz.h"
+#include "bindings/core/value_classes.h"
 #include "luabind/declare.h"
 #include "lua/lua.h"
+#include "misc/ref_counted_obj.h"
 
 namespace qz::lua {
 
@@ -9,13 +12,24 @@ void BindStd(CLua& host)
 {
     qz::luabind::CurrentHost scope(host);
     DeclareNamespaceTable(host, "std");
+    luabind::Namespace stdList("std");
+    DeclareStdStrings(stdList);
+    host.Insert(stdList);
 }
 
-// The frame of the `qz.misc` declaration (with `qz.misc.anim` and the string classes of `qz`).
+// The `qz` list: the nine fixed string classes, then `misc` merged in (with `qz.misc.anim`).
 void BindQZMisc(CLua& host)
 {
     BindStd(host);
     qz::luabind::CurrentHost scope(host);
+    luabind::Namespace qzList("qz");
+    DeclareFixedStringClasses(qzList);
+    luabind::Namespace miscList("misc");
+    DeclareGeometryValues(miscList);
+    // The base that the widget classes link to; scripts never make or call one.
+    miscList.Add(luabind::Class<misc::CRefCountedObj>("CRefCountedObj"));
+    qzList.Add(std::move(miscList));
+    host.Insert(qzList);
     DeclareNamespaceTable(host, "qz.misc.anim");
 }
 

@@ -1,9 +1,22 @@
-// The frame of the framework's declaration: its namespaces exist on the host it binds, and the
-// sound declaration, being empty, leaves no table behind.
+// The frame of the framework's declaration: its namespaces exist on the host it binds, the
+// sound declaration leaves no table behind, the application's hook runs once with that host, and
+// every host gets its own records.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
+#include "app/application.h"
 #include "bindings/core/bind_qz.h"
+#include "diag/log.h"
 #include "lua/lua.h"
+#include "luabind/test_host.h"
+#include "misc/vector.h"
+#include "support/work_folder.h"
+
+namespace {
+
+using QzHost = kitfix::ReportingHost<qz::lua::CLua>;
 
 TEST(BindQZ, DeclaresTheFrameworkNamespaces)
 {
@@ -15,3 +28,43 @@ TEST(BindQZ, DeclaresTheFrameworkNamespaces)
         "assert(qz.sound == nil)")));
     EXPECT_EQ(qz::luabind::CHost::Current(), nullptr) << "every declaration frame ended";
 }
+
+// Records the hosts its script-interface hook is called with.
+class HookApp : public qz::core::CApplication {
+public:
+    std::vector<qz::lua::CLua*> hosts;
+    void OnBindLua(qz::lua::CLua* host) override { hosts.push_back(host); }
+};
+
+TEST(BindQZ, RunsTheStepsInOrderThenTheHookOncePerHost)
+{
+    qz::testing::WorkFolder folder("qz_bindqz_test_", "game");
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
+    std::filesystem::current_path(folder / "game");
+    {
+        HookApp app;
+        QzHost first("bindqz_first", false);
+        QzHost second("bindqz_second", false);
+        qz::lua::BindQZ(first);
+        // The GUI's widget base links to misc's counted base: a step out of order would report it.
+        EXPECT_TRUE(first.reports.empty()) << first.reports.front();
+        ASSERT_EQ(app.hosts.size(), 1u);
+        EXPECT_EQ(app.hosts[0], &first);
+
+        qz::lua::BindQZ(second);
+        ASSERT_EQ(app.hosts.size(), 2u);
+        EXPECT_EQ(app.hosts[1], &second);
+        EXPECT_TRUE(second.reports.empty()) << "no class is declared twice on a host of its own";
+        auto* a = first.Find<qz::misc::Vector<float>>();
+        auto* b = second.Find<qz::misc::Vector<float>>();
+        ASSERT_TRUE(a && b);
+        EXPECT_NE(a, b);
+        EXPECT_EQ(first.Run("assert(qz.misc.FloatVector(1, 2).Y == 2)"), "");
+        EXPECT_EQ(second.Run("qz.misc.FloatVector = nil"), "");
+        EXPECT_EQ(first.Run("assert(qz.misc.FloatVector(1, 2).X == 1)"), "") << "the hosts share no tables";
+    }
+    qz::diag::CLog::Instance().Close();
+}
+
+} // namespace

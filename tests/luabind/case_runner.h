@@ -1,0 +1,115 @@
+#pragma once
+// Runs Lua case files: a case calls check/check_eq/expect_error; each failure names its file and
+// line, and a binding report that no case expected is a failure too.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "luabind/test_host.h"
+
+namespace kitfix {
+
+inline const char* const kCasePrelude = R"lua(
+__failures = {}
+local function fail(level, msg)
+  local info = debug.getinfo(level + 1, "Sl")
+  __failures[#__failures + 1] = info.short_src .. ":" .. info.currentline .. ": " .. msg
+end
+function check(cond, msg)
+  if not cond then fail(2, tostring(msg or "check failed")) end
+end
+function check_eq(got, want, msg)
+  if got ~= want then
+    fail(2, (msg and (msg .. ": ") or "") .. "got " .. tostring(got) .. ", want " .. tostring(want))
+  end
+end
+-- Floats compared to a tolerance (single precision).
+function check_near(got, want, msg)
+  if type(got) ~= "number" or math.abs(got - want) > 1e-4 then
+    fail(2, (msg and (msg .. ": ") or "") .. "got " .. tostring(got) .. ", want " .. tostring(want))
+  end
+end
+-- The oldest binding report must contain `fragment` (plain text); it is consumed.
+function expect_error(fragment)
+  local e = take_error()
+  if e == nil then
+    fail(2, "expected a report containing " .. string.format("%q", fragment) .. ", got none")
+  elseif not string.find(e, fragment, 1, true) then
+    fail(2, "expected a report containing " .. string.format("%q", fragment) .. ", got " .. string.format("%q", e))
+  end
+end
+function expect_exact_error(text)
+  local e = take_error()
+  if e ~= text then
+    fail(2, "expected report " .. string.format("%q", text) .. ", got " .. string.format("%q", tostring(e)))
+  end
+end
+function expect_no_error()
+  local e = take_error()
+  if e ~= nil then fail(2, "unexpected report " .. string.format("%q", e)) end
+end
+)lua";
+
+template <class Host>
+int TakeError(lua_State* L)
+{
+    auto* host = static_cast<Host*>(lua_touserdata(L, lua_upvalueindex(1)));
+    if (host->reports.empty()) return 0;
+    lua_pushstring(L, host->reports.front().c_str());
+    host->reports.pop_front();
+    return 1;
+}
+
+// The .lua files of a folder under the source tree, sorted.
+inline std::vector<std::string> CaseFiles(const char* folder)
+{
+    std::vector<std::string> files;
+    std::filesystem::path dir = std::filesystem::path(QZ_SOURCE_DIR) / folder;
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(dir, ec))
+        if (e.path().extension() == ".lua") files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Runs one case file on a host already declared; returns the failures.
+template <class Host>
+std::vector<std::string> RunCaseFile(Host& host, const std::string& folder, const std::string& file)
+{
+    std::vector<std::string> failures;
+    lua_State* L = host.GetLuaState();
+    lua_pushlightuserdata(L, &host);
+    lua_pushcclosure(L, TakeError<Host>, 1);
+    lua_setglobal(L, "take_error");
+    std::string prelude = host.Run(kCasePrelude);
+    if (!prelude.empty()) return {"prelude: " + prelude};
+    std::string path = std::string(QZ_SOURCE_DIR) + "/" + folder + "/" + file;
+    qz::luabind::CurrentHost scope(host);
+    if (luaL_loadfile(L, path.c_str()) || lua_pcall(L, 0, 0, 0)) {
+        failures.push_back(std::string("error: ") + (lua_tostring(L, -1) ? lua_tostring(L, -1) : "?"));
+        lua_pop(L, 1);
+    }
+    lua_getglobal(L, "__failures");
+    for (int i = 1; i <= int(lua_objlen(L, -1)); ++i) {
+        lua_rawgeti(L, -1, i);
+        failures.push_back(lua_tostring(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    for (const std::string& r : host.reports) failures.push_back(file + ": unexpected report: " + r);
+    host.reports.clear();
+    return failures;
+}
+
+// A test name from a file name.
+inline std::string CaseName(const std::string& file)
+{
+    std::string n = file.substr(0, file.find('.'));
+    std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum((unsigned char)c); }, '_');
+    return n;
+}
+
+} // namespace kitfix

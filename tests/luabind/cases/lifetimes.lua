@@ -1,0 +1,59 @@
+-- A reference into a Lua-owned object keeps that object alive: the owner may be collected only
+-- after the last reference into it.
+local p = test.Line().from
+collectgarbage("collect")
+collectgarbage("collect")
+p.x = 1
+check_eq(p.x, 1, "the member still lives")
+p.Scale(3)
+check_eq(p.x, 3)
+
+-- The same through a reference of a reference.
+local line = test.Line()
+local from = line.from
+line = nil
+collectgarbage("collect")
+check_eq(from.y, 0)
+
+-- A reference into a program-owned object links to nothing (the program keeps it).
+check_eq(test.ConstLine().from.x, 0)
+
+-- A tracked object that the program deletes refuses every further use with one report.
+local t = test.ProgramTimer()
+t.Tick()
+check_eq(t.GetTicks(), 1)
+local tick = t.Tick
+test.DeleteProgramTimer()
+check_eq(t.GetTicks(), nil, "a call gives no value")
+expect_exact_error("Can't use test.Timer: the object has been deleted by the program.\n")
+tick()
+expect_exact_error("Can't use test.Timer: the object has been deleted by the program.\n")
+check_eq(t.ticks, nil, "a property read gives no value")
+expect_exact_error("Can't use test.Timer: the object has been deleted by the program.\n")
+t.ticks = 5
+expect_exact_error("Can't use test.Timer: the object has been deleted by the program.\n")
+check_eq(test.TimerTicks(t), nil, "a dead object matches no parameter")
+expect_error("Can't match function to call test.TimerTicks")
+t = nil
+collectgarbage("collect")
+
+-- A new program object reaches Lua alive; Lua-made tracked objects are owned as usual.
+local fresh = test.ProgramTimer()
+check_eq(fresh.GetTicks(), 0)
+local own = test.Timer()
+own.Tick()
+check_eq(test.TimerTicks(own), 1)
+test.DeleteProgramTimer()
+
+-- Wide texts arrive whole, whatever their length, and each call keeps its own.
+local long = string.rep("abcdefghij", 200)
+check_eq(test.EchoWide(long), long, "2000 characters through a wide parameter and back")
+check_eq(#test.EchoWide(string.rep("\208\175", 700)), 1400, "two-byte characters too")
+check_eq(test.EchoWide(nil), nil)
+check(test.WideSurvivesNestedCalls(string.rep("q", 900)), "the outer call's text stays intact")
+
+-- A copy that points into its maker (an iterator) keeps a Lua-made maker alive too.
+local first = test.Numbers().First()
+collectgarbage("collect")
+collectgarbage("collect")
+check_eq(first.Value(), 4)
