@@ -148,8 +148,9 @@ TEST(ModuleGraph, CheckerFindsWrongWayIncludes)
     for (const Case& c : cases) {
         const std::vector<std::string> wrong = WrongIncludes(table, c.file, c.text);
         EXPECT_EQ(wrong.empty(), c.allowed) << c.file << " with " << c.text;
-        if (!c.allowed && !wrong.empty())
+        if (!c.allowed && !wrong.empty()) {
             EXPECT_EQ(wrong.front().rfind(std::string(c.file) + ": ", 0), 0u) << wrong.front();
+        }
     }
 }
 

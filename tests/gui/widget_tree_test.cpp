@@ -24,14 +24,6 @@ boost::intrusive_ptr<ProbeWidget> Probe(Journal* j, const char* id, int layer = 
     return boost::intrusive_ptr<ProbeWidget>(new ProbeWidget(j, id, layer, mask));
 }
 
-std::vector<int> Layers(const CBaseWidget& w)
-{
-    std::vector<int> out;
-    for (const auto& c : w.GetWidgetList())
-        out.push_back(c->GetLayer());
-    return out;
-}
-
 std::string Ids(const CBaseWidget& w)
 {
     std::string out;
