@@ -4,6 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh
+# The tests share one precompiled header; ccache may cache what uses it.
+export CCACHE_SLOPPINESS=pch_defines,time_macros
 cmake --preset test >/dev/null
 jobs=$(nproc)
 cmake --build --preset test -j "$jobs"
