@@ -50,7 +50,12 @@ ScriptInterface GetScriptInterface()
 float NextRandomFloat()
 {
     g_RandomSeed *= 16807u;
-    return float((g_RandomSeed >> 16) & 0x7FFF) / 32767.0f;
+    return float((g_RandomSeed >> 16) & 0x7FFF) * (1.0f / 32767.0f);
+}
+
+void ResetNextRandomFloatForTest()
+{
+    g_RandomSeed = 7;
 }
 
 CApp::CApp(std::string commandLine) : m_CommandLine(std::move(commandLine))
