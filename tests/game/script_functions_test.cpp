@@ -69,12 +69,13 @@ TEST(GetConstantsGroup, TheDirectChildOfTheRootOrTheSharedEmptyGroup)
 
 TEST_F(ScriptFunctionsTest, ReplaceTextChangesEveryTextObjectOfTheId)
 {
+    static_cast<CTextObject*>(clip.FindObject("label"))->SetStringId("one");
     EXPECT_TRUE(game::ReplaceTextInClipW(clip, "label", u"new"));
     int changed = 0;
     for (auto* o : clip.GetObjects())
         if (auto* t = dynamic_cast<CTextObject*>(o); t && t->GetId() == qz::StringA88("label")) {
             EXPECT_EQ(t->GetText(), u"new");
-            EXPECT_TRUE(t->GetStringId().empty());
+            EXPECT_TRUE(t->GetStringId().empty()) << "the text key is cleared";
             ++changed;
         }
     EXPECT_EQ(changed, 2);
