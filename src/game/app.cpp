@@ -13,6 +13,7 @@
 #include "core/time_manager.h"
 #include "diag/log.h"
 #include "diag/message.h"
+#include "game/track_manager.h"
 #include "luabind/call_lua.h"
 #include "luabind/heap.h"
 #include "lua/lua.h"
@@ -147,9 +148,10 @@ bool CApp::Init()
         qz::luabind::CallLuaProcedure(*m_Lua, "Init");
     }
 
-    // Descriptions the game draws with (the application's list of resource loaders); the music
-    // tracks and the quest join here with their subsystems.
+    // Descriptions the game draws with (the application's list of resource loaders); the quest
+    // joins here with its subsystem. The track options come after the sound descriptions.
     GetResourceLoaders().Load(*this);
+    g_TrackManager::Instance().LoadOptions();
     return true;
 }
 
@@ -185,6 +187,7 @@ void CApp::OnDraw()
 
 void CApp::OnUpdate()
 {
+    g_TrackManager::Instance().Update();
     if (m_Lua)
         m_Lua->CheckFileChanges();
     CApplication::OnUpdate();
