@@ -21,6 +21,15 @@ qz::StringA88 StateLevel(const CApp& app)
     return qz::StringA88(app.GetReplayFile().c_str());
 }
 
+// A singleton's table: `g_` plus the class's short name, holding `Instance`.
+template <class F>
+void AddSingletonTable(qz::luabind::Namespace& list, const char* name, F instance)
+{
+    qz::luabind::Namespace table(name);
+    table.Function("Instance", instance);
+    list.Add(std::move(table));
+}
+
 // What the main state and a level state both get.
 void BindGameCommon(qz::lua::CLua& host)
 {
@@ -33,9 +42,7 @@ void BindGameCommon(qz::lua::CLua& host)
                      .Method("InitTracks", &CTrackManager::InitTracks)
                      .Method("SetActiveGroup", &CTrackManager::SetActiveGroup)
                      .Method("ReplayGroup", &CTrackManager::ReplayGroup));
-    qz::luabind::Namespace trackManager("g_TrackManager");
-    trackManager.Function("Instance", +[]() { return &g_TrackManager::Instance(); });
-    gameList.Add(std::move(trackManager));
+    AddSingletonTable(gameList, "g_TrackManager", +[]() { return &g_TrackManager::Instance(); });
     gameList.Add(qz::luabind::Class<CApp>("CApp")
                      .Constant("StateNormal", CApp::StateNormal)
                      .Constant("StateRecord", CApp::StateRecord)
@@ -64,9 +71,7 @@ void QEBindGame(qz::lua::CLua* other)
                      .Method("Stop", &CBackgroundSounds::Stop)
                      .Method("UpdateSoundsVolume", &CBackgroundSounds::UpdateSoundsVolume)
                      .Method("Update", &CBackgroundSounds::Update));
-    qz::luabind::Namespace player("g_BackgroundSounds");
-    player.Function("Instance", +[]() { return &g_BackgroundSounds::Instance(); });
-    gameList.Add(std::move(player));
+    AddSingletonTable(gameList, "g_BackgroundSounds", +[]() { return &g_BackgroundSounds::Instance(); });
     qz::luabind::Namespace misc("misc");
     misc.Function("RenderBorderedClip", &RenderBorderedClip);
     gameList.Add(std::move(misc));
