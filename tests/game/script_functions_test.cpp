@@ -5,16 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "core/settings.h"
 #include "fixtures/fontwriter.h"
+#include "fixtures/imagewriter.h"
 #include "graphics/device_test_helpers.h"
 #include "graphics/font.h"
 #include "graphics/font_image.h"
 #include "graphics/renderer.h"
 #include "graphics/texture_manager.h"
+#include "graphics/textures_bindump.h"
 #include "graphics/vertex.h"
 #include "misc/anim/clip.h"
 #include "misc/anim/clip_test_support.h"
@@ -142,38 +145,62 @@ protected:
     std::unique_ptr<qz::graphics::CRenderer> renderer;
 };
 
+// A clip of 101 x 51 whose one picture, 16 x 16, sits at its centre.
+const char* kFramedClip = R"(<?xml version="1.0"?><Clip id="framed" w="101" h="51">
+  <image id="pic" i_id="red" vis="true"><kp t="0" p="50 25" py="-8 -8 8 -8 8 8 -8 8" c="-1"/></image>
+</Clip>)";
+
 class RenderBorderedClipTest : public RendererFixture {
 protected:
+    void SetUp() override
+    {
+        RendererFixture::SetUp();
+        qz::fixtures::WriteBytes("img/red.png", qz::fixtures::MakePng(std::vector<uint32_t>(16 * 16, 0xFFFF0000u), 16, 16));
+        folder.Write("properties/resources.xml", "<?xml version=\"1.0\"?><r><surfaces><surface path=\"img/red.png\"/>"
+                                                 "</surfaces><group id=\"g\"><image id=\"red\" path=\"img/red.png\"/>"
+                                                 "</group></r>");
+        // The texture manager keeps reading the descriptions: they live as long as the process.
+        static auto* dump = new qz::core::CTexturesBindump();
+        ASSERT_TRUE(dump->Load());
+        qz::core::CTextureManager::Instance().BuildTextureInformation(dump);
+    }
     cliptest::ScratchFolder folder{"qz_bordered_clip"};
     cliptest::Clock clock;
 };
 
-TEST_F(RenderBorderedClipTest, BandsAroundTheClipInOrderAndOnlyTheTopOneWhenItIsOffTheArea)
+TEST_F(RenderBorderedClipTest, BandsAroundTheClipThenTheClipAndOnlyTheTopBandWhenItIsOffTheArea)
 {
-    cliptest::LoadStore(kStepsClip); // 101 x 51: w = 100, h = 50
+    cliptest::LoadStore(kFramedClip); // w = 100, h = 50
     CClip clip;
-    ASSERT_TRUE(clip.Load("steps"));
+    ASSERT_TRUE(clip.Load("framed"));
+    clip.Update();
     const qz::graphics::Color dim(128, 0, 0, 0);
     const struct {
         const char* what;
         float x, y;
         std::vector<Rect<float>> bands; // as the device gets them: kept inside the window
+        bool drawn;
     } cases[] = {
-        {"inside", 100, 50, {{0, 0, 400, 50}, {0, 50, 100, 50}, {200, 50, 200, 50}, {0, 100, 400, 200}}},
-        {"off the right edge", 450, 50, {{0, 0, 400, 50}}},
-        {"above the area", 100, -60, {}},
-        {"top-left corner", 0, 0, {{100, 0, 300, 50}, {0, 50, 400, 250}}},
+        {"inside", 100, 50, {{0, 0, 400, 50}, {0, 50, 100, 50}, {200, 50, 200, 50}, {0, 100, 400, 200}}, true},
+        {"off the right edge", 450, 50, {{0, 0, 400, 50}}, false},
+        {"above the area", 100, -60, {}, false},
+        {"top-left corner", 0, 0, {{100, 0, 300, 50}, {0, 50, 400, 250}}, true},
+    };
+    auto near = [](const Rect<float>& a, const Rect<float>& b) {
+        return std::abs(a.x - b.x) <= 0.5f && std::abs(a.y - b.y) <= 0.5f && std::abs(a.width - b.width) <= 0.5f &&
+               std::abs(a.height - b.height) <= 0.5f;
     };
     for (const auto& c : cases) {
         game::RenderBorderedClip(renderer.get(), &clip, c.x, c.y, dim);
         const std::vector<Rect<float>> got = FilledRects();
-        ASSERT_EQ(got.size(), c.bands.size()) << c.what;
-        for (size_t i = 0; i < got.size(); ++i) {
-            EXPECT_NEAR(got[i].x, c.bands[i].x, 0.5f) << c.what << " band " << i;
-            EXPECT_NEAR(got[i].y, c.bands[i].y, 0.5f) << c.what << " band " << i;
-            EXPECT_NEAR(got[i].width, c.bands[i].width, 0.5f) << c.what << " band " << i;
-            EXPECT_NEAR(got[i].height, c.bands[i].height, 0.5f) << c.what << " band " << i;
-        }
+        ASSERT_GE(got.size(), c.bands.size()) << c.what;
+        for (size_t i = 0; i < c.bands.size(); ++i)
+            EXPECT_TRUE(near(got[i], c.bands[i])) << c.what << " band " << i;
+        // The picture's centre, (50.5, 25.5) of the clip, lands on (x + 50, y + 25); the clip's
+        // own clipping may hand it over in more than two triangles.
+        EXPECT_EQ(got.size() > c.bands.size(), c.drawn) << c.what;
+        for (size_t i = c.bands.size(); i < got.size(); ++i)
+            EXPECT_TRUE(near(got[i], Rect<float>(c.x + 41.5f, c.y + 16.5f, 16, 16))) << c.what << " picture";
     }
     game::RenderBorderedClip(renderer.get(), nullptr, 0, 0, dim);
     game::RenderBorderedClip(nullptr, &clip, 0, 0, dim);
