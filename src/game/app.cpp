@@ -13,6 +13,7 @@
 #include "core/time_manager.h"
 #include "diag/log.h"
 #include "diag/message.h"
+#include "game/track_manager.h"
 #include "luabind/call_lua.h"
 #include "luabind/heap.h"
 #include "lua/lua.h"
@@ -50,7 +51,12 @@ ScriptInterface GetScriptInterface()
 float NextRandomFloat()
 {
     g_RandomSeed *= 16807u;
-    return float((g_RandomSeed >> 16) & 0x7FFF) / 32767.0f;
+    return float((g_RandomSeed >> 16) & 0x7FFF) * (1.0f / 32767.0f);
+}
+
+void ResetNextRandomFloatForTest()
+{
+    g_RandomSeed = 7;
 }
 
 CApp::CApp(std::string commandLine) : m_CommandLine(std::move(commandLine))
@@ -142,9 +148,10 @@ bool CApp::Init()
         qz::luabind::CallLuaProcedure(*m_Lua, "Init");
     }
 
-    // Descriptions the game draws with (the application's list of resource loaders); the music
-    // tracks and the quest join here with their subsystems.
+    // Descriptions the game draws with (the application's list of resource loaders); the quest
+    // joins here with its subsystem. The track options come after the sound descriptions.
     GetResourceLoaders().Load(*this);
+    g_TrackManager::Instance().LoadOptions();
     return true;
 }
 
@@ -180,6 +187,7 @@ void CApp::OnDraw()
 
 void CApp::OnUpdate()
 {
+    g_TrackManager::Instance().Update();
     if (m_Lua)
         m_Lua->CheckFileChanges();
     CApplication::OnUpdate();

@@ -53,6 +53,8 @@ private:
 
 // One process-wide generator shared with the particle systems: seed 7, never reseeded.
 float NextRandomFloat();
+// Tests only: back to the state the program starts with.
+void ResetNextRandomFloatForTest();
 
 // The script interface `CApp::Init` declares on its Lua host "main" right after creating it. The
 // declarations sit above the game, so the program installs them before `Init`; with none

@@ -324,6 +324,7 @@ protected:
         EXPECT_EQ(log.find("[app][1]: title clip 'title' playing") != std::string::npos, played) << log;
         EXPECT_EQ(log.find("][3]: "), std::string::npos) << "no error line:\n" << log;
         EXPECT_EQ(log.find("[lua][3]: "), std::string::npos) << "the script interface declared cleanly:\n" << log;
+        EXPECT_EQ(log.find("[game][2]: "), std::string::npos) << "the music and ambience read cleanly:\n" << log;
     }
 
     std::optional<qz::testing::TempFolder> folder;

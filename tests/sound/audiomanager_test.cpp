@@ -418,3 +418,17 @@ TEST_F(AudioManager, StatisticsFilesEveryFiveSecondsAtDebugLevelThree)
     EXPECT_TRUE(fs::exists("sound_stat_B"));
     EXPECT_FALSE(fs::exists("sound_stat_C"));
 }
+
+// What the game's music and ambience rely on.
+TEST_F(AudioManager, LengthsDeclaredVolumesAndNewGroupsForTheGameLayer)
+{
+    EXPECT_DOUBLE_EQ(audio->GetLength(Name("nothing")), 0.0) << "an undeclared id";
+    EXPECT_DOUBLE_EQ(audio->GetLength(Name("blip")), -1.0) << "declared, its file never opened";
+    EXPECT_FLOAT_EQ(audio->GetVolume(Name("nothing")), 0.0f);
+    EXPECT_TRUE(audio->SetVolume(Name("tone"), 55, 0, 0));
+    EXPECT_FLOAT_EQ(audio->GetVolume(Name("tone")), 55.0f) << "by id: the declared volume";
+    const auto h = audio->Play(Name("tone"), -2, -2, -2, -2, -2);
+    EXPECT_FLOAT_EQ(audio->GetVolume(h), 55.0f);
+    audio->SetGroupVolume(Name("menu_music"), 25);
+    EXPECT_FLOAT_EQ(audio->GetGroupVolume(Name("menu_music")), 25.0f) << "registered, then set";
+}

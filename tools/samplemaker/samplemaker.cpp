@@ -102,5 +102,20 @@ int main(int argc, char** argv)
     tone.frequency = 330.0;
     tone.amplitude = 0.3f;
     ok = qz::fixtures::WriteOggTone(root + "sounds/title.ogg", tone) && ok;
+
+    // Music: each tone at a frequency of its own, so a recorded mix shows which one plays.
+    const struct {
+        const char* file;
+        double seconds, frequency;
+    } music[] = {{"menu_loop", 4.0, 220.0},  {"game_calm1", 3.0, 262.0}, {"game_calm2", 3.0, 294.0},
+                 {"game_tense", 3.0, 392.0}, {"game_rise", 1.0, 523.0},  {"birds", 0.5, 1760.0},
+                 {"wind", 3.0, 110.0}};
+    for (const auto& m : music) {
+        qz::fixtures::OggTone t;
+        t.seconds = m.seconds;
+        t.frequency = m.frequency;
+        t.amplitude = 0.2f;
+        ok = qz::fixtures::WriteOggTone(root + "sounds/" + m.file + ".ogg", t) && ok;
+    }
     return ok ? 0 : 1;
 }

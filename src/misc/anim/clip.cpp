@@ -221,7 +221,7 @@ void CClip::Reload()
     for (CPathObject* path : m_Paths) path->Reload();
 }
 
-void CClip::Draw(graphics::CRenderer& renderer)
+void CClip::Draw(graphics::CRenderer& renderer) const
 {
     // A clip without a design area has no mapping onto its drawn size.
     if (m_Rect.width == 0 || m_Rect.height == 0) return;

@@ -39,7 +39,7 @@ public:
     void SetTime(int ms);
     void MoveTime(int ms);
     void Update();
-    void Draw(graphics::CRenderer& renderer);
+    void Draw(graphics::CRenderer& renderer) const;
 
     const Vector<float>& GetPos() const { return m_Position; }
     void SetPos(const Vector<float>& pos) { m_Position = pos; }

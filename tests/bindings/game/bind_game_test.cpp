@@ -1,5 +1,6 @@
 // The game's entry point declares `game.CApp` with its input states and the global that declares
-// the game interface into another state.
+// the game interface into another state; the level state gets the ambience player and the
+// bordered clip, the main state the text measure.
 #include <gtest/gtest.h>
 
 #include "bindings/game/bind_game.h"
@@ -14,4 +15,28 @@ TEST(BindGameToLua, DeclaresTheApplicationStatesAndTheLevelHook)
                        "game.CApp.StatePlayback == 2) assert(type(__QEBindGame) == 'function')"),
               "");
     EXPECT_TRUE(host.reports.empty()) << host.reports.front();
+}
+
+TEST(BindGameToLua, MainAndLevelStatesShareTheCommonPart)
+{
+    kitfix::ReportingHost<qz::lua::CLua> main("bindgame_main", false);
+    game::BindGameToLua(main);
+    kitfix::ReportingHost<qz::lua::CLua> level("bindgame_level", false);
+    game::QEBindGame(&level);
+    const char* common = "assert(type(game.g_TrackManager.Instance) == 'function') "
+                         "assert(type(game.misc.ReplaceTextInClipW) == 'function') "
+                         "assert(type(game.IsValidProfileName) == 'function') "
+                         "assert(type(game.GetNextClipPhraseTime) == 'function') "
+                         "assert(game.CTrackManager ~= nil and game.CApp ~= nil)";
+    EXPECT_EQ(main.Run(common), "");
+    EXPECT_EQ(level.Run(common), "");
+    EXPECT_EQ(main.Run("assert(type(game.misc.CalcTextDrawRect) == 'function') "
+                       "assert(game.g_BackgroundSounds == nil and game.misc.RenderBorderedClip == nil)"),
+              "");
+    EXPECT_EQ(level.Run("assert(type(game.g_BackgroundSounds.Instance) == 'function') "
+                        "assert(type(game.misc.RenderBorderedClip) == 'function') "
+                        "assert(game.CBackgroundSounds ~= nil and game.misc.CalcTextDrawRect == nil)"),
+              "");
+    EXPECT_TRUE(main.reports.empty()) << main.reports.front();
+    EXPECT_TRUE(level.reports.empty()) << level.reports.front();
 }
