@@ -21,6 +21,7 @@
 #include "replay/record.h"
 #include "sound/audiomanager.h"
 #include "diag/log.h"
+#include "misc/c_random.h"
 #include "misc/color.h"
 #include "graphics/direct3d.h"
 #include "graphics/flash.h"
@@ -85,7 +86,7 @@ CApplication::CApplication()
     m_WidgetManager = std::make_unique<gui::CWidgetManager>();
     m_WidgetManager->SetRenderer(m_Renderer.get());
     m_FpsCounter = std::make_unique<gui::CFpsCounter>();
-    std::srand(unsigned(CTimeManager::Instance().GetTime()));
+    misc::CSeedRandom(unsigned(CTimeManager::Instance().GetTime()));
     g_Application = this;
 
     misc::CStringTable::Instance().Load();
