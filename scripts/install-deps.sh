@@ -14,6 +14,7 @@ packages=(
   libopenal-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils
+  xfonts-base  # SDL's message box draws with X core fonts; without them it cannot open under Xvfb
   clang libclang-rt-14-dev
   vorbis-tools
 )

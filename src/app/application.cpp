@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,7 +109,11 @@ CApplication::CApplication()
     if (CSingleInstance::IsHeldElsewhere(misc::WideToUtf8(m_Product)))
         return;
     const std::string logPath = misc::WideToUtf8(m_DataFolder) + "/log.qzlog";
-    Log().Open(logPath);
+    if (!Log().Open(logPath)) {
+        // The run goes on without a log; the user hears it once, here, and where it was meant to be.
+        const int error = errno;
+        std::fprintf(stderr, "The log cannot be written to %s: %s\n", logPath.c_str(), std::strerror(error));
+    }
     Log().Write("app", diag::LogInfo, "app created");
 }
 

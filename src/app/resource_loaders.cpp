@@ -1,6 +1,7 @@
 #include "app/resource_loaders.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/application.h"
 #include "core/resource_declarations.h"
@@ -22,9 +23,10 @@ void LoadParticles(CApplication&)
     graphics::CParticlesLoader::Instance().Load();
 }
 
-void SaveParticles()
+bool SaveParticles()
 {
-    graphics::CParticlesLoader::Instance().SaveBindump();
+    graphics::CParticlesLoader& particles = graphics::CParticlesLoader::Instance();
+    return !particles.OwnsBlock() || particles.SaveBindump();
 }
 
 void LoadClips(CApplication&)
@@ -32,9 +34,10 @@ void LoadClips(CApplication&)
     misc::anim::CClipsLoader::Instance().Load();
 }
 
-void SaveClips()
+bool SaveClips()
 {
-    misc::anim::CClipsLoader::Instance().SaveBindump();
+    misc::anim::CClipsLoader& clips = misc::anim::CClipsLoader::Instance();
+    return !clips.IsOwned() || clips.SaveBindump();
 }
 
 void LoadFontDeclarations(CApplication& app)
@@ -48,9 +51,10 @@ void LoadTextures(CApplication&)
         CTextureManager::Instance().BuildTextureInformation(&CTexturesBindump::Instance());
 }
 
-void SaveTextures()
+bool SaveTextures()
 {
-    DumpTextures();
+    CTexturesBindump textures;
+    return !textures.Load() || !textures.IsOwned() || textures.Save();
 }
 
 // The sound descriptions are dropped once the audio manager has made its sound types.
@@ -61,16 +65,16 @@ void LoadSounds(CApplication&)
         CAudioManager::Instance().LoadSoundTypes(sounds);
 }
 
-void SaveSounds()
+bool SaveSounds()
 {
     sound::CSoundDecls sounds;
-    if (sounds.Load())
-        sounds.WriteBindump();
+    return !sounds.Load() || !sounds.Owned || sounds.WriteBindump();
 }
 
-void SaveStrings()
+bool SaveStrings()
 {
-    misc::CStringTable::Instance().SaveBinaries();
+    const misc::CStringTable& strings = misc::CStringTable::Instance();
+    return !strings.GetImage() || strings.SaveBinaries();
 }
 
 void LoadFonts(CApplication& app)
@@ -78,9 +82,9 @@ void LoadFonts(CApplication& app)
     CFontManager::Instance().CreateItems(*app.GetResourceDeclarations(), nullptr);
 }
 
-void SaveFonts()
+bool SaveFonts()
 {
-    CFontManager::Instance().SaveBindumps();
+    return CFontManager::Instance().SaveBindumps();
 }
 
 } // namespace
@@ -105,7 +109,7 @@ void CResourceLoaders::Load(CApplication& app) const
             loader.load(app);
 }
 
-void CResourceLoaders::SaveDumps() const
+bool CResourceLoaders::SaveDumps() const
 {
     std::vector<const ResourceLoader*> writers;
     for (const ResourceLoader& loader : m_Loaders)
@@ -113,8 +117,18 @@ void CResourceLoaders::SaveDumps() const
             writers.push_back(&loader);
     std::stable_sort(writers.begin(), writers.end(),
                      [](const ResourceLoader* a, const ResourceLoader* b) { return a->dumpOrder < b->dumpOrder; });
+    bool all = true;
     for (const ResourceLoader* writer : writers)
-        writer->saveDump();
+        all = writer->saveDump() && all;
+    return all;
+}
+
+bool CResourceLoaders::SaveDump(const char* name) const
+{
+    for (const ResourceLoader& loader : m_Loaders)
+        if (loader.saveDump && std::strcmp(loader.name, name) == 0)
+            return loader.saveDump();
+    return false;
 }
 
 } // namespace qz::core

@@ -12,7 +12,10 @@ class CApplication;
 struct ResourceLoader {
     const char* name;
     void (*load)(CApplication& app); // null: nothing to load at start-up
-    void (*saveDump)();              // null: no dump; a writer reports its own failures
+    // null: no dump. False when descriptions built from their XML could not be written (the
+    // writer logs which file); nothing to write (the descriptions came from the dump itself, or
+    // there are none) is not a failure.
+    bool (*saveDump)();
     // The writer's place among the dumps (smaller first). The dumps keep an order of their own:
     // textures, sounds, clips, particles, strings, fonts, then what the layers above add.
     int dumpOrder;
@@ -33,8 +36,11 @@ public:
 
     // The end of the game's start-up: every load step in list order.
     void Load(CApplication& app) const;
-    // "--create-dumps": every dump writer in dump order; the results are ignored.
-    void SaveDumps() const;
+    // "--create-dumps": every dump writer in dump order, each whatever the others did; false when
+    // any dump could not be written.
+    bool SaveDumps() const;
+    // One writer by its loader's name ("--dump-textures"); false as above, or for an unknown name.
+    bool SaveDump(const char* name) const;
 
 private:
     std::vector<ResourceLoader> m_Loaders;

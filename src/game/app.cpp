@@ -63,7 +63,12 @@ CApp::CApp(std::string commandLine) : m_CommandLine(std::move(commandLine))
 {
     qz::graphics::SetParticleRandomSource(&NextRandomFloat);
     // The quest has its dump too, written last.
-    GetResourceLoaders().Add({"quest", nullptr, [] { qe::g_QuestData::Instance().SaveBindump(); }, 7});
+    GetResourceLoaders().Add({"quest", nullptr,
+                              [] {
+                                  qe::CQuestData& quest = qe::g_QuestData::Instance();
+                                  return quest.SaveBindump() || !quest.IsLoadedFromXml();
+                              },
+                              7});
 }
 
 CApp::~CApp()

@@ -147,8 +147,7 @@ bool CFontManager::SaveBindumps()
         std::string dumpPath = path + ".bindump";
         for (char& c : dumpPath)
             if (c == '\\') c = '/';
-        misc::CAtomicFile file;
-        if (!file.Open(dumpPath) || !file.Write(entry.Image.Data(), entry.Image.Size()) || !file.Commit()) {
+        if (!misc::WriteFileAtomically(dumpPath, entry.Image.Data(), entry.Image.Size())) {
             diag::CLog::Instance().Write("font", diag::LogError, "Cannot write font dump '%s'", dumpPath.c_str());
             ok = false;
         }

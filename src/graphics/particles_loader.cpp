@@ -290,8 +290,7 @@ bool CParticlesLoader::SaveBindump()
     if (m_Block.Empty() || !m_Block.IsOwned())
         return false;
     const std::string path = os::ResolvePath("properties\\particles.bindump");
-    misc::CAtomicFile file;
-    if (!file.Open(path) || !file.Write(m_Block.Data(), m_Block.Size()) || !file.Commit()) {
+    if (!misc::WriteFileAtomically(path, m_Block.Data(), m_Block.Size())) {
         Log().Write("particle", diag::LogError, "cannot write %s", path.c_str());
         return false;
     }

@@ -231,27 +231,33 @@ CSurface* CSurfaceList::Add(uint16_t width, uint16_t height, uint8_t flags)
 bool CSurfaceList::CreateTexture(CSurface* s)
 {
     s->ReleaseTexture();
+    // A surface that failed before fails quietly: it is asked for again in every frame.
+    const bool reported = s->m_CreateFailed;
+    s->m_CreateFailed = true;
     const device::Format format = DeviceFormat(s->m_Format);
     if (format == device::FmtUnknown) {
-        diag::CLog::Instance().Write("texman", diag::LogError, "unknown format for windows texture: %d",
-                                     int(s->m_Format));
+        if (!reported)
+            diag::CLog::Instance().Write("texman", diag::LogError, "unknown format for windows texture: %d",
+                                         int(s->m_Format));
         s->m_ByteSize = 0;
         return false;
     }
     device::IDevice* dev = Device();
     if (!dev) {
-        diag::CLog::Instance().Write("texman", diag::LogError, "Create texture failed: no device");
+        if (!reported)
+            diag::CLog::Instance().Write("texman", diag::LogError, "Create texture failed: no device");
         return false;
     }
     const bool target = s->m_Flags & CSurface::FlagRenderTarget;
     device::ITexture* texture = nullptr;
     const device::Result r = dev->CreateTexture(s->m_Width, s->m_Height, 1, target ? device::UsageRenderTarget : 0,
                                                 format, target ? device::PoolDefault : device::PoolManaged, &texture);
-    if (CheckD3DResult(r, "Create texture", diag::LogError) || !texture) {
+    if ((reported ? device::Failed(r) : CheckD3DResult(r, "Create texture", diag::LogError)) || !texture) {
         // Nothing was made, so nothing is charged to the budget.
         s->m_ByteSize = 0;
         return false;
     }
+    s->m_CreateFailed = false;
     s->m_Texture = texture;
     s->m_ByteSize = uint32_t(SurfaceByteSize(s->m_Format, s->m_Width, s->m_Height));
     m_Manager->AddVideoMemory(s->m_ByteSize);

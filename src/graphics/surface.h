@@ -93,6 +93,9 @@ private:
     CSurface* m_Prev = nullptr;
     bool m_InRecency = false;
     bool m_Localized = false;
+    // The last attempt to make its texture failed (and was logged): a surface asked for in every
+    // frame keeps trying, but the log hears of it once until a texture is made.
+    bool m_CreateFailed = false;
 };
 
 // The manager's surfaces; elements never move while they are in the list.

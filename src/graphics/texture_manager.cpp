@@ -272,8 +272,10 @@ graphics::CSurface* CTextureManager::FindSurfaceByTexture(const device::ITexture
 void CTextureManager::LoadSurfaceData(graphics::CSurface* s)
 {
     auto& log = diag::CLog::Instance();
+    const bool reported = s->m_CreateFailed;
     if (!m_Surfaces.Realize(s)) {
-        log.Write(kChannel, diag::LogError, "Can't create surface");
+        if (!reported)
+            log.Write(kChannel, diag::LogError, "Can't create surface");
         return;
     }
     if (s->GetBuffer())

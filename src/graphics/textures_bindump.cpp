@@ -211,8 +211,11 @@ bool CTexturesBindump::SaveAs(const std::string& path) const
 {
     if (!m_Built || m_Bytes.Empty())
         return false;
-    misc::CAtomicFile file;
-    return file.Open(path) && file.Write(m_Bytes.Data(), m_Bytes.Size()) && file.Commit();
+    if (!misc::WriteFileAtomically(path, m_Bytes.Data(), m_Bytes.Size())) {
+        diag::CLog::Instance().Write("texman", diag::LogError, "Can't write textures dump: '%s'", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool DumpTextures()

@@ -65,8 +65,7 @@ void AssignText(String<char, N>& dst, const misc::XmlSpan& value, const char* wh
 template <int N>
 void InitString(String<char, N>& s)
 {
-    std::memset(static_cast<void*>(&s), 0, sizeof(s));
-    new (&s) String<char, N>();
+    s = String<char, N>();
     s.UpdateHash();
 }
 

@@ -53,4 +53,10 @@ void CAtomicFile::Discard()
     m_Failed = false;
 }
 
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
+{
+    CAtomicFile file;
+    return file.Open(path) && file.Write(data, size) && file.Commit();
+}
+
 } // namespace qz::misc

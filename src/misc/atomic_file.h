@@ -30,4 +30,8 @@ private:
     bool m_Failed = false;
 };
 
+// A whole file in one go through CAtomicFile: false (and the old file untouched) when any step
+// failed.
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
+
 } // namespace qz::misc

@@ -40,6 +40,21 @@ size_t StringOps<T>::TextLength(const T* text, size_t limit)
     return n;
 }
 
+namespace {
+
+// Zeroes the elements from `end` up to the old terminator. A record read in place may claim a
+// length beyond its capacity: nothing past the capacity is touched.
+template <class T>
+void ZeroFrom(T* dst, size_t end, size_t oldLength, size_t capacity)
+{
+    oldLength = std::min(oldLength, capacity - 1);
+    if (oldLength > end)
+        std::memset(static_cast<void*>(dst + end + 1), 0, (oldLength - end) * sizeof(T));
+    dst[end] = 0;
+}
+
+} // namespace
+
 template <class T>
 void StringOps<T>::Assign(T* dst, uint16_t& length, size_t capacity, const T* src, size_t count)
 {
@@ -48,7 +63,7 @@ void StringOps<T>::Assign(T* dst, uint16_t& length, size_t capacity, const T* sr
         std::memmove(dst, src, count * sizeof(T));
     else
         count = 0;
-    dst[count] = 0;
+    ZeroFrom(dst, count, length, capacity);
     length = uint16_t(count);
 }
 
@@ -71,19 +86,21 @@ void StringOps<T>::Resize(T* dst, uint16_t& length, size_t capacity, size_t coun
     count = std::min(count, capacity - 1);
     for (size_t i = length; i < count; ++i)
         dst[i] = fill;
-    dst[count] = 0;
+    ZeroFrom(dst, count, length, capacity);
     length = uint16_t(count);
 }
 
 template <class T>
-void StringOps<T>::Erase(T* dst, uint16_t& length, size_t from, size_t to)
+void StringOps<T>::Erase(T* dst, uint16_t& length, size_t capacity, size_t from, size_t to)
 {
-    to = std::min<size_t>(to, length);
+    const size_t old = std::min<size_t>(length, capacity - 1);
+    to = std::min(to, old);
     if (from >= to)
         return;
-    std::memmove(dst + from, dst + to, (length - to) * sizeof(T));
-    length = uint16_t(length - (to - from));
-    dst[length] = 0;
+    std::memmove(dst + from, dst + to, (old - to) * sizeof(T));
+    const size_t end = old - (to - from);
+    ZeroFrom(dst, end, old, capacity);
+    length = uint16_t(end);
 }
 
 template <class T>

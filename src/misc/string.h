@@ -9,7 +9,8 @@ namespace qz {
 
 // Text operations shared by every capacity: they depend only on the element type, so one copy
 // serves all String<T, N>. `capacity` is the element count including the terminating zero; every
-// write is cut to capacity - 1 characters so the record is never overrun.
+// write is cut to capacity - 1 characters so the record is never overrun, and an operation that
+// shortens the text zeroes what it leaves behind.
 template <class T>
 struct StringOps {
     static_assert(std::is_same_v<T, char> || std::is_same_v<T, char16_t>, "narrow or 16-bit wide text only");
@@ -19,7 +20,7 @@ struct StringOps {
     static void Assign(T* dst, uint16_t& length, size_t capacity, const T* src, size_t count);
     static void Append(T* dst, uint16_t& length, size_t capacity, const T* src, size_t count);
     static void Resize(T* dst, uint16_t& length, size_t capacity, size_t count, T fill);
-    static void Erase(T* dst, uint16_t& length, size_t from, size_t to);
+    static void Erase(T* dst, uint16_t& length, size_t capacity, size_t from, size_t to);
     static int Find(const T* text, size_t length, const T* what, int start);
     // Unsigned element-wise comparison until the texts differ or b ends; -1, 0 or 1.
     static int CompareElements(const T* a, const T* b);
@@ -46,20 +47,21 @@ public:
     using ElementType = T;
     static constexpr int Capacity = N;
 
-    String() : m_Length(0), m_Capacity(N), m_Hash(0), m_Reserved(0) { m_Text[0] = 0; }
-    String(const T* text) : m_Length(0), m_Capacity(N), m_Hash(0), m_Reserved(0) { Assign(text); }
-    String(const T* text, size_t count) : m_Length(0), m_Capacity(N), m_Hash(0), m_Reserved(0) { Assign(text, count); }
+    // Every element after the text is zero, from construction on: records are written to dumps
+    // byte for byte, so what lies after the text must not depend on what was in memory before.
+    String() : m_Length(0), m_Capacity(N), m_Hash(0), m_Reserved(0), m_Text{} {}
+    String(const T* text) : String() { Assign(text); }
+    String(const T* text, size_t count) : String() { Assign(text, count); }
     String(std::basic_string_view<T> text) : String(text.data(), text.size()) {}
     template <int M>
-    String(const String<T, M>& other) : m_Length(0), m_Capacity(N), m_Hash(0), m_Reserved(0) { Assign(other); }
+    String(const String<T, M>& other) : String() { Assign(other); }
     String(const String&) = default;
     String& operator=(const String&) = default;
 
     void Clear()
     {
-        m_Length = 0;
+        Ops::Assign(m_Text, m_Length, N, nullptr, 0);
         m_Hash = 0;
-        m_Text[0] = 0;
     }
 
     String& Assign(const T* text)
@@ -122,7 +124,7 @@ public:
     // Removes the elements [from, to); indices past the end are clamped.
     void Erase(size_t from, size_t to)
     {
-        Ops::Erase(m_Text, m_Length, from, to);
+        Ops::Erase(m_Text, m_Length, N, from, to);
         m_Hash = 0;
     }
 

@@ -263,9 +263,8 @@ bool CStringTable::SaveBinaries(const std::string& folder) const
     auto pathOf = [&](const char* name) { return folder.empty() ? std::string(name) : folder + "/" + name; };
     bool ok = true;
 
-    CAtomicFile utf16;
     std::string path16 = pathOf("strings.xml.bin_utf16le");
-    if (!(utf16.Open(path16) && utf16.Write(Image(), m_Bytes.Size()) && utf16.Commit())) {
+    if (!WriteFileAtomically(path16, Image(), m_Bytes.Size())) {
         diag::CLog::Instance().Write("StringTable", diag::LogError, "Cannot write \"%s\"", path16.c_str());
         ok = false;
     }
@@ -291,9 +290,8 @@ bool CStringTable::SaveBinaries(const std::string& folder) const
             if (unit == 0) break;
         }
     }
-    CAtomicFile utf32;
     std::string path32 = pathOf("strings.xml.bin_utf32le");
-    if (!(utf32.Open(path32) && utf32.Write(image.data(), image.size()) && utf32.Commit())) {
+    if (!WriteFileAtomically(path32, image.data(), image.size())) {
         diag::CLog::Instance().Write("StringTable", diag::LogError, "Cannot write \"%s\"", path32.c_str());
         ok = false;
     }

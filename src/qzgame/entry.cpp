@@ -19,10 +19,12 @@
 #include "misc/atomic_file.h"
 #include "misc/file_system.h"
 #include "misc/file_watcher.h"
-#include "graphics/textures_bindump.h"
 #include "misc/string_conversion.h"
+#include "platforms/os/loaded_libraries.h"
 #include "platforms/os/message_box.h"
+#include "platforms/os/signals.h"
 #include "qe/quest_data.h"
+#include "qzgame/address_sanitizer.h"
 
 namespace qz::platform {
 namespace {
@@ -90,6 +92,11 @@ std::string JoinArguments(int argc, char** argv)
 
 int GameMain(const std::string& commandLine)
 {
+    // A termination request ends the run through the normal shutdown, wherever it finds it, and
+    // a write over the file-size limit fails like one to a full disk.
+    os::CatchTerminationRequests();
+    os::IgnoreFileSizeLimitSignal();
+
     if (Has(commandLine, "--version"))
         return WriteVersion();
 
@@ -121,14 +128,23 @@ int GameMain(const std::string& commandLine)
         misc::GetCurrentDir(cwd);
         app.SetWorkingFolder(cwd);
 
-        if (app.Init()) {
+        const bool ready = app.Init();
+#if QZ_ADDRESS_SANITIZER
+        // The leak report at exit must be able to name the OpenGL driver whose blocks it is told
+        // to pass over (qzgame_main.cpp), so the driver stays mapped after the window goes.
+        os::KeepLoadedUntilExit("swrast_dri.so");
+#endif
+        if (ready) {
             gui::CBaseWidget::SetApplicationSettings(app.GetSettings());
             if (Has(commandLine, "--create-dumps")) {
                 // In the dumps' own order (the application's list of resource loaders, which
-                // the game extends with the quest); each writer reports its own failures.
-                app.GetResourceLoaders().SaveDumps();
+                // the game extends with the quest); each writer logs its own failures, and a
+                // dump that is not written makes the run fail.
+                if (!app.GetResourceLoaders().SaveDumps())
+                    exitCode = 1;
             } else if (Has(commandLine, "--dump-textures")) {
-                core::DumpTextures();
+                if (!app.GetResourceLoaders().SaveDump("textures"))
+                    exitCode = 1;
             } else {
                 boost::intrusive_ptr<game::CLoadWindow> loading(new game::CLoadWindow(app.GetState() != game::CApp::StateNormal));
                 // Its look is the "loading" window of the style templates; shown while loading runs.

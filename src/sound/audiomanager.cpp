@@ -95,8 +95,12 @@ void CAudioManager::LoadSoundTypes(const sound::CSoundDecls& decls)
         if (!decls.GetRecord(i, decl))
             break;
         CSoundType type(m_TimerGroup);
+        type.SetName(decl.id.c_str());
         if (CreateSoundType(decl, type))
             m_Types.insert_or_assign(Name(decl.id), type);
+        else
+            diag::CLog::Instance().Write("sound", diag::LogError, "Sound '%s' not loaded: its file '%s' is missing",
+                                         decl.id.c_str(), decl.file.c_str());
     }
 }
 

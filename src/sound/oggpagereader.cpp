@@ -26,6 +26,8 @@ void COggPageReader::Reset(const uint8_t* data, size_t size, int serial)
     std::memset(&m_Page, 0, sizeof(m_Page));
     m_Position = 0;
     m_End = false;
+    m_Synced = true;
+    m_Damaged = false;
     m_FirstPage = serial == -1;
 }
 
@@ -51,6 +53,7 @@ bool COggPageReader::SetPosition(size_t position)
     // Packets still buffered from the old place would otherwise be decoded after a seek.
     ogg_stream_reset(&m_Stream);
     m_End = false;
+    m_Synced = false;
     return true;
 }
 
@@ -58,8 +61,16 @@ bool COggPageReader::NextPage()
 {
     if (!m_Data)
         return false;
-    while (ogg_sync_pageout(&m_Sync, &m_Page) != 1) {
+    for (;;) {
+        const int found = ogg_sync_pageout(&m_Sync, &m_Page);
+        if (found == 1)
+            break;
+        if (found < 0 && m_Synced)
+            m_Damaged = true;
         if (m_Position >= m_Size) {
+            // Bytes left over that make no page: the image was cut inside one.
+            if (m_Synced && m_Sync.fill > m_Sync.returned)
+                m_Damaged = true;
             m_End = true;
             return false;
         }
@@ -73,6 +84,7 @@ bool COggPageReader::NextPage()
         ogg_sync_wrote(&m_Sync, long(n));
         m_Position += n;
     }
+    m_Synced = true;
     return true;
 }
 

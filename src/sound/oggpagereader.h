@@ -25,6 +25,9 @@ public:
     const ogg_page& GetPage() const { return m_Page; }
     size_t GetSize() const { return m_Size; }
     bool IsAtEnd() const { return m_End; }
+    // Bytes were skipped between pages (a page failed its checksum, or the data is not Ogg
+    // there) or the image ends inside a page, since the last Reset.
+    bool IsDamaged() const { return m_Damaged; }
     int GetSerial() const { return m_Stream.serialno; }
     void ClearFirstPage() { m_FirstPage = false; }
 
@@ -36,6 +39,10 @@ private:
     size_t m_Size = 0;
     size_t m_Position = 0;
     bool m_End = false;
+    // The sync layer stands on a page boundary: after a jump into the middle of the image the
+    // bytes up to the next page are skipped by design, not lost.
+    bool m_Synced = false;
+    bool m_Damaged = false;
     unsigned m_BlockSize;
     bool m_FirstPage = false;
 };

@@ -35,6 +35,7 @@ COggVorbisStream::~COggVorbisStream() { Close(); }
 bool COggVorbisStream::Open(const char* path)
 {
     Close();
+    m_Damaged = false;
     if (!path || !*path)
         return false;
     m_Image = misc::ReadFileBytes(core::CGamePack::Instance(), path);
@@ -50,6 +51,7 @@ bool COggVorbisStream::Open(const char* path)
 bool COggVorbisStream::OpenImage(const uint8_t* data, size_t size)
 {
     Close();
+    m_Damaged = false;
     if (!data)
         return false;
     m_Image = misc::CDumpBytes::Borrow(data, size);
@@ -73,6 +75,7 @@ void COggVorbisStream::ClearDecoder()
     std::memset(&m_Comment, 0, sizeof(m_Comment));
     std::memset(&m_Dsp, 0, sizeof(m_Dsp));
     std::memset(&m_Block, 0, sizeof(m_Block));
+    m_Damaged = IsDamaged();
     m_Reader.Clear();
     m_Stereo = false;
     m_Rate = 0;
@@ -182,10 +185,13 @@ size_t COggVorbisStream::Read(void* out, size_t bytes)
                 break;
             const int result = vorbis_synthesis(&m_Block, &packet);
             if (result == 0) {
-                if (vorbis_synthesis_blockin(&m_Dsp, &m_Block) != 0)
+                if (vorbis_synthesis_blockin(&m_Dsp, &m_Block) != 0) {
                     diag::CLog::Instance().Write("sound", diag::LogWarning, "vorbis_synthesis_blockin failed");
+                    m_Damaged = true;
+                }
             } else if (result != OV_ENOTAUDIO) {
                 diag::CLog::Instance().Write("sound", diag::LogWarning, "vorbis_synthesis failed");
+                m_Damaged = true;
             }
         }
     }

@@ -34,6 +34,10 @@ public:
     size_t Read(void* out, size_t bytes);
     bool SeekTime(double seconds);
 
+    // Since the file was opened some of it could not be decoded (pages skipped, the file cut
+    // short, packets refused): what plays is not all there is.
+    bool IsDamaged() const { return m_Damaged || m_Reader.IsDamaged(); }
+
     int GetRate() const { return m_Rate; }
     bool IsStereo() const { return m_Stereo; }
     // Seconds, from the granule position of the stream's last page.
@@ -47,6 +51,7 @@ private:
     misc::CDumpBytes m_Image; // read through the game pack, or borrowed from OpenImage's caller
     unsigned m_BlockSize;
     bool m_EndOfStream = false;
+    bool m_Damaged = false; // kept over rewinds, which reset the reader
     vorbis_info m_Info;
     vorbis_comment m_Comment;
     vorbis_dsp_state m_Dsp;

@@ -23,6 +23,7 @@ public:
     int GetRate() const override { return m_Stream.GetRate(); }
     bool IsStereo() const override { return m_Stream.IsStereo(); }
     double GetDuration() const override { return m_Stream.GetDuration(); }
+    bool IsDamaged() const override { return m_Stream.IsDamaged(); }
 
 private:
     COggVorbisStream m_Stream;

@@ -19,6 +19,8 @@ void CSound::ReleaseChannel()
 {
     if (!m_Channel)
         return;
+    if (m_Channel->IsStreamDamaged())
+        m_Type->ReportDamagedFile();
     if (COpenALPool* pool = GetPool())
         pool->ReleaseChannel(m_Channel);
     m_Channel = nullptr;

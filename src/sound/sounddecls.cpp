@@ -253,8 +253,7 @@ bool CSoundDecls::WriteBindump()
 {
     if (!Data || !Owned)
         return false;
-    misc::CAtomicFile file;
-    if (!file.Open(kDumpPath) || !file.Write(Data, Size) || !file.Commit()) {
+    if (!misc::WriteFileAtomically(kDumpPath, Data, Size)) {
         diag::CLog::Instance().Write("sound", diag::LogError, "cannot write %s", kDumpPath);
         return false;
     }

@@ -3,6 +3,7 @@
 #include "core/game_pack.h"
 #include "core/group_timer.h"
 #include "core/timer.h"
+#include "diag/log.h"
 #include "sound/openalpool/openalpool.h"
 
 namespace qz::sound {
@@ -29,13 +30,29 @@ COpenALChannel* CSoundType::AcquireChannel()
     if (m_File.empty())
         return nullptr;
     COpenALPool* pool = GetPool();
-    COpenALChannel* channel = pool ? pool->AllocateChannel(m_File.c_str()) : nullptr;
+    bool openFailed = false;
+    COpenALChannel* channel = pool ? pool->AllocateChannel(m_File.c_str(), &openFailed) : nullptr;
+    if (openFailed && !m_OpenFailureLogged) {
+        m_OpenFailureLogged = true;
+        diag::CLog::Instance().Write("sound", diag::LogError,
+                                     "Sound '%s': '%s' is not an Ogg Vorbis stream of one or two channels: not played",
+                                     m_Name.c_str(), m_File.c_str());
+    }
     if (channel && m_Length < 0.0) {
         m_Length = channel->GetDuration() * 1000.0;
         if (m_Length < 0.0)
             m_Length = 0.0;
     }
     return channel;
+}
+
+void CSoundType::ReportDamagedFile()
+{
+    if (m_DamageLogged)
+        return;
+    m_DamageLogged = true;
+    diag::CLog::Instance().Write("sound", diag::LogError, "Sound '%s': '%s' is damaged: only part of it plays",
+                                 m_Name.c_str(), m_File.c_str());
 }
 
 float CSoundType::TimerNow() const

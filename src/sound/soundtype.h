@@ -30,11 +30,19 @@ public:
     float GetConcurrentDelay() const { return m_ConcurrentDelay; }
     int GetLiveCount() const { return m_LiveCount; }
     const std::string& GetFile() const { return m_File; }
+    // The id it was declared under, for its log lines.
+    void SetName(const std::string& name) { m_Name = name; }
+    // Logs, once for this sound, that its file plays only in part (the decoder skipped damage).
+    void ReportDamagedFile();
 
 private:
     float TimerNow() const;
 
     std::string m_File;
+    std::string m_Name;
+    // A file that does not open, or plays only in part, is told to the log once, not at every play.
+    bool m_OpenFailureLogged = false;
+    bool m_DamageLogged = false;
     double m_Length = -1.0;
     int m_LiveCount = 0;
     int m_MaxConcurrent = -1;

@@ -45,13 +45,28 @@ TEST(ResourceLoaders, DumpsAreWrittenInDumpOrderListOrderBreakingTies)
 {
     g_Calls.clear();
     CResourceLoaders list({
-        {"a", [](qz::core::CApplication&) { g_Calls.push_back("load a"); }, [] { g_Calls.push_back("save a"); }, 2},
+        {"a", [](qz::core::CApplication&) { g_Calls.push_back("load a"); }, [] { g_Calls.push_back("save a"); return true; }, 2},
         {"b", [](qz::core::CApplication&) { g_Calls.push_back("load b"); }, nullptr, 0},
-        {"c", nullptr, [] { g_Calls.push_back("save c"); }, 1},
+        {"c", nullptr, [] { g_Calls.push_back("save c"); return true; }, 1},
     });
-    list.Add({"d", nullptr, [] { g_Calls.push_back("save d"); }, 2});
+    list.Add({"d", nullptr, [] { g_Calls.push_back("save d"); return true; }, 2});
     list.SaveDumps();
     EXPECT_EQ(g_Calls, (std::vector<std::string>{"save c", "save a", "save d"})) << "no load step runs";
+}
+
+// A dump that is not written fails the run, but only after every other writer had its turn.
+TEST(ResourceLoaders, AFailedDumpFailsTheRunAfterEveryWriterRan)
+{
+    g_Calls.clear();
+    CResourceLoaders list({
+        {"a", nullptr, [] { g_Calls.push_back("save a"); return false; }, 0},
+        {"b", nullptr, [] { g_Calls.push_back("save b"); return true; }, 1},
+    });
+    EXPECT_FALSE(list.SaveDumps());
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"save a", "save b"}));
+    EXPECT_TRUE(list.SaveDump("b"));
+    EXPECT_FALSE(list.SaveDump("a"));
+    EXPECT_FALSE(list.SaveDump("c")) << "no such writer";
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/x_display.h"
 #include "replay/event_record.h"
 #include "support/work_folder.h"
 
@@ -30,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using qz::testing::XFrame;
 
 // Colours of the sample's pictures (tools/samplemaker) and of the playback marker.
 constexpr uint32_t kSky = 0x2060C0u;
@@ -57,69 +59,6 @@ bool Near(uint32_t a, uint32_t b)
     }
     return true;
 }
-
-// Other tests share the X server and open and close windows while the tree is searched: a window
-// that vanishes between two requests is an error to skip, not a reason to end the process (the
-// default handler exits).
-int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
-
-// A window's pixels as 0xRRGGBB words, read from the X server.
-class XFrame {
-public:
-    XFrame() : m_Display(XOpenDisplay(nullptr)) { XSetErrorHandler(&IgnoreXErrors); }
-    ~XFrame()
-    {
-        if (m_Display)
-            XCloseDisplay(m_Display);
-    }
-    bool HasDisplay() const { return m_Display != nullptr; }
-
-    // The first mapped window whose name starts with `title`, searched from the root.
-    Window Find(const std::string& title) { return m_Display ? Search(DefaultRootWindow(m_Display), title) : 0; }
-
-    bool Grab(Window w, std::vector<uint32_t>& pixels, int& width, int& height)
-    {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(m_Display, w, &a) || a.map_state != IsViewable)
-            return false;
-        XImage* image = XGetImage(m_Display, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-        if (!image)
-            return false;
-        width = a.width;
-        height = a.height;
-        pixels.resize(size_t(width) * size_t(height));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                pixels[size_t(y) * size_t(width) + size_t(x)] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu;
-        XDestroyImage(image);
-        return true;
-    }
-
-private:
-    Window Search(Window w, const std::string& title)
-    {
-        char* name = nullptr;
-        if (XFetchName(m_Display, w, &name) && name) {
-            const bool match = std::string(name).rfind(title, 0) == 0;
-            XFree(name);
-            XWindowAttributes a;
-            if (match && XGetWindowAttributes(m_Display, w, &a) && a.map_state == IsViewable)
-                return w;
-        }
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(m_Display, w, &root, &parent, &children, &count))
-            return 0;
-        Window found = 0;
-        for (unsigned i = 0; i < count && !found; ++i)
-            found = Search(children[i], title);
-        if (children)
-            XFree(children);
-        return found;
-    }
-
-    Display* m_Display;
-};
 
 struct Frame {
     std::vector<uint32_t> pixels;

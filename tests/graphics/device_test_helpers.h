@@ -13,6 +13,7 @@
 #include "graphics/direct3d.h"
 #include "graphics/surface.h"
 #include "platforms/gl/recording_device.h"
+#include "support/log_capture.h"
 #include "support/read_file.h"
 #include "support/work_folder.h"
 
@@ -32,30 +33,6 @@ inline device::CRecordingDevice* UseRecordingDevice()
         return nullptr;
     return static_cast<device::CRecordingDevice*>(d3d->GetDevice());
 }
-
-// Sends the log to a file of its own (in a temp folder of its own) for the life of the object.
-class LogCapture {
-public:
-    LogCapture() : m_Folder("qz_log_capture_")
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_Path = (m_Folder / (std::string("qz_") + info->test_suite_name() + "_" + info->name() + ".qzlog")).string();
-        diag::CLog::Instance().Open(m_Path);
-    }
-    ~LogCapture()
-    {
-        diag::CLog::Instance().Close();
-    }
-    std::string Text() const
-    {
-        return qz::testing::ReadLog(m_Path);
-    }
-    bool Contains(const std::string& line) const { return Text().find(line) != std::string::npos; }
-
-private:
-    TempFolder m_Folder;
-    std::string m_Path;
-};
 
 // Every channel of a and b within tolerance.
 inline bool NearArgb(uint32_t a, uint32_t b, int tolerance = 8)

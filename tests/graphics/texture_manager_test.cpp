@@ -146,6 +146,29 @@ TEST_F(TextureManagerTest, FailedCreationIsNotChargedAndIsRetried)
     EXPECT_EQ(m_Manager.GetVideoMemoryUsed(), 64u * 32 * 4);
 }
 
+// A surface that cannot get a texture (an empty picture file gives it no size) is asked for in every
+// frame: the log hears of it once, and again only after a texture was made in between.
+TEST_F(TextureManagerTest, ACreationFailureInEveryFrameIsLoggedOnce)
+{
+    fixtures::WriteBytes("img/empty.png", {});
+    Build("<surface path=\"img/empty.png\"/>", "<image id=\"e\" path=\"img/empty.png\"/>");
+    CSurface* empty = m_Manager.GetItem("e")->GetSurface();
+    for (int frame = 0; frame < 5; ++frame, ++g_Frame)
+        EXPECT_EQ(empty->GetTexture(), nullptr);
+    EXPECT_EQ(m_Log.Count("Create texture failed"), 1);
+    EXPECT_EQ(m_Log.Count("Can't create surface"), 1);
+
+    CSurface* a = m_Manager.GetItem("a")->GetSurface();
+    for (int round = 0; round < 2; ++round) {
+        m_Device->FailNext(device::Call::CreateTexture, device::ErrOutOfMemory);
+        EXPECT_EQ(a->GetTexture(), nullptr);
+        EXPECT_NE(a->GetTexture(), nullptr);
+        a->ReleaseTexture();
+    }
+    EXPECT_EQ(m_Log.Count("Create texture failed"), 3);
+    EXPECT_EQ(m_Log.Count("Can't create surface"), 3);
+}
+
 TEST_F(TextureManagerTest, RecencyMovesOncePerFrameAndTimeZeroDoesNotEnter)
 {
     Build();

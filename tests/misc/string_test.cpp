@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "misc/string.h"
 
@@ -144,6 +146,47 @@ TEST(String, EditingKeepsTerminatorAndResetsHash)
     EXPECT_STREQ(s.c_str(), "");
     s.UpdateHash();
     EXPECT_EQ(s.CachedHash(), 1);
+}
+
+// Records go to dumps byte for byte: after the text every element is zero, whatever the memory
+// held before the string was made and whatever longer text it held before.
+TEST(String, EverythingAfterTheTextIsZero)
+{
+    using S = qz::StringA24;
+    auto tailIsZero = [](const S& s) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&s);
+        const size_t from = size_t(reinterpret_cast<const unsigned char*>(s.c_str() + s.Length()) - bytes);
+        for (size_t i = from; i < sizeof(S); ++i)
+            if (bytes[i] != 0)
+                return ::testing::AssertionFailure() << "byte " << i << " is " << int(bytes[i]);
+        return ::testing::AssertionSuccess();
+    };
+    struct Case {
+        const char* what;
+        void (*make)(void* at);
+        const char* text;
+    } cases[] = {
+        {"default", [](void* at) { new (at) S(); }, ""},
+        {"from text", [](void* at) { new (at) S("hello"); }, "hello"},
+        {"from a view", [](void* at) { new (at) S(std::string_view("hey")); }, "hey"},
+        {"from another capacity", [](void* at) { new (at) S(qz::StringA88("wide")); }, "wide"},
+        {"assigned shorter", [](void* at) { (new (at) S("a long text"))->Assign("ab"); }, "ab"},
+        {"resized shorter", [](void* at) { (new (at) S("a long text"))->Resize(3); }, "a l"},
+        {"erased", [](void* at) { (new (at) S("a long text"))->Erase(1, 7); }, "atext"},
+        {"cleared", [](void* at) { (new (at) S("a long text"))->Clear(); }, ""},
+        {"shortened, then appended", [](void* at) { (new (at) S("a long text"))->Assign("x").Append("y"); }, "xy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        alignas(S) unsigned char raw[sizeof(S)];
+        std::memset(raw, 0xAB, sizeof raw);
+        // The filled bytes must really be in memory when the string is made.
+        asm volatile("" : : "r"(raw) : "memory");
+        c.make(raw);
+        const S& s = *std::launder(reinterpret_cast<S*>(raw));
+        EXPECT_STREQ(s.c_str(), c.text);
+        EXPECT_TRUE(tailIsZero(s));
+    }
 }
 
 TEST(String, CopyKeepsHashAndIsPlainBytes)

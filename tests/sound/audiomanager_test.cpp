@@ -20,6 +20,7 @@
 #include "platforms/os/message_box.h"
 #include "sound/openalpool/openalpool.h"
 #include "sound/sounddecls.h"
+#include "support/log_capture.h"
 
 using qz::core::CAudioManager;
 using qz::core::CTimeManager;
@@ -44,6 +45,8 @@ const char* kXml = R"(<?xml version="1.0" encoding="utf-8"?>
   <sound id="missing" file="sfx/nowhere.ogg"/>
   <sound id="tiny" file="sfx/tiny.ogg" repeat="-1"/>
   <sound id="empty" file="sfx/empty.ogg"/>
+  <sound id="noise" file="sfx/noise.ogg"/>
+  <sound id="cut" file="sfx/cut.ogg"/>
 </sounds>
 )";
 
@@ -64,6 +67,12 @@ protected:
         ASSERT_TRUE(qz::fixtures::WriteOggFile("sfx/tiny.ogg",
                                                qz::fixtures::EncodeOggVorbis(std::vector<float>(20, 0.5f), 1, 44100)));
         ASSERT_TRUE(qz::fixtures::WriteOggFile("sfx/empty.ogg", qz::fixtures::EncodeOggVorbis({}, 1, 44100)));
+        // Not Ogg at all, and a file cut short.
+        ASSERT_TRUE(qz::fixtures::WriteOggFile("sfx/noise.ogg", std::vector<uint8_t>(5000, 0x41)));
+        tone.seconds = 1.0;
+        std::vector<uint8_t> cut = qz::fixtures::MakeOggTone(tone);
+        cut.resize(cut.size() * 2 / 3);
+        ASSERT_TRUE(qz::fixtures::WriteOggFile("sfx/cut.ogg", cut));
         std::ofstream("properties/sounds.xml") << kXml;
     }
 
@@ -386,6 +395,32 @@ TEST_F(AudioManager, SixtyFifthSoundFindsNoChannel)
     Advance(1);
     EXPECT_EQ(audio->Play(Name("blip"), 0, 100, 0, -1, 1), 66u) << "the refused start used handle 65";
     EXPECT_EQ(qz::sound::GetPool()->CountBusyChannels(), 64);
+}
+
+// A file that is missing, does not play, or plays only in part is told to the log with its sound's
+// id, once, not at every play.
+TEST_F(AudioManager, FilesThatDoNotPlayWholeAreLoggedOncePerSound)
+{
+    qz::testing::LogCapture log;
+    qz::sound::CSoundDecls decls;
+    ASSERT_TRUE(decls.Load());
+    audio->LoadSoundTypes(decls);
+    EXPECT_EQ(log.Count("[sound][3]: Sound 'missing' not loaded: its file 'sfx/nowhere.ogg' is missing"), 1);
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(audio->Play(Name("noise"), 0, 100, 0, 1, 1), 0u);
+    EXPECT_EQ(log.Count("[sound][3]: Sound 'noise': 'sfx/noise.ogg' is not an Ogg Vorbis stream of one or two "
+                        "channels: not played"),
+              1);
+
+    for (int i = 0; i < 2; ++i) {
+        const auto h = audio->Play(Name("cut"), 0, 100, 0, 1, 1);
+        ASSERT_NE(h, 0u);
+        Play(1.0);
+        EXPECT_FALSE(audio->IsSound(h)) << "played to its end";
+    }
+    EXPECT_EQ(log.Count("[sound][3]: Sound 'cut': 'sfx/cut.ogg' is damaged: only part of it plays"), 1);
+    EXPECT_EQ(log.Count("Sound 'tone'"), 0);
 }
 
 TEST_F(AudioManager, StatisticsFilesEveryFiveSecondsAtDebugLevelThree)

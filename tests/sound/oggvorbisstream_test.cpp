@@ -196,3 +196,43 @@ TEST(OggVorbisStream, TruncatedAndCorruptFilesFailCleanly)
         EXPECT_FALSE(s.Rewind());
     }
 }
+
+// What plays of a damaged file is not all of it: the decoder says so, whatever the damage, and
+// only then (a jump by a seek into the middle of a page is no damage).
+TEST(OggVorbisStream, DamagedFilesSayTheyAreDamaged)
+{
+    const std::vector<uint8_t> file = qz::fixtures::EncodeOggVorbis(Sweep(22050, 1, 4.0), 1, 22050, 0.6f);
+    std::vector<uint8_t> flipped = file;
+    for (size_t i = file.size() / 2; i < file.size() / 2 + 16; ++i)
+        flipped[i] ^= 0x5A;
+    std::vector<uint8_t> junk = file;
+    junk.insert(junk.begin() + long(file.size() / 2), 200, 0x41);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool damaged;
+    } cases[] = {
+        {"whole", file, false},
+        {"cut short", std::vector<uint8_t>(file.begin(), file.begin() + long(file.size() * 2 / 3)), true},
+        {"a page that fails its checksum", flipped, true},
+        {"bytes between pages", junk, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COggVorbisStream s;
+        ASSERT_TRUE(s.OpenImage(c.bytes.data(), c.bytes.size()));
+        EXPECT_FALSE(s.IsDamaged()) << "nothing decoded yet";
+        DecodeAll(s);
+        EXPECT_EQ(s.IsDamaged(), c.damaged);
+        // A looping channel rewinds at the end: the damage is still known.
+        ASSERT_TRUE(s.Rewind());
+        EXPECT_EQ(s.IsDamaged(), c.damaged);
+    }
+
+    COggVorbisStream s;
+    ASSERT_TRUE(s.OpenImage(file.data(), file.size()));
+    for (double t : {2.5, 0.7, 3.9})
+        ASSERT_TRUE(s.SeekTime(t)) << t;
+    DecodeAll(s);
+    EXPECT_FALSE(s.IsDamaged());
+}

@@ -228,8 +228,7 @@ bool CClipsLoader::SaveBindump() const
 bool CClipsLoader::SaveBindumpAs(const std::string& path) const
 {
     if (!m_Built || m_Bytes.Empty()) return false;
-    CAtomicFile file;
-    if (!file.Open(path) || !file.Write(m_Bytes.Data(), m_Bytes.Size()) || !file.Commit()) {
+    if (!WriteFileAtomically(path, m_Bytes.Data(), m_Bytes.Size())) {
         diag::CLog::Instance().Write(kChannel, diag::LogError, "Can't write clips dump: '%s'", path.c_str());
         return false;
     }

@@ -94,6 +94,7 @@ struct ParseContext {
     std::vector<uint8_t> buffer = std::vector<uint8_t>(CClipsLoader::kScratchSize);
     bool clipOpen = false;
     bool rejected = false; // the open clip is dropped at its end
+    int clipsStarted = 0;
     int clipDepth = -1;
     size_t objectOffset = 0; // 0: no object open
     int objectDepth = -1;
@@ -237,6 +238,7 @@ void OnElementStart(void* context, XmlStackEntry* stack, int depth)
         clip->size = sizeof(CClipsLoader::ClipRecord);
         ctx.clipOpen = true;
         ctx.rejected = false;
+        ++ctx.clipsStarted;
         ctx.clipDepth = depth;
         ctx.objectOffset = 0;
         ctx.child = Child::None;
@@ -405,7 +407,14 @@ void ParseClipDescriptions(const char* data, size_t size, CClipsLoader::ClipMap&
     auto ctx = std::make_unique<ParseContext>();
     ctx->source = source;
     ctx->map = &map;
-    ParseXml(data, size, ctx.get(), &OnElementStart, &OnAttribute, nullptr, &OnElementEnd, nullptr);
+    // The reader stops quietly where a file is cut or stops making sense: whatever it lost is
+    // said here, with the file and, where one was open, the clip.
+    if (!ParseXml(data, size, ctx.get(), &OnElementStart, &OnAttribute, nullptr, &OnElementEnd, nullptr))
+        diag::CLog::Instance().Write(kChannel, diag::LogError, "Clip file '%s' is not XML: no clip read from it", source);
+    else if (ctx->clipOpen)
+        ctx->Reject("the file ends before the clip does");
+    else if (ctx->clipsStarted == 0)
+        diag::CLog::Instance().Write(kChannel, diag::LogError, "Clip file '%s' holds no clip", source);
 }
 
 bool ParseClipDescriptionFile(const std::u16string& path, CClipsLoader::ClipMap& map)

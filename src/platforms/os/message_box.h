@@ -13,4 +13,10 @@ bool DisplayAvailable();
 // 0 when none could be shown; without a display it returns at once.
 int ShowMessageBox(const char* caption, const char* text);
 
+// The system box itself, over `parentWindow` (an SDL window, or null). It waits until the user
+// closes the box or the program is asked to end (TerminationRequested), which closes the box and
+// returns 0; once that request is made no box opens. The box's helper process never outlives
+// the program.
+int ShowSystemMessageBox(const char* caption, const char* text, void* parentWindow);
+
 } // namespace qz::os

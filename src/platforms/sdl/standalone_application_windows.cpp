@@ -8,6 +8,7 @@
 #include "diag/log.h"
 #include "misc/string_conversion.h"
 #include "platforms/os/message_box.h"
+#include "platforms/os/signals.h"
 #include "platforms/os/threads.h"
 #include "platforms/sdl/shell_client.h"
 
@@ -30,8 +31,7 @@ int ShellMessageBox(const char* caption, const char* text)
 {
     if (!os::DisplayAvailable())
         return 0;
-    SDL_Window* parent = g_Shell ? static_cast<SDL_Window*>(g_Shell->GetNativeWindow()) : nullptr;
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, parent) == 0 ? 1 : 0;
+    return os::ShowSystemMessageBox(caption, text, g_Shell ? g_Shell->GetNativeWindow() : nullptr);
 }
 
 } // namespace
@@ -55,7 +55,8 @@ CStandaloneApplicationWindows* CStandaloneApplicationWindows::Instance()
 CStandaloneApplicationWindows::CStandaloneApplicationWindows(bool resizable) : m_Resizable(resizable)
 {
     g_Shell = this;
-    // SIGINT and SIGTERM become SDL_QUIT, which the pump hands over as WM_QUIT.
+    // SIGINT and SIGTERM become WM_QUIT: SDL's SDL_QUIT, or the program's own termination request
+    // (os::CatchTerminationRequests) that the pump looks at.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         m_VideoReady = true;
         const char* driver = SDL_GetCurrentVideoDriver();
@@ -432,6 +433,10 @@ bool CStandaloneApplicationWindows::PeekMessage(MSG& msg)
 {
     if (m_Queue.empty() && m_NotifyMessage != 0 && m_Instance.PollNotify())
         PostMessage(GetHWND(), m_NotifyMessage, 0, 0);
+    if (!m_QuitPosted && os::TerminationRequested()) {
+        m_QuitPosted = true;
+        PostMessage(nullptr, WM_QUIT, 0, 0);
+    }
     SDL_Event event;
     while (m_Queue.empty() && m_VideoReady && SDL_PollEvent(&event)) {
         m_Scratch.clear();

@@ -94,6 +94,7 @@ private:
     IShellClient* m_Client = nullptr;
     SDL_Window* m_Window = nullptr;
     bool m_Stop = false;
+    bool m_QuitPosted = false; // a termination request was handed to the pump once
     bool m_EndNested = false;
     uint32_t m_NotifyMessage = 0;
     platform::CSingleInstance m_Instance;

@@ -96,6 +96,12 @@ void COpenALChannel::Release()
 
 bool COpenALChannel::IsBusy() const { return m_Decoder && m_Decoder->IsOpen(); }
 
+bool COpenALChannel::IsStreamDamaged()
+{
+    std::lock_guard<misc::CCriticalSection> lock(m_Lock);
+    return m_Decoder && m_Decoder->IsDamaged();
+}
+
 void COpenALChannel::Start()
 {
     std::lock_guard<misc::CCriticalSection> lock(m_Lock);

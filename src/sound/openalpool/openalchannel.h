@@ -25,6 +25,8 @@ public:
     virtual bool IsStereo() const = 0;
     // Seconds.
     virtual double GetDuration() const = 0;
+    // Part of the open file could not be decoded and was skipped.
+    virtual bool IsDamaged() const { return false; }
 };
 
 // Makes the decoder of one channel; `blockBytes` is the most one Read is asked for.
@@ -49,6 +51,8 @@ public:
     bool Open(const char* path);
     void Release();
     bool IsBusy() const;
+    // The file playing could not be decoded whole (its decoder skipped damaged parts).
+    bool IsStreamDamaged();
     void Start();
     void Pause();
     void Unpause();

@@ -117,8 +117,10 @@ int COpenALPool::CountBusyChannels() const
     return count;
 }
 
-COpenALChannel* COpenALPool::AllocateChannel(const char* path)
+COpenALChannel* COpenALPool::AllocateChannel(const char* path, bool* openFailed)
 {
+    if (openFailed)
+        *openFailed = false;
     if (!al::HasContext())
         return nullptr;
     COpenALChannel* channel = FindIdleChannel();
@@ -129,7 +131,11 @@ COpenALChannel* COpenALPool::AllocateChannel(const char* path)
         ShowMessage("Error", text);
         return nullptr;
     }
-    return channel->Open(path) ? channel : nullptr;
+    if (channel->Open(path))
+        return channel;
+    if (openFailed)
+        *openFailed = true;
+    return nullptr;
 }
 
 void COpenALPool::ReleaseChannel(COpenALChannel* channel)

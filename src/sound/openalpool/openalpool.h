@@ -18,7 +18,9 @@ public:
     COpenALPool();
     ~COpenALPool(); // stops and joins the streaming thread before the channels go
 
-    COpenALChannel* AllocateChannel(const char* path);
+    // None without a context, when every channel is busy (after the box that says so), or when
+    // the file does not open; that last case sets `openFailed` when given.
+    COpenALChannel* AllocateChannel(const char* path, bool* openFailed = nullptr);
     void ReleaseChannel(COpenALChannel* channel);
     void Update();
     void Suspend();

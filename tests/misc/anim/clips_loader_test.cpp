@@ -301,6 +301,37 @@ TEST(ClipsLoader, OversizedAndMisorderedDescriptionsSkipOnlyTheirClip)
     EXPECT_NE(log.find("Clip attribute 'i_id' in 'limits.xml' is longer than 1023 bytes"), std::string::npos);
 }
 
+// A damaged description file keeps the clips completed before the damage, and the log says what
+// was lost: the file, and the clip that was open.
+TEST(ClipsLoader, DamagedDescriptionFilesSayWhatTheyLost)
+{
+    const std::string whole = "<?xml version=\"1.0\"?><Clip id=\"first\"><image id=\"i\"/></Clip>"
+                              "<Clip id=\"title\" w=\"5\"><image id=\"a\"><kp t=\"0\"/></image><image id=\"b\"/></Clip>";
+    std::string unclosed = whole;
+    unclosed[unclosed.find("\"0\"/>") + 3] = ' '; // one byte: the key point is never closed
+    struct Case {
+        const char* what;
+        std::string xml;
+        bool firstKept;
+        const char* line;
+    } cases[] = {
+        {"cut inside a clip", whole.substr(0, whole.find("<image id=\"b\"")), true,
+         "Clip 'title' in 'damaged.xml' skipped: the file ends before the clip does"},
+        {"one byte changed", unclosed, true, "Clip 'title' in 'damaged.xml' skipped: the file ends before the clip does"},
+        {"cut before any clip", whole.substr(0, whole.find("<Clip") + 3), false, "Clip file 'damaged.xml' holds no clip"},
+        {"not XML", "garbage", false, "Clip file 'damaged.xml' is not XML: no clip read from it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder("qz_clips_damaged");
+        Store::ClipMap map;
+        Store::ParseClipXml(c.xml.data(), c.xml.size(), map, "damaged.xml");
+        EXPECT_EQ(map.count("first"), c.firstKept ? 1u : 0u);
+        EXPECT_EQ(map.count("title"), 0u);
+        EXPECT_NE(folder.Log().find(std::string("[anim][3]: ") + c.line), std::string::npos) << folder.Log();
+    }
+}
+
 TEST(ClipsLoader, PathPointsOutsidePathsAndObjectsInsideObjectsAreIgnored)
 {
     ScratchFolder folder("qz_clips_nesting");

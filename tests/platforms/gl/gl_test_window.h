@@ -2,6 +2,8 @@
 // A hidden SDL window with OpenGL for drawing tests (the application's shell makes the real one).
 #include <SDL.h>
 
+#include "platforms/os/loaded_libraries.h"
+
 namespace qz::testing {
 
 class HiddenGLWindow {
@@ -28,5 +30,14 @@ private:
     bool m_Started = false;
     SDL_Window* m_Window = nullptr;
 };
+
+// For the end of a drawing test program: ends SDL (closing the display joins the OpenGL driver's
+// threads, which a leak check at exit would otherwise have to stop while they may still move)
+// and keeps every library mapped, so that the leak report can still name what the drivers keep.
+inline void EndVideoKeepingDrivers()
+{
+    os::KeepLoadedUntilExit(".so");
+    SDL_Quit();
+}
 
 } // namespace qz::testing

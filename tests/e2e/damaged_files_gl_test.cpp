@@ -1,0 +1,252 @@
+// The sample game with one of its files damaged, run as a new user runs it, on the display of the
+// test run and with no input playback (message boxes really open): the damage is told once (in
+// the log, or on standard error when there is no log), a termination request ends the program
+// through its normal shutdown, within a bound, and nothing the program started outlives it.
+// The runs keep leak detection on with only the program's own suppressions, so their exit codes
+// are the program's.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/x_display.h"
+#include "support/game_process.h"
+#include "support/read_all.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using qz::testing::GameCopy;
+using qz::testing::GameLaunch;
+using qz::testing::GameProcess;
+
+const char* const kDumps[] = {"properties/resources.bindump", "properties/sounds.bindump", "properties/clips.bindump",
+                              "properties/particles.bindump", "strings.xml.bin_utf16le",   "strings.xml.bin_utf32le",
+                              "fonts/sample.xml.bindump"};
+
+struct GameRun {
+    const GameCopy& game;
+    GameLaunch& launch;
+    fs::path LogPath() const { return game.Data() / "QZ Samples" / "Hidden Garden" / "log.qzlog"; }
+    std::string Log() const { return qz::testing::ReadAll(LogPath()); }
+    std::string Output() const { return qz::testing::ReadAll(launch.output); }
+    int Count(const std::string& text) const { return qz::testing::CountOccurrences(Log(), text); }
+};
+
+struct Row {
+    const char* name = "";
+    // Damages the copy (and may change how the game is started).
+    std::function<void(const GameCopy&, GameLaunch&)> damage = {};
+    std::vector<std::string> arguments = {};
+    // When the termination request goes (polled within the bound; lines below level 3 reach the
+    // log file only when it is flushed), and how long the program runs on after that; none: the
+    // run ends by itself.
+    std::function<bool(const GameRun&)> ready = {};
+    std::chrono::milliseconds settle = 0ms;
+    // Lines the log must hold after the run.
+    std::vector<std::string> lines = {};
+    int exitCode = 0;
+    std::chrono::seconds bound = 30s;
+    // Further checks after the run.
+    std::function<void(const GameRun&)> check = {};
+};
+
+void Truncate(const fs::path& path, double keep)
+{
+    fs::resize_file(path, uintmax_t(double(fs::file_size(path)) * keep));
+}
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+bool LogHas(const GameRun& run, const std::string& line)
+{
+    return run.Log().find(line) != std::string::npos;
+}
+
+const std::vector<std::string> kCleanEnd = {"[app][0]: shutdown...", "[app][1]: shutdown complete...",
+                                            "[app][1]: app destroyed"};
+
+std::vector<std::string> WithCleanEnd(std::vector<std::string> lines)
+{
+    lines.insert(lines.end(), kCleanEnd.begin(), kCleanEnd.end());
+    return lines;
+}
+
+std::vector<Row> Rows()
+{
+    return {
+        {
+            .name = "a damaged clips dump shows its box until a termination request closes it",
+            .damage = [](const GameCopy& g, GameLaunch&) { WriteBytes(g.Game() / "properties/clips.bindump", {'C', 'L', 'P', 2, 0, 0, 0, 0}); },
+            .ready = [](const GameRun&) { return qz::testing::XFrame().Find("Error") != 0; },
+            .lines = WithCleanEnd({"[message][1]: caption: Error\nmessage: 'properties/clips.bindump' has wrong format version "
+                                   "or is corrupted.\nSupported format: 1, format in bindump: 2"}),
+        },
+        {
+            .name = "clips.xml cut short",
+            .damage = [](const GameCopy& g, GameLaunch&) { Truncate(g.Game() / "properties/clips.xml", 0.5); },
+            .ready = [](const GameRun& r) { return LogHas(r, "[anim][3]: Clip 'title'"); },
+            .lines = WithCleanEnd({"[anim][3]: Clip 'title' in 'properties/clips.xml' skipped: the file ends before the clip does"}),
+        },
+        {
+            .name = "the title sound cut short",
+            .damage = [](const GameCopy& g, GameLaunch&) { Truncate(g.Game() / "sounds/title.ogg", 0.6); },
+            .ready = [](const GameRun& r) { return LogHas(r, "[sound][3]: Sound 'title'"); },
+            .lines = WithCleanEnd({"[sound][3]: Sound 'title': 'sounds/title.ogg' is damaged: only part of it plays"}),
+        },
+        {
+            .name = "the title sound with a damaged header",
+            .damage =
+                [](const GameCopy& g, GameLaunch&) {
+                    std::fstream f(g.Game() / "sounds/title.ogg", std::ios::in | std::ios::out | std::ios::binary);
+                    f.seekp(30);
+                    f.put('x'); // inside "vorbis" of the identification header
+                },
+            .ready = [](const GameRun& r) { return LogHas(r, "[sound][3]: Sound 'title'"); },
+            .lines = WithCleanEnd({"[sound][3]: Sound 'title': 'sounds/title.ogg' is not an Ogg Vorbis stream of one or two "
+                                   "channels: not played"}),
+        },
+        {
+            .name = "an empty picture, asked for in every frame",
+            .damage = [](const GameCopy& g, GameLaunch&) { WriteBytes(g.Game() / "images/star.png", {}); },
+            .ready = [](const GameRun& r) { return LogHas(r, "Create texture failed"); },
+            .settle = 1000ms, // a second of frames after the first failure
+            .lines = WithCleanEnd({"[texman][3]: Cannot load surface dimensions: \"images/star.png\""}),
+            .check =
+                [](const GameRun& r) {
+                    EXPECT_EQ(r.Count("Create texture failed"), 1);
+                    EXPECT_EQ(r.Count("Can't create surface"), 1);
+                },
+        },
+        {
+            .name = "the data folder cannot be made",
+            .damage =
+                [](const GameCopy& g, GameLaunch& launch) {
+                    std::ofstream(g.Root() / "a file") << "not a folder";
+                    launch.environment.push_back({"XDG_DATA_HOME", (g.Root() / "a file").string()});
+                },
+            .ready = [](const GameRun& r) { return r.Output().find("The log cannot be written") != std::string::npos; },
+            .check =
+                [](const GameRun& r) {
+                    const std::string line = "The log cannot be written to " + (r.game.Root() / "a file").string() +
+                                             "/QZ Samples/Hidden Garden/log.qzlog: Not a directory\n";
+                    const std::string out = r.Output();
+                    EXPECT_NE(out.find(line), std::string::npos) << out;
+                    EXPECT_EQ(out.find(line), out.rfind(line)) << "once";
+                },
+        },
+        {
+            .name = "--create-dumps where no dump can be written",
+            .damage =
+                [](const GameCopy& g, GameLaunch&) {
+                    // Every temporary file's name is taken: as good as a full disk for the writers.
+                    for (const char* dump : kDumps)
+                        fs::create_directories(g.Game() / (std::string(dump) + ".tmp"));
+                },
+            .arguments = {"--create-dumps"},
+            .lines = WithCleanEnd({"[texman][3]: Can't write textures dump: 'properties/resources.bindump'",
+                                   "[sound][3]: cannot write properties/sounds.bindump",
+                                   "[anim][3]: Can't write clips dump: 'properties/clips.bindump'",
+                                   "[particle][3]: cannot write properties/particles.bindump",
+                                   "[StringTable][3]: Cannot write \"strings.xml.bin_utf16le\"",
+                                   "[StringTable][3]: Cannot write \"strings.xml.bin_utf32le\"",
+                                   "[font][3]: Cannot write font dump 'fonts/sample.xml.bindump'"}),
+            .exitCode = 1,
+            .check =
+                [](const GameRun& r) {
+                    for (const char* dump : kDumps)
+                        EXPECT_FALSE(fs::exists(r.game.Game() / dump)) << dump;
+                },
+        },
+        {
+            .name = "--create-dumps beyond the file-size limit",
+            .damage =
+                [](const GameCopy& g, GameLaunch& launch) {
+                    // A hundred declarations make a sounds dump of 35 KB; the log and the other
+                    // dumps stay far below the limit.
+                    std::ofstream xml(g.Game() / "properties/sounds.xml");
+                    xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<sounds>\n";
+                    for (int i = 0; i < 100; ++i)
+                        xml << "  <sound id=\"s" << i << "\" file=\"sounds/title.ogg\"/>\n";
+                    xml << "</sounds>\n";
+                    launch.fileSizeLimit = 16 * 1024;
+                },
+            .arguments = {"--create-dumps"},
+            .lines = WithCleanEnd({"[sound][3]: cannot write properties/sounds.bindump"}),
+            .exitCode = 1,
+            .check =
+                [](const GameRun& r) {
+                    EXPECT_FALSE(fs::exists(r.game.Game() / "properties/sounds.bindump"));
+                    EXPECT_FALSE(fs::exists(r.game.Game() / "properties/sounds.bindump.tmp")) << "the temporary file goes";
+                    EXPECT_TRUE(fs::exists(r.game.Game() / "properties/clips.bindump")) << "the other dumps are written";
+                },
+        },
+    };
+}
+
+class DamagedFile : public ::testing::TestWithParam<Row> {};
+
+TEST_P(DamagedFile, IsToldAndTheProgramEndsCleanly)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs the X display of the test run";
+    const Row& row = GetParam();
+    const GameCopy game("qz_damaged_");
+    GameLaunch launch;
+    launch.executable = game.Executable();
+    launch.arguments = row.arguments;
+    launch.workingFolder = game.Root();
+    launch.output = game.Root() / "output.txt";
+    launch.environment = {{"XDG_DATA_HOME", game.Data().string()},
+                          {"XDG_RUNTIME_DIR", game.Run().string()},
+                          {"ALSOFT_DRIVERS", "null"},
+                          {"SDL_VIDEODRIVER", std::nullopt},
+                          {"ASAN_OPTIONS", "detect_leaks=1:detect_stack_use_after_return=0"},
+                          {"LSAN_OPTIONS", std::nullopt}};
+    // A title of its own: other tests look for the sample's window on the same display.
+    std::ofstream(game.Game() / "game.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                               "<settings company=\"QZ Samples\" product=\"Hidden Garden\" "
+                                               "version=\"100\" window_title=\"Damaged sample\"/>\n";
+    row.damage(game, launch);
+    const GameRun run{game, launch};
+
+    const auto start = std::chrono::steady_clock::now();
+    GameProcess process(launch);
+    if (row.ready) {
+        EXPECT_TRUE(qz::testing::WaitUntil([&] { return row.ready(run); }, row.bound)) << run.Log() << run.Output();
+        std::this_thread::sleep_for(row.settle);
+        process.Signal(SIGTERM);
+    }
+    const int code = process.Wait(row.bound);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(code, row.exitCode) << run.Output();
+    EXPECT_LT(took, row.bound);
+    EXPECT_TRUE(process.NothingOutlivesIt());
+
+    const std::string log = run.Log();
+    for (const std::string& line : row.lines)
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    if (row.check)
+        row.check(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleGame, DamagedFile, ::testing::ValuesIn(Rows()), [](const auto& info) {
+    std::string name;
+    for (const char c : std::string(info.param.name))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
+
+} // namespace

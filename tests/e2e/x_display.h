@@ -1,0 +1,84 @@
+#pragma once
+// The test run's X display seen from a test: its windows found by name and read back.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qz::testing {
+
+// Other tests share the X server and open and close windows while the tree is searched: a window
+// that vanishes between two requests is an error to skip, not a reason to end the process (the
+// default handler exits).
+inline int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// A window's pixels as 0xRRGGBB words, read from the X server.
+class XFrame {
+public:
+    XFrame() : m_Display(XOpenDisplay(nullptr)) { XSetErrorHandler(&IgnoreXErrors); }
+    ~XFrame()
+    {
+        if (m_Display)
+            XCloseDisplay(m_Display);
+    }
+    bool HasDisplay() const { return m_Display != nullptr; }
+
+    // The first mapped window whose name starts with `title`, searched from the root.
+    Window Find(const std::string& title) { return m_Display ? Search(DefaultRootWindow(m_Display), title) : 0; }
+
+    bool Grab(Window w, std::vector<uint32_t>& pixels, int& width, int& height)
+    {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(m_Display, w, &a) || a.map_state != IsViewable)
+            return false;
+        XImage* image = XGetImage(m_Display, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        width = a.width;
+        height = a.height;
+        pixels.resize(size_t(width) * size_t(height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels[size_t(y) * size_t(width) + size_t(x)] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu;
+        XDestroyImage(image);
+        return true;
+    }
+
+private:
+    Window Search(Window w, const std::string& title)
+    {
+        XWindowAttributes a;
+        if (Name(w).rfind(title, 0) == 0 && XGetWindowAttributes(m_Display, w, &a) && a.map_state == IsViewable)
+            return w;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_Display, w, &root, &parent, &children, &count))
+            return 0;
+        Window found = 0;
+        for (unsigned i = 0; i < count && !found; ++i)
+            found = Search(children[i], title);
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    // The window's name as its bytes: SDL's message boxes name theirs in UTF-8, which XFetchName
+    // does not read, and converting would need a locale; the names searched for are ASCII.
+    std::string Name(Window w)
+    {
+        XTextProperty property{};
+        if (!XGetWMName(m_Display, w, &property) || !property.value)
+            return {};
+        std::string name;
+        if (property.format == 8)
+            name.assign(reinterpret_cast<const char*>(property.value), property.nitems);
+        XFree(property.value);
+        return name;
+    }
+
+    Display* m_Display;
+};
+
+} // namespace qz::testing
