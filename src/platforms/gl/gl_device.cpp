@@ -32,6 +32,18 @@ GLenum GLBlend(uint32_t blend)
     return GL_ONE;
 }
 
+// Whether level 0 of the bound texture keeps eight bits in each of its four channels.
+bool HasEightBitChannels()
+{
+    for (GLenum channel : {GL_TEXTURE_RED_SIZE, GL_TEXTURE_GREEN_SIZE, GL_TEXTURE_BLUE_SIZE, GL_TEXTURE_ALPHA_SIZE}) {
+        GLint bits = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, channel, &bits);
+        if (bits != 8)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void Log(int level, const char* format, const char* text)
@@ -141,7 +153,13 @@ bool CGLDevice::MakeBackBuffer(uint32_t width, uint32_t height)
         glDeleteTextures(1, &m_BackTexture);
     glGenTextures(1, &m_BackTexture);
     glBindTexture(GL_TEXTURE_2D, m_BackTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    // Unsized, with BGRA bytes, the driver may store the back buffer as the window stores its
+    // pixels, and Present's blit becomes a copy (on Mesa's llvmpipe a full-window draw otherwise).
+    // Whatever it picks must keep eight bits a channel.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    if (!HasEightBitChannels())
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                     nullptr);
     glGenFramebuffers(1, &m_BackFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, m_BackFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_BackTexture, 0);
