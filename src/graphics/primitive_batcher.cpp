@@ -85,6 +85,7 @@ bool CPrimitiveBatcher::RestoreRenderStates()
     m_PendingShader = m_AppliedShader = nullptr;
     m_PendingTarget = m_AppliedTarget = nullptr;
     m_StateChanged = false;
+    m_OpenType = NoPrimitiveType;
 
     device->SetRenderState(RsAlphaBlendEnable, 1);
     device->SetRenderState(RsSrcBlend, BlendSrcAlpha);
@@ -154,7 +155,7 @@ bool CPrimitiveBatcher::BeginScene()
         stage.Texture = nullptr;
     ApplyStates(true);
     m_Used = 0;
-    m_PrimitiveType = NoPrimitiveType;
+    m_PrimitiveType = m_OpenType = NoPrimitiveType;
     return true;
 }
 
@@ -208,7 +209,7 @@ void CPrimitiveBatcher::SetStageState(uint32_t stage, uint32_t index, uint32_t v
         return;
     }
     if (m_Pending[stage].States[index] != value) {
-        m_StateChanged = true;
+        StateChanged();
         m_Pending[stage].States[index] = value;
     }
 }
@@ -320,6 +321,7 @@ void CPrimitiveBatcher::AddVertices(uint32_t type, const void* vertices, uint32_
     std::memcpy(m_Buffer + size_t(m_Used) * stride, source + size_t(done) * stride, size_t(rest) * stride);
     m_Used += rest;
     m_StateChanged = false;
+    m_OpenType = fvf == FvfSprite && stride == sizeof(Vertex) ? type : NoPrimitiveType;
 }
 
 void CPrimitiveBatcher::Flush()

@@ -1,4 +1,5 @@
 #pragma once
+#include <cassert>
 #include <cstdint>
 
 #include "graphics/blend_modes.h"
@@ -18,6 +19,7 @@ public:
     static constexpr uint32_t BufferBytes = 192000;
     static constexpr uint32_t StageCount = 2;
     static constexpr uint32_t NoPrimitiveType = 0x7FFFFFFF;
+    static constexpr uint32_t StagingVertices = 12;
 
     // The texture followed by 25 stage-state values in the stage numbering where address and
     // filter modes are still stage states; only some of them reach the device.
@@ -42,28 +44,28 @@ public:
         if (stage >= StageCount)
             return RefuseStage(stage);
         if (m_Pending[stage].Texture != texture) {
-            m_StateChanged = true;
+            StateChanged();
             m_Pending[stage].Texture = texture;
         }
     }
     void SetBlendMode(BlendModes mode)
     {
         if (m_PendingBlend != mode) {
-            m_StateChanged = true;
+            StateChanged();
             m_PendingBlend = mode;
         }
     }
     void SetPixelShader(device::IPixelShader* shader)
     {
         if (m_PendingShader != shader) {
-            m_StateChanged = true;
+            StateChanged();
             m_PendingShader = shader;
         }
     }
     void SetRenderTarget(device::ITexture* texture)
     {
         if (m_PendingTarget != texture) {
-            m_StateChanged = true;
+            StateChanged();
             m_PendingTarget = texture;
         }
     }
@@ -71,9 +73,7 @@ public:
 
     void DrawPrimitives(uint32_t primitiveType, const Vertex* vertices, uint32_t count)
     {
-        // The common case: same state and format, and room for all of it.
-        if (!m_StateChanged && primitiveType == m_PrimitiveType && m_Stride == sizeof(Vertex) &&
-            m_Fvf == device::FvfSprite && count <= m_Capacity - m_Used && vertices) {
+        if (JoinsBatch(primitiveType, count) && vertices) {
             Vertex* out = reinterpret_cast<Vertex*>(m_Buffer) + m_Used;
             for (uint32_t i = 0; i < count; ++i)
                 out[i] = vertices[i];
@@ -81,6 +81,24 @@ public:
             return;
         }
         AddVertices(primitiveType, vertices, count, device::FvfSprite, sizeof(Vertex));
+    }
+    // Where the caller writes the next `count` (at most StagingVertices) vertices: straight into the
+    // buffer when they join the current batch, otherwise into a staging area that CommitVertices
+    // hands to DrawPrimitives, so that batches flush and split as they would for DrawPrimitives.
+    // Nothing else may reach the batcher between the two calls.
+    Vertex* ReserveVertices(uint32_t primitiveType, uint32_t count)
+    {
+        assert(count <= StagingVertices);
+        if (!JoinsBatch(primitiveType, count))
+            return m_Staging;
+        Vertex* out = reinterpret_cast<Vertex*>(m_Buffer) + m_Used;
+        m_Used += count;
+        return out;
+    }
+    void CommitVertices(uint32_t primitiveType, const Vertex* written, uint32_t count)
+    {
+        if (written == m_Staging)
+            DrawPrimitives(primitiveType, m_Staging, count);
     }
     void AddVertices(uint32_t primitiveType, const void* vertices, uint32_t count, uint32_t fvf, uint32_t stride);
     void Flush();
@@ -96,6 +114,16 @@ public:
     const StageRecord& GetPendingStage(uint32_t stage) const { return m_Pending[stage < StageCount ? stage : 0]; }
 
 private:
+    // The common case of a draw: same state and format as the buffered vertices, and room for all.
+    bool JoinsBatch(uint32_t primitiveType, uint32_t count) const
+    {
+        return primitiveType == m_OpenType && count <= m_Capacity - m_Used;
+    }
+    void StateChanged()
+    {
+        m_StateChanged = true;
+        m_OpenType = NoPrimitiveType;
+    }
     void RefuseStage(uint32_t stage);
 
     bool m_WaitForGpu = true;
@@ -110,11 +138,17 @@ private:
     device::ITexture* m_PendingTarget = nullptr;
     device::ITexture* m_AppliedTarget = nullptr;
     uint32_t m_PrimitiveType = NoPrimitiveType;
+    // The type under which vertices of the sprite format join the buffered ones with nothing to
+    // check but room: the buffered type after an append that left them in the sprite format, until
+    // a setter changes a state or the frame starts. NoPrimitiveType sends draws the long way,
+    // which gives the same result.
+    uint32_t m_OpenType = NoPrimitiveType;
     uint32_t m_CallerType = NoPrimitiveType;
     uint32_t m_Fvf = 0;
     uint32_t m_Stride = 0;
     uint32_t m_Capacity = 0; // vertices of the buffered stride the buffer holds
     uint32_t m_Used = 0;
+    Vertex m_Staging[StagingVertices];
     alignas(16) uint8_t m_Buffer[BufferBytes];
 };
 

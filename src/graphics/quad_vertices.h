@@ -7,15 +7,24 @@
 
 namespace qz::graphics {
 
-// A window-space vertex: depth 0, rhw 1 and no specular, as every 2D draw uses.
+// Writes a window-space vertex: depth 0, rhw 1 and no specular, as every 2D draw uses. Field by
+// field, so that it can go straight into the batcher's buffer without a copy.
+inline void SetVertex(Vertex& out, const misc::Vector<float>& p, float u, float v, uint32_t color)
+{
+    out.x = p.x;
+    out.y = p.y;
+    out.z = 0;
+    out.rhw = 1;
+    out.diffuse = color;
+    out.specular = 0;
+    out.u = u;
+    out.v = v;
+}
+
 inline Vertex MakeVertex(float x, float y, float u, float v, uint32_t color)
 {
     Vertex out;
-    out.x = x;
-    out.y = y;
-    out.diffuse = color;
-    out.u = u;
-    out.v = v;
+    SetVertex(out, {x, y}, u, v, color);
     return out;
 }
 
@@ -24,12 +33,12 @@ inline Vertex MakeVertex(float x, float y, float u, float v, uint32_t color)
 // bottom-right, so a turned quad keeps each corner's texture coordinate.
 inline void MakeQuad(Vertex* out, const misc::Vector<float> corners[4], const UVRect& uv, uint32_t color)
 {
-    out[0] = MakeVertex(corners[0].x, corners[0].y, uv.u1, uv.v1, color);
-    out[1] = MakeVertex(corners[1].x, corners[1].y, uv.u2, uv.v1, color);
-    out[2] = MakeVertex(corners[2].x, corners[2].y, uv.u1, uv.v2, color);
-    out[3] = out[2];
-    out[4] = out[1];
-    out[5] = MakeVertex(corners[3].x, corners[3].y, uv.u2, uv.v2, color);
+    SetVertex(out[0], corners[0], uv.u1, uv.v1, color);
+    SetVertex(out[1], corners[1], uv.u2, uv.v1, color);
+    SetVertex(out[2], corners[2], uv.u1, uv.v2, color);
+    SetVertex(out[3], corners[2], uv.u1, uv.v2, color);
+    SetVertex(out[4], corners[1], uv.u2, uv.v1, color);
+    SetVertex(out[5], corners[3], uv.u2, uv.v2, color);
 }
 
 inline void MakeQuad(Vertex* out, float left, float top, float right, float bottom, const UVRect& uv, uint32_t color)

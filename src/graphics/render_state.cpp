@@ -133,6 +133,7 @@ void CRenderState::Reset()
     m_Clips.Clear();
     m_Matrices.Clear();
     m_Matrices.Push(misc::MatrixIdentity());
+    m_WindowMatrixStale = true;
     m_Colors.Clear();
     m_Colors.Push(Color(0xFFFFFFFFu));
     m_BlendModes.Clear();
@@ -150,6 +151,7 @@ void CRenderState::SetTargetSize(int width, int height)
 void CRenderState::SetAspect(const Vector<float>& k, const Vector<float>& offset)
 {
     m_Aspect = misc::MatrixScale(k.x, k.y) * misc::MatrixTranslation(offset.x, offset.y);
+    m_WindowMatrixStale = true;
 }
 
 template <class Stack>
@@ -194,6 +196,7 @@ void CRenderState::PopState()
         return;
     }
     Pop(m_Matrices, "matrix");
+    m_WindowMatrixStale = true;
     Pop(m_Colors, "colour");
     Pop(m_BlendModes, "blend mode");
     if (!m_Clips.IsEmpty())
@@ -204,10 +207,15 @@ void CRenderState::PopState()
 void CRenderState::ApplyMatrix(const misc::FloatMatrix& m)
 {
     m_Matrices.Top() = m * m_Matrices.Top();
+    m_WindowMatrixStale = true;
 }
 
 void CRenderState::PushMatrix() { Push(m_Matrices, "matrix"); }
-void CRenderState::PopMatrix() { Pop(m_Matrices, "matrix"); }
+void CRenderState::PopMatrix()
+{
+    Pop(m_Matrices, "matrix");
+    m_WindowMatrixStale = true;
+}
 void CRenderState::PushColor() { Push(m_Colors, "colour"); }
 void CRenderState::PopColor() { Pop(m_Colors, "colour"); }
 void CRenderState::PushBlendMode() { Push(m_BlendModes, "blend mode"); }
@@ -257,7 +265,7 @@ void CRenderState::ClipConvex(const ClipPolygon& region, const ClipPolygon& subj
 void CRenderState::TransformAndClip(Vertex* v, uint32_t& count, bool noClip, bool noCull, uint32_t capacity,
                                     const ClipFlush& flush)
 {
-    misc::FloatMatrix m = m_Matrices.Top() * m_Aspect;
+    const misc::FloatMatrix& m = GetWindowMatrix();
     for (uint32_t i = 0; i < count; ++i) {
         Vector<float> p = Vector<float>(v[i].x, v[i].y) * m;
         v[i].x = p.x;

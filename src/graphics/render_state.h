@@ -54,7 +54,11 @@ public:
     void PopState();
     void ApplyMatrix(const misc::FloatMatrix& m);
     const misc::FloatMatrix& GetMatrix() const { return m_Matrices.Top(); }
-    void SetMatrix(const misc::FloatMatrix& m) { m_Matrices.Top() = m; }
+    void SetMatrix(const misc::FloatMatrix& m)
+    {
+        m_Matrices.Top() = m;
+        m_WindowMatrixStale = true;
+    }
     void SetColor(const Color& c) { m_Colors.Top() = c; }
     const Color& GetColor() const { return m_Colors.Top(); }
     void SetBlendMode(BlendModes mode) { m_BlendModes.Top() = mode; }
@@ -71,6 +75,26 @@ public:
     void SetClipPoly(const misc::Poly<4>& p);
     // The current clip region, or null when nothing clips.
     const ClipPolygon* GetClipRegion() const { return m_Clips.IsEmpty() ? nullptr : &m_Clips.Top(); }
+
+    // True when TransformAndClip would only transform: no clip region (or clipping off) and no
+    // rejection of draws outside the target.
+    bool OnlyTransforms(bool noClip, bool noCull) const { return noCull && (noClip || m_Clips.IsEmpty()); }
+    // The current matrix followed by the aspect matrix, multiplied again only after either changed.
+    const misc::FloatMatrix& GetWindowMatrix()
+    {
+        if (m_WindowMatrixStale) {
+            m_WindowMatrix = m_Matrices.Top() * m_Aspect;
+            m_WindowMatrixStale = false;
+        }
+        return m_WindowMatrix;
+    }
+    // Where TransformAndClip puts a point when it only transforms: through the window matrix,
+    // then back by Direct3D 9's half pixel.
+    static misc::Vector<float> ToWindow(const misc::Vector<float>& p, const misc::FloatMatrix& window)
+    {
+        const misc::Vector<float> q = p * window;
+        return {q.x - 0.5f, q.y - 0.5f};
+    }
 
     // v holds at most `capacity` vertices (64 for the renderer's arrays). Clipping can make more than
     // that: whole primitives then go to `flush` in parts, and v keeps the last part. Without a flush
@@ -97,6 +121,8 @@ private:
     float m_TargetWidth = 0;
     float m_TargetHeight = 0;
     misc::FloatMatrix m_Aspect;
+    misc::FloatMatrix m_WindowMatrix;
+    bool m_WindowMatrixStale = true;
 };
 
 } // namespace qz::graphics

@@ -24,6 +24,11 @@ constexpr int kMaxVertices = 64;
 // A nine-slice box whose cells would number more than this is drawn as one stretched quad.
 constexpr double kMaxBoxCells = 65536;
 
+device::ITexture* DeviceTexture(const CTexture* t)
+{
+    return t ? const_cast<CTexture*>(t)->GetSurface()->GetTexture() : nullptr;
+}
+
 } // namespace
 
 CRenderer::CRenderer()
@@ -232,7 +237,7 @@ void CRenderer::Submit(Vertex* v, uint32_t count, const CTexture* t, uint32_t pr
     // Clipping can yield more vertices than v holds: the clipper hands whole primitives over in
     // parts, each drawn with the same states as the rest.
     auto draw = [this, t, primitiveType](const Vertex* vertices, uint32_t n) {
-        ApplyDrawStates(t ? const_cast<CTexture*>(t)->GetSurface()->GetTexture() : nullptr);
+        ApplyDrawStates(DeviceTexture(t));
         m_Batcher->DrawPrimitives(primitiveType, vertices, n);
     };
     // Handed over by reference: std::function would copy the three captures to the heap on every call.
@@ -243,15 +248,34 @@ void CRenderer::Submit(Vertex* v, uint32_t count, const CTexture* t, uint32_t pr
     draw(v, count);
 }
 
+// make(v, at) writes `count` vertices at the points at(p) of their design points p. When nothing
+// clips, `at` maps into the window and the vertices are written straight into the batcher's buffer;
+// otherwise `at` keeps design coordinates and the vertices go through the clipper.
+template <class Make>
+void CRenderer::Draw(const CTexture* t, uint32_t primitiveType, uint32_t count, const Make& make) const
+{
+    if (!m_RenderState->OnlyTransforms(m_NoClip, m_NoCull)) {
+        Vertex v[kMaxVertices];
+        make(v, [](const misc::Vector<float>& p) { return p; });
+        Submit(v, count, t, primitiveType);
+        return;
+    }
+    ApplyDrawStates(DeviceTexture(t));
+    const misc::FloatMatrix& window = m_RenderState->GetWindowMatrix();
+    Vertex* v = m_Batcher->ReserveVertices(primitiveType, count);
+    make(v, [&window](const misc::Vector<float>& p) { return CRenderState::ToWindow(p, window); });
+    m_Batcher->CommitVertices(primitiveType, v, count);
+}
+
 void CRenderer::RenderLine(const misc::Vector<float>& a, const misc::Vector<float>& b, const Color& c) const
 {
     if (!Visible(c))
         return;
     const uint32_t color = VertexColor(c, false);
-    Vertex v[kMaxVertices];
-    v[0] = MakeVertex(a.x, a.y, 0, 0, color);
-    v[1] = MakeVertex(b.x, b.y, 0, 0, color);
-    Submit(v, 2, nullptr, device::PtLineList);
+    Draw(nullptr, device::PtLineList, 2, [&](Vertex* v, const auto& at) {
+        SetVertex(v[0], at(a), 0, 0, color);
+        SetVertex(v[1], at(b), 0, 0, color);
+    });
 }
 
 void CRenderer::RenderRect(const misc::Rect<float>& r, const Color& c)
@@ -343,9 +367,12 @@ void CRenderer::RenderTexture(const CTexture* t, const misc::Rect<float>& d, con
     if (!t || !t->GetSurface() || !Visible(c))
         return;
     const uint32_t color = VertexColor(c, true);
-    Vertex v[kMaxVertices];
-    MakeQuad(v, d.x, d.y, d.x + d.width, d.y + d.height, uv, color);
-    Submit(v, 6, t, device::PtTriangleList);
+    const float right = d.x + d.width, bottom = d.y + d.height;
+    Draw(t, device::PtTriangleList, 6, [&](Vertex* v, const auto& at) {
+        const misc::Vector<float> corners[4] = {at({d.x, d.y}), at({right, d.y}), at({d.x, bottom}),
+                                                at({right, bottom})};
+        MakeQuad(v, corners, uv, color);
+    });
 }
 
 void CRenderer::RenderTexture(const CTexture* t, const misc::Poly<4>& p, const UVRect& uv, const Color& c)
@@ -354,19 +381,20 @@ void CRenderer::RenderTexture(const CTexture* t, const misc::Poly<4>& p, const U
         return;
     const uint32_t color = VertexColor(c, true);
     const misc::Vector<float> centre = misc::Poly4ConvertToAbsPos(p, misc::Vector<float>(0.5f, 0.5f));
-    const Vertex mid = MakeVertex(centre.x, centre.y, (uv.u1 + uv.u2) / 2, (uv.v1 + uv.v2) / 2, color);
     const float us[4] = {uv.u1, uv.u2, uv.u2, uv.u1};
     const float vs[4] = {uv.v1, uv.v1, uv.v2, uv.v2};
-    Vertex corner[4];
-    for (int i = 0; i < 4; ++i)
-        corner[i] = MakeVertex(p.Points[i].x, p.Points[i].y, us[i], vs[i], color);
-    Vertex v[kMaxVertices];
-    for (int i = 0; i < 4; ++i) {
-        v[i * 3] = mid;
-        v[i * 3 + 1] = corner[i];
-        v[i * 3 + 2] = corner[(i + 3) % 4];
-    }
-    Submit(v, 12, t, device::PtTriangleList);
+    Draw(t, device::PtTriangleList, 12, [&](Vertex* v, const auto& at) {
+        const misc::Vector<float> mid = at(centre);
+        misc::Vector<float> corner[4];
+        for (int i = 0; i < 4; ++i)
+            corner[i] = at(p.Points[i]);
+        for (int i = 0; i < 4; ++i) {
+            const int previous = (i + 3) % 4;
+            SetVertex(v[i * 3], mid, (uv.u1 + uv.u2) / 2, (uv.v1 + uv.v2) / 2, color);
+            SetVertex(v[i * 3 + 1], corner[i], us[i], vs[i], color);
+            SetVertex(v[i * 3 + 2], corner[previous], us[previous], vs[previous], color);
+        }
+    });
 }
 
 void CRenderer::RenderTextureBox(const CTexture* t, const misc::Rect<float>& dest, unsigned frame, const Color& c)
@@ -463,10 +491,10 @@ void CRenderer::RenderTriangle(const CTexture* t, const misc::Vector<float> poin
     if (!t || !t->GetSurface() || !Visible(c))
         return;
     const uint32_t color = VertexColor(c, true);
-    Vertex v[kMaxVertices];
-    for (int i = 0; i < 3; ++i)
-        v[i] = MakeVertex(points[i].x, points[i].y, uv[i].x, uv[i].y, color);
-    Submit(v, 3, t, device::PtTriangleList);
+    Draw(t, device::PtTriangleList, 3, [&](Vertex* v, const auto& at) {
+        for (int i = 0; i < 3; ++i)
+            SetVertex(v[i], at(points[i]), uv[i].x, uv[i].y, color);
+    });
 }
 
 void CRenderer::RenderString(const CFont* font, const std::u16string& text, float x, float y, int hAlign, int vAlign,

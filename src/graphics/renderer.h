@@ -136,6 +136,8 @@ private:
     uint32_t VertexColor(const Color& c, bool textured) const;
     bool Visible(const Color& c) const;
     void Submit(Vertex* v, uint32_t count, const CTexture* t, uint32_t primitiveType) const;
+    template <class Make>
+    void Draw(const CTexture* t, uint32_t primitiveType, uint32_t count, const Make& make) const;
     UVRect UVFromSource(const CTexture* t, const misc::Rect<short>& src) const;
 
     bool m_KeepAspect = true;

@@ -155,4 +155,51 @@ TEST_F(RendererTest, FilledPolygonsStayInsideTheWindow)
     renderer->EndScene();
 }
 
+// Without a clip region the renderer writes vertices straight into the batcher's buffer; a clip
+// region around everything sends the same draws through the clipper. The device must see the same
+// calls with the same vertex bytes either way, batch splits and state changes included.
+TEST_F(RendererTest, UnclippedDrawsReachTheDeviceAsClippedOnesDo)
+{
+    renderer->SetSourceResolution(800, 600);
+    renderer->InitWindow(false, true, 1000, 700); // letterboxed: the aspect matrix scales and moves
+    graphics::CSurface* s1 = core::CTextureManager::Instance().CreateSurface(8, 8);
+    graphics::CSurface* s2 = core::CTextureManager::Instance().CreateSurface(16, 16);
+    ASSERT_TRUE(s1 && s2);
+    CTexture t1(s1, 0, 0), t2(s2, 0, 0);
+    const Color white(255, 255, 255, 255), tint(200, 100, 50, 128);
+    auto frame = [&](bool clipRegion) {
+        EXPECT_TRUE(renderer->BeginScene());
+        Device()->ClearCalls();
+        if (clipRegion)
+            renderer->SetClipPoly(misc::Poly4FromRect(Rect<float>(-5000.f, -5000.f, 10000.f, 10000.f)));
+        // One triangle first, so that a sprite later straddles the end of the vertex buffer.
+        const misc::Vector<float> points[3] = {{1.f, 2.f}, {30.f, 4.f}, {5.f, 40.f}};
+        const misc::Vector<float> uvs[3] = {{0.f, 0.f}, {1.f, 0.f}, {0.f, 1.f}};
+        renderer->RenderTriangle(&t1, points, uvs, white);
+        for (int i = 0; i < 1100; ++i)
+            renderer->RenderTexture(&t1, float(i % 97) * 7.3f, float(i % 53) * 9.1f, 0u, i % 3 ? white : tint);
+        renderer->PushMatrix();
+        renderer->ApplyMatrix(misc::MatrixRotation(0.3f, 400.f, 300.f));
+        for (int i = 0; i < 40; ++i) {
+            misc::Poly<4> quad = misc::Poly4FromRect(Rect<float>(float(i) * 11.f, 50.f, 20.f, 30.f));
+            renderer->RenderTexture(&t2, quad, 0u, white);
+            renderer->RenderTexture(&t2, Rect<float>(float(i) * 3.f, 300.f, 10.f, 10.f), 0u, tint);
+        }
+        renderer->PopMatrix();
+        renderer->RenderRect(Rect<float>(10.f, 10.f, 200.f, 100.f), tint);
+        renderer->RenderTextureBox(&t2, Rect<float>(100.f, 100.f, 105.f, 45.f), 0u, white);
+        renderer->EndScene();
+        return Device()->Calls();
+    };
+    const std::vector<device::RecordedCall> direct = frame(false), clipped = frame(true);
+    ASSERT_EQ(direct.size(), clipped.size());
+    EXPECT_GT(Device()->CountCalls(device::Call::DrawPrimitiveUP), 4u);
+    for (size_t i = 0; i < direct.size(); ++i) {
+        const auto &a = direct[i], &b = clipped[i];
+        EXPECT_TRUE(a.Kind == b.Kind && a.A == b.A && a.B == b.B && a.C == b.C && a.Object == b.Object &&
+                    a.Data == b.Data)
+            << "call " << i << ": " << device::CallName(a.Kind) << " and " << device::CallName(b.Kind);
+    }
+}
+
 } // namespace

@@ -74,7 +74,10 @@ enum TextureOp : uint32_t {
     TopDisable = 1, TopSelectArg1 = 2, TopSelectArg2 = 3, TopModulate = 4, TopModulate2x = 5, TopModulate4x = 6,
     TopAdd = 7, TopAddSigned = 8, TopSubtract = 10,
 };
-enum TextureArg : uint32_t { TaDiffuse = 0, TaCurrent = 1, TaTexture = 2, TaTFactor = 3, TaSpecular = 4 };
+enum TextureArg : uint32_t {
+    TaDiffuse = 0, TaCurrent = 1, TaTexture = 2, TaTFactor = 3, TaSpecular = 4,
+    TaComplement = 0x10, // or-ed into an argument: one minus its value
+};
 enum SamplerState : uint32_t { SampAddressU = 1, SampAddressV = 2, SampMagFilter = 5, SampMinFilter = 6, SampMipFilter = 7 };
 enum TextureAddress : uint32_t { AddressWrap = 1, AddressMirror = 2, AddressClamp = 3 };
 enum TextureFilter : uint32_t { FilterNone = 0, FilterPoint = 1, FilterLinear = 2 };

@@ -1,8 +1,9 @@
 // The device on OpenGL 3.3 core. Every target (the back buffer too) is a framebuffer object whose
 // row 0 is the picture's top row, as in Direct3D memory; Present blits the back buffer upright
 // into the window. The vertex stage maps pre-transformed positions to the target and adds back
-// Direct3D 9's half-pixel offset; the fragment stage reproduces the fixed-function texture stages
-// the game sets, or runs a pixel shader compiled from HLSL.
+// Direct3D 9's half-pixel offset; the fragment stage is a program generated for the fixed-function
+// texture stages the game sets (one per distinct state, gl_fixed_programs), or a pixel shader
+// compiled from HLSL.
 #include "platforms/gl/gl_device.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 
 #include "diag/log.h"
 #include "platforms/gl/gl_pixel_shader.h"
-#include "platforms/gl/gl_programs.h"
 #include "platforms/gl/gl_query.h"
 #include "platforms/gl/gl_surface.h"
 #include "platforms/gl/gl_texture.h"
@@ -30,6 +30,18 @@ GLenum GLBlend(uint32_t blend)
     case BlendInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
     }
     return GL_ONE;
+}
+
+// Whether level 0 of the bound texture keeps eight bits in each of its four channels.
+bool HasEightBitChannels()
+{
+    for (GLenum channel : {GL_TEXTURE_RED_SIZE, GL_TEXTURE_GREEN_SIZE, GL_TEXTURE_BLUE_SIZE, GL_TEXTURE_ALPHA_SIZE}) {
+        GLint bits = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, channel, &bits);
+        if (bits != 8)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -98,17 +110,8 @@ bool CGLDevice::CreateObjects(std::string& error)
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
 
-    std::vector<std::pair<std::string, uint32_t>> fixedInputs = {{"qz_Color0", 4}, {"qz_Color1", 4}, {"qz_TexCoord0", 2}};
-    m_FixedProgram = LinkProgram(VertexSource(fixedInputs), kFixedFragment, error);
-    if (!m_FixedProgram)
+    if (!m_FixedPrograms.Prepare(error))
         return false;
-    glUseProgram(m_FixedProgram);
-    glUniform1i(glGetUniformLocation(m_FixedProgram, "qz_Stage0"), 0);
-    glUniform1i(glGetUniformLocation(m_FixedProgram, "qz_Stage1"), 1);
-    m_FixedTargetSize = glGetUniformLocation(m_FixedProgram, "qz_TargetSize");
-    m_FixedHasTexture = glGetUniformLocation(m_FixedProgram, "qz_HasTexture");
-    m_FixedColorOp = glGetUniformLocation(m_FixedProgram, "qz_ColorOp");
-    m_FixedAlphaOp = glGetUniformLocation(m_FixedProgram, "qz_AlphaOp");
 
     glGenSamplers(GLsizei(MaxStages), m_Samplers);
     for (uint32_t s = 0; s < MaxStages; ++s) {
@@ -133,13 +136,12 @@ void CGLDevice::DestroyObjects()
         glDeleteTextures(1, &m_BackTexture);
     if (m_Samplers[0])
         glDeleteSamplers(GLsizei(MaxStages), m_Samplers);
-    if (m_FixedProgram)
-        glDeleteProgram(m_FixedProgram);
+    m_FixedPrograms.Clear();
     if (m_Vbo)
         glDeleteBuffers(1, &m_Vbo);
     if (m_Vao)
         glDeleteVertexArrays(1, &m_Vao);
-    m_BackFramebuffer = m_BackTexture = m_FixedProgram = m_Vbo = m_Vao = 0;
+    m_BackFramebuffer = m_BackTexture = m_Vbo = m_Vao = 0;
     std::fill(std::begin(m_Samplers), std::end(m_Samplers), 0u);
 }
 
@@ -151,7 +153,13 @@ bool CGLDevice::MakeBackBuffer(uint32_t width, uint32_t height)
         glDeleteTextures(1, &m_BackTexture);
     glGenTextures(1, &m_BackTexture);
     glBindTexture(GL_TEXTURE_2D, m_BackTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    // Unsized, with BGRA bytes, the driver may store the back buffer as the window stores its
+    // pixels, and Present's blit becomes a copy (on Mesa's llvmpipe a full-window draw otherwise).
+    // Whatever it picks must keep eight bits a channel.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    if (!HasEightBitChannels())
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                     nullptr);
     glGenFramebuffers(1, &m_BackFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, m_BackFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_BackTexture, 0);
@@ -400,7 +408,7 @@ Result CGLDevice::SetScissorRect(const Rect* rect)
     return Ok;
 }
 
-void CGLDevice::ApplyDrawState()
+bool CGLDevice::ApplyDrawState()
 {
     BindTarget();
     if (m_RenderStates[RsAlphaBlendEnable]) {
@@ -420,22 +428,15 @@ void CGLDevice::ApplyDrawState()
         if (m_Shader->ConstantsLocation() >= 0)
             glUniform4fv(m_Shader->ConstantsLocation(), GLsizei(std::min(m_Shader->ConstantRegisters(), kMaxConstants)),
                          m_Constants);
-        return;
+        return true;
     }
-    glUseProgram(m_FixedProgram);
-    glUniform2f(m_FixedTargetSize, float(d.Width), float(d.Height));
-    glUniform2i(m_FixedHasTexture, m_Textures[0] ? 1 : 0, m_Textures[1] ? 1 : 0);
-    GLint colorOps[kFixedStages * 3], alphaOps[kFixedStages * 3];
-    for (uint32_t s = 0; s < kFixedStages; ++s) {
-        colorOps[s * 3] = GLint(m_StageStates[s][TssColorOp]);
-        colorOps[s * 3 + 1] = GLint(m_StageStates[s][TssColorArg1]);
-        colorOps[s * 3 + 2] = GLint(m_StageStates[s][TssColorArg2]);
-        alphaOps[s * 3] = GLint(m_StageStates[s][TssAlphaOp]);
-        alphaOps[s * 3 + 1] = GLint(m_StageStates[s][TssAlphaArg1]);
-        alphaOps[s * 3 + 2] = GLint(m_StageStates[s][TssAlphaArg2]);
-    }
-    glUniform3iv(m_FixedColorOp, kFixedStages, colorOps);
-    glUniform3iv(m_FixedAlphaOp, kFixedStages, alphaOps);
+    const bool textured[kFixedStages] = {m_Textures[0] != nullptr, m_Textures[1] != nullptr};
+    const CGLFixedPrograms::Program& fixed = m_FixedPrograms.Find(ReduceFixedStages(m_StageStates, textured));
+    if (!fixed.Name)
+        return false;
+    glUseProgram(fixed.Name);
+    glUniform2f(fixed.TargetSize, float(d.Width), float(d.Height));
+    return true;
 }
 
 Result CGLDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices, uint32_t stride)
@@ -457,7 +458,8 @@ Result CGLDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, c
     if (primitiveCount == 0)
         return Ok;
     uint32_t count = VertexCount(type, primitiveCount);
-    ApplyDrawState();
+    if (!ApplyDrawState())
+        return ErrInvalidCall;
     glBindVertexArray(m_Vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
     // Orphan the streaming buffer each draw so the driver never waits on the previous one.

@@ -9,6 +9,7 @@
 
 #include "platforms/gl/device.h"
 #include "platforms/gl/gl_device_link.h"
+#include "platforms/gl/gl_fixed_programs.h"
 
 namespace qz::device {
 
@@ -70,7 +71,7 @@ private:
     void DestroyObjects();
     bool MakeBackBuffer(uint32_t width, uint32_t height);
     void BindTarget();
-    void ApplyDrawState();
+    bool ApplyDrawState();
     void ReleaseBindings();
     GLuint TargetFramebuffer() const;
 
@@ -83,8 +84,8 @@ private:
     bool m_HasS3tc = false;
     GLint m_MaxTexture = 2048;
 
-    GLuint m_Vao = 0, m_Vbo = 0, m_FixedProgram = 0;
-    GLint m_FixedTargetSize = -1, m_FixedHasTexture = -1, m_FixedColorOp = -1, m_FixedAlphaOp = -1;
+    GLuint m_Vao = 0, m_Vbo = 0;
+    CGLFixedPrograms m_FixedPrograms;
     GLuint m_Samplers[MaxStages] = {};
     GLuint m_BackTexture = 0, m_BackFramebuffer = 0;
     CGLSurface* m_BackBuffer = nullptr;

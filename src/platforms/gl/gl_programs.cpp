@@ -41,57 +41,6 @@ GLuint CompileStage(GLenum kind, const std::string& source, std::string& log)
 
 } // namespace
 
-const char* const kFixedFragment = R"(#version 330 core
-in vec4 qz_Color0;
-in vec4 qz_Color1;
-in vec2 qz_TexCoord0;
-uniform sampler2D qz_Stage0;
-uniform sampler2D qz_Stage1;
-uniform ivec2 qz_HasTexture;
-uniform ivec3 qz_ColorOp[2];
-uniform ivec3 qz_AlphaOp[2];
-out vec4 qz_Out;
-
-vec4 Arg(int a, vec4 current, vec4 tex)
-{
-    int which = a & 15;
-    vec4 r = which == 0 ? qz_Color0 : which == 1 ? current : which == 2 ? tex : which == 4 ? qz_Color1 : vec4(1.0);
-    return (a & 16) != 0 ? vec4(1.0) - r : r;
-}
-
-vec4 Op(int op, vec4 a, vec4 b)
-{
-    if (op == 2) return a;
-    if (op == 3) return b;
-    if (op == 4) return a * b;
-    if (op == 5) return clamp(a * b * 2.0, 0.0, 1.0);
-    if (op == 6) return clamp(a * b * 4.0, 0.0, 1.0);
-    if (op == 7) return clamp(a + b, 0.0, 1.0);
-    if (op == 8) return clamp(a + b - 0.5, 0.0, 1.0);
-    if (op == 10) return clamp(a - b, 0.0, 1.0);
-    return a;
-}
-
-void main()
-{
-    vec4 current = qz_Color0;
-    for (int s = 0; s < 2; ++s) {
-        if (qz_ColorOp[s].x == 1)
-            break;
-        // A stage without a texture reads opaque white, as the fixed-function pipeline does.
-        vec4 tex = vec4(1.0);
-        if (s == 0 && qz_HasTexture.x != 0) tex = texture(qz_Stage0, qz_TexCoord0);
-        if (s == 1 && qz_HasTexture.y != 0) tex = texture(qz_Stage1, qz_TexCoord0);
-        vec3 c = Op(qz_ColorOp[s].x, Arg(qz_ColorOp[s].y, current, tex), Arg(qz_ColorOp[s].z, current, tex)).rgb;
-        float a = current.a;
-        if (qz_AlphaOp[s].x != 1)
-            a = Op(qz_AlphaOp[s].x, Arg(qz_AlphaOp[s].y, current, tex), Arg(qz_AlphaOp[s].z, current, tex)).a;
-        current = vec4(c, a);
-    }
-    qz_Out = current;
-}
-)";
-
 std::string VertexSource(const std::vector<std::pair<std::string, uint32_t>>& inputs)
 {
     static const char* types[] = {"", "float", "vec2", "vec3", "vec4"};

@@ -9,10 +9,6 @@
 
 namespace qz::device {
 
-// The fragment stage that reproduces the fixed-function texture stages; it reads qz_Color0,
-// qz_Color1 and qz_TexCoord0.
-extern const char* const kFixedFragment;
-
 // The vertex stage that feeds the varyings (name, components 1..4) a fragment stage reads.
 std::string VertexSource(const std::vector<std::pair<std::string, uint32_t>>& inputs);
 // Compiles and links the two stages with the vertex attributes at the locations of the streaming
