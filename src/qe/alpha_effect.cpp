@@ -8,7 +8,8 @@ namespace qe {
 CAlphaEffect::CAlphaEffect(CBaseSceneObject* target, bool fadeIn, bool hold, float duration,
                            qz::core::CGroupTimer* timerGroup)
     : m_Target(target), m_Duration(duration),
-      m_Timer(qz::core::CTimeManager::Instance().AttachTimer(timerGroup)), m_FadeIn(fadeIn), m_Hold(hold)
+      m_Timer(timerGroup ? timerGroup->AttachTimer() : qz::core::CTimeManager::Instance().AttachTimer()),
+      m_FadeIn(fadeIn), m_Hold(hold)
 {
 }
 
