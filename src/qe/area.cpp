@@ -1,5 +1,7 @@
 #include "qe/area.h"
 
+#include <cmath>
+
 #include "core/settings_group.h"
 #include "graphics/renderer.h"
 #include "misc/geometry.h"
@@ -94,7 +96,7 @@ bool CArea::GetNearestPointOnBorder(const Vector<float>& pos, Vector<float>& out
         Vector<float> f = qz::misc::GetOrthogonalPos(c, n, pos);
         float e = CalculateFloatVectorModule(pos - f);
         if (!StrictlyInside(f, c, n) || !(best < 0 || e < best)) continue;
-        Vector<float> s(float(int(f.x)), float(int(f.y)));
+        Vector<float> s(std::trunc(f.x), std::trunc(f.y));
         if (IsContains(s)) {
             out = s;
             best = e;

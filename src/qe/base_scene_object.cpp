@@ -1,5 +1,7 @@
 #include "qe/base_scene_object.h"
 
+#include <algorithm>
+
 #include "core/settings_group.h"
 #include "graphics/renderer.h"
 #include "misc/float_matrix.h"
@@ -99,7 +101,11 @@ void CBaseSceneObject::DrawGame(qz::graphics::CRenderer* renderer) const
 {
     renderer->PushColor();
     Color c = GetColor();
-    if (m_Transparency > -1.0f) c.Alpha = static_cast<int16_t>(static_cast<int>(c.Alpha * m_Transparency));
+    if (m_Transparency > -1.0f) {
+        // Scripts may set any transparency: keep the product inside the channel's range.
+        float alpha = std::clamp(float(c.Alpha) * m_Transparency, -32768.0f, 32767.0f);
+        c.Alpha = static_cast<int16_t>(alpha);
+    }
     renderer->SetColor(renderer->GetColor() * c);
     DrawTransformed(renderer);
     renderer->PopColor();

@@ -18,7 +18,8 @@ using qz::misc::Vector;
 
 bool TextureAlphaHit(qz::graphics::CTexture* texture, float tx, float ty, int frameTime)
 {
-    if (!texture) return false;
+    // A texel position beyond the int range (or not a number) lies outside every texture.
+    if (!texture || !(std::fabs(tx) < 1e9f) || !(std::fabs(ty) < 1e9f)) return false;
     int x = static_cast<int>(tx), y = static_cast<int>(ty);
     auto& masks = qz::core::CTexturesAlpha::Instance();
     if (masks.IsLoaded()) return masks.HitTest(texture, x, y);
