@@ -38,7 +38,7 @@ void CArea::Draw(qz::graphics::CRenderer* renderer) const
     for (size_t i = 0; i < m_Points.size(); ++i) {
         Vector<float> c = m_Points[i]->GetPos(), n = m_Points[(i + 1) % m_Points.size()]->GetPos();
         renderer->RenderLine(c, n, yellow);
-        renderer->RenderRect(qz::misc::Rect<float>(c.x - 3, c.y - 3, 6.0f, 6.0f), white);
+        renderer->RenderFilledPoly4(qz::misc::Poly4FromRect(qz::misc::Rect<float>(c.x - 3, c.y - 3, 6.0f, 6.0f)), white);
     }
     renderer->PopState();
 }
