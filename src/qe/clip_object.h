@@ -15,8 +15,8 @@ public:
     ObjectId GetSourceId() const override { return m_Clip.GetName(); }
     qz::misc::Vector<float> GetPos() const override { return m_Position; }
     float GetAngle() const override { return m_Angle; }
-    void SetPos(const qz::misc::Vector<float>& pos) override { m_Position = pos; }
-    void SetAngle(float angle) override { m_Angle = angle; }
+    void SetPos(const qz::misc::Vector<float>& pos) override { Place(pos); }
+    void SetAngle(float angle) override { Turn(angle); }
     void Update() override;
     void Draw(qz::graphics::CRenderer* renderer) const override;
     bool IsContains(const qz::misc::Vector<float>& point) const override;

@@ -24,7 +24,8 @@ void CObject::Load(const qz::core::CSettingsGroup* node, bool stateOnly)
     if (stateOnly) return;
     float angle = GetAngle();
     if (node->ReadValue("angle", angle)) SetAngle(angle);
-    node->ReadValue("size", m_Size);
+    qz::misc::Vector<float> size = m_Size;
+    if (node->ReadValue("size", size)) SetSize(size);
 }
 
 void CObject::LoadColor(const qz::core::CSettingsGroup& node)
