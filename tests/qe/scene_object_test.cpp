@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/settings.h"
+#include "misc/anim/clips_loader.h"
 #include "misc/xml_writer.h"
 #include "qe/clip_object.h"
 #include "qe/image_object.h"
@@ -125,6 +126,41 @@ TEST(SceneObject, ImageHitsFollowTheTexelUnderThePointTurnedBack)
     auto flat = HoleImage(0);
     flat->SetSize(Vector<float>(40, 0));
     EXPECT_FALSE(flat->IsContains(Vector<float>(100, 100))) << "no displayed height: no texel";
+}
+
+TEST(SceneObject, ClipsWithUseAlphaAreHitOnlyWhereTheirPicturesAre)
+{
+    qetest::UseQuestTextures();
+    const std::string xml = R"(<?xml version="1.0"?>
+<Clip id="scene" x="0" y="0" w="400" h="300">
+  <image id="spot" i_id="hole" vis="true"><kp t="0" p="50 50" py="-8 -8 8 -8 8 8 -8 8" c="-1"/></image>
+</Clip>)";
+    qz::misc::anim::CClipsLoader::ClipMap map;
+    qz::misc::anim::CClipsLoader::ParseClipXml(xml.data(), xml.size(), map, "test");
+    qz::misc::anim::CClipsLoader::Instance().BuildImage(map);
+    CClipObject clip;
+    clip.SetClipId(ObjectId("scene"));
+    ASSERT_EQ(clip.GetSourceId(), ObjectId("scene"));
+    clip.SetPos(Vector<float>(200, 150)); // the view maps one to one onto the scene
+    clip.SetSize(Vector<float>(400, 300));
+    clip.Update();
+    struct Case {
+        bool useAlpha;
+        Vector<float> point;
+        bool hit;
+        const char* what;
+    };
+    const Case cases[] = {
+        {false, {300, 250}, true, "without use alpha the rectangle alone"},
+        {true, {300, 250}, false, "no picture there"},
+        {true, {45, 55}, true, "an opaque texel of the picture"},
+        {true, {55, 45}, false, "its transparent texel"},
+    };
+    for (const Case& c : cases) {
+        clip.UseAlpha(c.useAlpha);
+        EXPECT_EQ(clip.IsContains(c.point), c.hit) << c.what;
+    }
+    qz::misc::anim::CClipsLoader::Instance().Release();
 }
 
 TEST(SceneObject, AlphaMasksDecideWhenTheyAreLoaded)
