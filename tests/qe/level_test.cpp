@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../graphics/device_test_helpers.h"
 #include "diag/message.h"
 #include "lua/lua.h"
+#include "qe/area.h"
 #include "qe/effects_list.h"
 #include "qe/image_object.h"
 #include "qe/level.h"
@@ -41,23 +44,14 @@ std::vector<std::string> Ids(const List& list)
     return out;
 }
 
-TEST(QuestLists, InsertGoesBehindTheAnchorOrToTheFrontAndRemoveTakesEveryEntry)
+TEST(QuestLists, LevelsAndScenesLinkAndRemoveEveryEntry)
 {
-    struct Case {
-        const char* anchor; // "" null, "x" foreign
-        std::vector<std::string> want;
-    };
-    for (const Case& c : {Case{"", {"s", "A", "B"}}, Case{"A", {"A", "s", "B"}}, Case{"B", {"A", "B", "s"}},
-                          Case{"x", {"s", "A", "B"}}}) {
-        CLevel level;
-        CScenePtr a = Scene("A"), b = Scene("B"), s = Scene("s"), foreign = Scene("x");
-        level.InsertScene(b, nullptr);
-        level.InsertScene(a, nullptr);
-        CScene* anchor = *c.anchor == 'A' ? a.get() : *c.anchor == 'B' ? b.get() : *c.anchor ? foreign.get() : nullptr;
-        level.InsertScene(s, anchor);
-        EXPECT_EQ(Ids(level.GetSceneList()), c.want) << "anchor " << c.anchor;
-        EXPECT_EQ(s->GetParentLevel(), &level);
-    }
+    CLevel level;
+    CScenePtr s = Scene("s");
+    level.InsertScene(s, nullptr);
+    EXPECT_EQ(s->GetParentLevel(), &level);
+    level.RemoveScene(s);
+    EXPECT_EQ(s->GetParentLevel(), &level) << "a removed scene keeps its level";
 
     CQuest quest;
     CLevelPtr l1(new CLevel), l2(new CLevel);
@@ -73,6 +67,62 @@ TEST(QuestLists, InsertGoesBehindTheAnchorOrToTheFrontAndRemoveTakesEveryEntry)
     EXPECT_EQ(quest.EnumLevels(), 1u);
     EXPECT_EQ(quest.GetLevelById(ObjectId("l2")), l2.get());
     EXPECT_EQ(quest.GetLevelById(ObjectId("l1")), nullptr);
+}
+
+// Every child list of the model: B then A inserted at the front, then s behind the anchor.
+template <class Container, class Node, class Insert, class Read>
+void CheckAnchors(const char* kind, Insert insert, Read read)
+{
+    const std::pair<const char*, std::string> cases[] = {{"", "s A B "}, {"A", "A s B "}, {"B", "A B s "}, {"x", "s A B "}};
+    for (const auto& [anchor, want] : cases) {
+        Container container;
+        std::map<std::string, boost::intrusive_ptr<Node>> nodes;
+        for (const char* id : {"A", "B", "s", "x"}) nodes[id] = new Node;
+        insert(container, nodes, "B", "");
+        insert(container, nodes, "A", "");
+        insert(container, nodes, "s", anchor); // "x" never joins: a foreign anchor
+        EXPECT_EQ(read(container, nodes), want) << kind << ", anchor " << anchor;
+    }
+}
+
+template <class List, class Map>
+std::string Order(const List& list, const Map& nodes)
+{
+    std::string out;
+    for (const auto& e : list)
+        for (const auto& [id, node] : nodes)
+            if (node.get() == &*e) out += id + " ";
+    return out;
+}
+
+TEST(QuestLists, EveryListInsertsBehindItsAnchorOrAtTheFront)
+{
+    using Objects = std::map<std::string, boost::intrusive_ptr<CImageObject>>;
+    auto anchorOf = [](auto& nodes, const char* id) { return *id ? nodes[id].get() : nullptr; };
+    CheckAnchors<CQuest, CLevel>("levels", [&](CQuest& q, auto& n, const char* id, const char* a) {
+        q.InsertLevel(n[id], anchorOf(n, a)); }, [](CQuest& q, auto& n) { return Order(q.GetLevelList(), n); });
+    CheckAnchors<CLevel, CScene>("scenes", [&](CLevel& l, auto& n, const char* id, const char* a) {
+        l.InsertScene(n[id], anchorOf(n, a)); }, [](CLevel& l, auto& n) { return Order(l.GetSceneList(), n); });
+    CheckAnchors<CScene, CImageObject>("objects", [&](CScene& s, Objects& n, const char* id, const char* a) {
+        s.InsertObject(n[id], anchorOf(n, a)); }, [](CScene& s, Objects& n) { return Order(s.GetObjectList(), n); });
+    CheckAnchors<CScene, CArea>("areas", [&](CScene& s, auto& n, const char* id, const char* a) {
+        s.InsertArea(n[id], anchorOf(n, a)); }, [](CScene& s, auto& n) { return Order(s.GetAreaList(), n); });
+    CheckAnchors<CSceneGroup, CImageObject>("states", [&](CSceneGroup& g, Objects& n, const char* id, const char* a) {
+        g.InsertChild(n[id], anchorOf(n, a)); }, [](CSceneGroup& g, Objects& n) { return Order(g.GetChildList(), n); });
+    CheckAnchors<CArea, CAreaPoint>("points", [&](CArea& ar, auto& n, const char* id, const char* a) {
+        ar.InsertPoint(n[id], anchorOf(n, a)); }, [](CArea& ar, auto& n) { return Order(ar.GetPointList(), n); });
+
+    // Removal takes every entry of the node and ignores one that is not listed.
+    CScene scene;
+    boost::intrusive_ptr<CImageObject> a(new CImageObject), b(new CImageObject), other(new CImageObject);
+    scene.InsertObject(a, nullptr);
+    scene.InsertObject(b, nullptr);
+    scene.InsertObject(a, b.get());
+    scene.RemoveObject(*a);
+    scene.RemoveObject(*other);
+    ASSERT_EQ(scene.EnumObjects(), 1u);
+    EXPECT_EQ(scene.GetObjectList().front(), b);
+    EXPECT_EQ(a->GetParentScene(), &scene) << "a removed object keeps its scene";
 }
 
 TEST(Level, ScriptIndicesOutsideTheTwoReadEmptyAndAreNotWritten)
