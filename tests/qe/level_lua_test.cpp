@@ -11,6 +11,7 @@
 #include "diag/message.h"
 #include "lua/lua.h"
 #include "luabind/call_lua.h"
+#include "luabind/kit.h"
 #include "qe/image_object.h"
 #include "qe/level.h"
 #include "qe/scene.h"
@@ -97,19 +98,23 @@ TEST(LevelLua, StartScriptIsDefinedAsOnBoxTake)
     EXPECT_TRUE(lua.Check("assert(type(quest.on_box_take) == 'function' and took == 1)"));
 }
 
-TEST(LevelLua, SceneScriptDefinesOnShowSceneAndRunsItOnce)
+TEST(LevelLua, SceneScriptRunsOnceWithTheSceneAsArgument)
 {
     LevelLua lua;
     CScenePtr scene(new CScene);
     scene->RunSceneScript();
     EXPECT_TRUE(lua.Check("assert(quest.on_show_scene == nil)")) << "an empty script leaves the state alone";
-    scene->SetScript("shown = (shown or 0) + 1; got = _current_scene");
+    {
+        // The scene class declared, so the scene can reach the script.
+        qz::luabind::CurrentHost scope(lua);
+        qz::luabind::Namespace ns("qetest");
+        ns.Add(qz::luabind::Class<CScene>("CScene"));
+        lua.Insert(ns);
+    }
+    scene->SetScript("shown = (shown or 0) + 1; got = type(_current_scene)");
     scene->RunSceneScript();
-    // This bare state declares no scene class: the kit says so and the argument arrives as nil.
-    ASSERT_EQ(lua.reports.size(), 1u);
-    EXPECT_NE(lua.reports.front().find("qe::CScene"), std::string::npos) << lua.reports.front();
-    lua.reports.clear();
-    EXPECT_TRUE(lua.Check("assert(type(quest.on_show_scene) == 'function' and shown == 1)"));
+    EXPECT_TRUE(lua.reports.empty()) << lua.reports.front();
+    EXPECT_TRUE(lua.Check("assert(type(quest.on_show_scene) == 'function' and shown == 1 and got == 'userdata')"));
 }
 
 struct FocusLog {
