@@ -59,6 +59,37 @@ std::vector<uint32_t> Spark(uint32_t side)
     return p;
 }
 
+// The quest's hidden objects and drawer: keep in step with sample/properties/quest.xml and the
+// sample quest test in tests/qe.
+constexpr uint32_t kKey = 0xFFE0B030u;
+constexpr uint32_t kCoin = 0xFFF0E060u;
+constexpr uint32_t kFeather = 0xFF30A0E0u;
+constexpr uint32_t kLetter = 0xFFF0F0F0u;
+constexpr uint32_t kDrawer = 0xFF704020u;
+
+// A filled disc of the given radius centred on a transparent square.
+std::vector<uint32_t> Disc(uint32_t side, float radius, uint32_t colour)
+{
+    std::vector<uint32_t> p(size_t(side) * side, 0);
+    const float c = float(side) / 2.f;
+    for (uint32_t y = 0; y < side; ++y)
+        for (uint32_t x = 0; x < side; ++x) {
+            const float dx = float(x) + 0.5f - c, dy = float(y) + 0.5f - c;
+            if (dx * dx + dy * dy <= radius * radius) p[size_t(y) * side + x] = colour;
+        }
+    return p;
+}
+
+// A rectangle with a border of `border` texels; the middle is transparent when `hollow`.
+std::vector<uint32_t> Panel(uint32_t w, uint32_t h, uint32_t border, bool hollow, uint32_t colour)
+{
+    std::vector<uint32_t> p(size_t(w) * h, colour);
+    if (hollow)
+        for (uint32_t y = border; y + border < h; ++y)
+            for (uint32_t x = border; x + border < w; ++x) p[size_t(y) * w + x] = 0;
+    return p;
+}
+
 bool Write(const std::string& path, const Bytes& bytes)
 {
     if (bytes.empty() || !qz::fixtures::WriteBytes(path, bytes)) {
@@ -84,6 +115,16 @@ int main(int argc, char** argv)
                qz::fixtures::MakePng(std::vector<uint32_t>(size_t(kLogoWidth) * kLogoHeight, kLogo), kLogoWidth,
                                      kLogoHeight)) &&
          ok;
+
+    ok = Write(root + "images/key.png", qz::fixtures::MakePng(Disc(64, 20, kKey), 64, 64)) && ok;
+    ok = Write(root + "images/coin.png", qz::fixtures::MakePng(Disc(48, 16, kCoin), 48, 48)) && ok;
+    ok = Write(root + "images/feather.png", qz::fixtures::MakePng(Disc(64, 24, kFeather), 64, 64)) && ok;
+    ok = Write(root + "images/feather_inv.png", qz::fixtures::MakePng(Disc(32, 14, kFeather), 32, 32)) && ok;
+    ok = Write(root + "images/letter.png", qz::fixtures::MakePng(Disc(64, 28, kLetter), 64, 64)) && ok;
+    ok = Write(root + "images/drawer_closed.png",
+               qz::fixtures::MakePng(Panel(160, 100, 12, false, kDrawer), 160, 100)) && ok;
+    ok = Write(root + "images/drawer_open.png",
+               qz::fixtures::MakePng(Panel(160, 100, 12, true, kDrawer), 160, 100)) && ok;
 
     qz::fixtures::FontSpec spec;
     spec.chars = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.,!?-";

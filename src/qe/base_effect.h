@@ -1,0 +1,18 @@
+#pragma once
+#include <boost/intrusive_ptr.hpp>
+
+#include "misc/ref_counted_obj.h"
+
+namespace qe {
+
+// Something the effects list updates once per frame until it reports that it has finished.
+class CBaseEffect : public qz::misc::CRefCountedObj {
+public:
+    ~CBaseEffect() override = default;
+    // True while the effect goes on.
+    virtual bool Update() { return false; }
+};
+
+using CBaseEffectPtr = boost::intrusive_ptr<CBaseEffect>;
+
+} // namespace qe
