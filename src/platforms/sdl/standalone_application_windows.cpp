@@ -55,6 +55,9 @@ CStandaloneApplicationWindows* CStandaloneApplicationWindows::Instance()
 CStandaloneApplicationWindows::CStandaloneApplicationWindows(bool resizable) : m_Resizable(resizable)
 {
     g_Shell = this;
+    // Wayland forbids warping a visible pointer; SDL would then switch to relative mode, which
+    // hides the pointer and reports motion only. Without it a warp that fails leaves it in place.
+    SDL_SetHint("SDL_VIDEO_WAYLAND_EMULATE_MOUSE_WARP", "0");
     // SIGINT and SIGTERM become SDL_QUIT, which the pump hands over as WM_QUIT.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         m_VideoReady = true;

@@ -21,6 +21,10 @@ TEST(BindQZSweep, BadArgumentsGiveReportsOrDefinedResults)
         kitfix::ReportingHost<qz::lua::CLua> host("sweep", false);
         qz::lua::BindQZ(host);
         ASSERT_TRUE(host.reports.empty()) << host.reports.front();
+        // The widget base has no constructor: its sample is a window seen as its base.
+        ASSERT_EQ(host.Run("sweep_window = qz.gui.CWindow() "
+                           "sweep_widget = __cast(sweep_window, 'qz.gui.CBaseWidget')"),
+                  "");
         kitfix::SweepResult result = kitfix::RunRegistrySweep(host);
         RecordProperty("calls", result.calls);
         EXPECT_GT(result.calls, 10000);
