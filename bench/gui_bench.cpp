@@ -194,7 +194,7 @@ struct BroadcastTree {
             group->SetOffset(0.f, float(g * 30));
             window->AddWidget(group);
             for (int i = 0; i < 39; ++i, ++n) {
-                const uint32_t mask = (halfAsk && n % 2 == 0) ? gui::CWidget::BroadcastOnMouseMove : 0u;
+                const uint32_t mask = (halfAsk && n % 2 == 0) ? uint32_t(gui::CWidget::BroadcastOnMouseMove) : 0u;
                 gui::WidgetPtr w(new gui::CWidget(gui::WidgetId(), 0, mask));
                 w->SetOffset(float(i * 26), 0.f);
                 w->SetSize(26.f, 30.f);

@@ -48,16 +48,22 @@ CWindow::CWindow() = default;
 CWindow::CWindow(const graphics::CImage& background, const WidgetId& id) : CBaseWindow(id)
 {
     m_Background = new CImageWidget(background, WidgetId(), 0, 0);
-    const misc::Vector<float> size = m_Background->GetPreferredSize();
-    m_Background->SetSize(size.x, size.y);
+    AttachBackground();
+}
+
+CWindow::~CWindow() = default;
+
+// The window takes the background's size, and the background stretches with the window.
+void CWindow::AttachBackground()
+{
+    const misc::Vector<float> size = m_Background->GetSize();
     SetSize(size.x, size.y);
+    m_Background->SetSize(m_Size.x, m_Size.y);
     m_Background->SetAnchors(CWidget::AnchorLeft | CWidget::AnchorRight | CWidget::AnchorTop | CWidget::AnchorBottom);
     graphics::CImage& image = m_Background->GetImage();
     image.SetFlags(image.GetFlags() | graphics::CImage::FlagBoxImage | graphics::CImage::FlagIntDest);
     AddWidget(m_Background);
 }
-
-CWindow::~CWindow() = default;
 
 void CWindow::SetOverloadTable(const std::string& table)
 {
@@ -460,13 +466,7 @@ void CWindow::Load(const core::CSettingsGroup& node, const core::CSettingsGroup&
             m_ToolTipLabel->SetBackColor(color);
     }
 
-    const misc::Vector<float> size = m_Background->GetPreferredSize();
-    SetSize(size.x, size.y);
-    m_Background->SetSize(m_Size.x, m_Size.y);
-    m_Background->SetAnchors(CWidget::AnchorLeft | CWidget::AnchorRight | CWidget::AnchorTop | CWidget::AnchorBottom);
-    graphics::CImage& image = m_Background->GetImage();
-    image.SetFlags(image.GetFlags() | graphics::CImage::FlagBoxImage | graphics::CImage::FlagIntDest);
-    AddWidget(m_Background);
+    AttachBackground();
     CBaseWidget::Load(node, templates);
 }
 

@@ -89,6 +89,7 @@ protected:
     void DoUpdate() override;
 
 private:
+    void AttachBackground();
     bool Drag(const misc::Vector<int>& pos);
     void FitToolTipBackground();
     // The handler's full name when the table has it (looked up once per table).

@@ -53,7 +53,7 @@ public:
     {
         calls.push_back("cursor at " + std::to_string(point.x) + "," + std::to_string(point.y));
     }
-    void GetCursorPos(POINT& point) override { point = {0, 0}; }
+    void GetCursorPos(POINT& point) override { point = cursorPos; }
     void SetCursorKind(int kind, bool apply) override
     {
         calls.push_back("cursor kind " + std::to_string(kind) + (apply ? " applied" : ""));
@@ -73,6 +73,7 @@ public:
     std::set<int> held;
     core::MessageRecord record;
     std::function<void()> duringNestedLoop;
+    POINT cursorPos{0, 0};
 };
 
 } // namespace qz::testing
