@@ -28,12 +28,7 @@ constexpr uint32_t kBlack = 0xFF000000u, kRed = 0xFFFF0000u, kGreen = 0xFF00FF00
 struct WindowGL : ::testing::Test {
     void SetUp() override
     {
-        fixtures::FontSpec spec;
-        spec.advance = 10;
-        spec.ink = 8;
-        const fixtures::FontFiles font = fixtures::MakeBitmapFont(spec);
-        ASSERT_TRUE(fixtures::WriteBytes("fonts/main.png", font.png));
-        std::ofstream("fonts/main.xml", std::ios::binary) << font.properties;
+        ASSERT_TRUE(qz::testing::WriteMainFont());
         ASSERT_TRUE(fixtures::WriteBytes("img/frame.png", fixtures::MakePng(std::vector<uint32_t>(48 * 48, 0xFFFFFFFFu), 48, 48)));
         ASSERT_TRUE(fixtures::WriteBytes("img/red.png", fixtures::MakePng(std::vector<uint32_t>(40 * 40, kRed), 40, 40)));
         ASSERT_TRUE(fixtures::WriteBytes("img/green.png", fixtures::MakePng(std::vector<uint32_t>(20 * 20, kGreen), 20, 20)));
@@ -132,10 +127,20 @@ TEST_F(WindowGL, WindowsAndTheCursorSprite)
     EXPECT_EQ(f.At(44, 40), kBlack) << "the sprite's centre is the hot spot";
     EXPECT_EQ(f.At(55, 40), kBlack);
 
+    // A square picture in the middle of the window: bars 50 wide on both sides.
+    r.SetSourceResolution(100, 100);
+    shell.cursorPos = {100 + 20, 50 + 40};
+    f = drawCursor();
+    EXPECT_EQ(f.At(20, 40), kBlack) << "nothing over a windowed letterbox bar";
+    EXPECT_EQ(f.At(50, 40), kBlack) << "not even clamped to the edge";
+    shell.cursorPos = {100 + 100, 50 + 50};
+    f = drawCursor();
+    EXPECT_EQ(f.At(100, 50), kGreen) << "design (50, 50) is the window's middle";
+
     cursor.SetCursor(gui::CCursor::CursorNone);
     cursor.Update();
     f = drawCursor();
-    EXPECT_EQ(f.At(50, 40), kBlack) << "CursorNone draws nothing";
+    EXPECT_EQ(f.At(100, 50), kBlack) << "CursorNone draws nothing";
 }
 
 } // namespace
