@@ -159,6 +159,8 @@ protected:
         fs::copy(staged, game, fs::copy_options::recursive);
         for (const char* stray : {".sample.stamp", ".assets.stamp"})
             fs::remove(game / stray);
+        // These checks meet the title screen: without the sample's scripts no menu covers it.
+        fs::remove(game / "scripts" / "main.lua");
         fs::create_directories(root / "run");
         std::ofstream(root / "alsoft.conf") << "[wave]\nfile=" << (root / "mix.wav").string() << "\n";
         // Debug level 2 takes the replay mode from the command line.
