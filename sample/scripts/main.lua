@@ -35,7 +35,8 @@ end
 
 function MainMenu.OnKeyDown(window, key, modifiers, data, pass)
   if key ~= KEY_ESC then
-    return false
+    -- The "quit?" window, while it is open, gets its keys through the menu's own routing.
+    return window.SuperOnKeyDown(key, modifiers, data, pass)
   end
   Log("MainMenu.OnKeyDown escape")
   local result = window.DoModal(LoadWindow("quit"))

@@ -136,8 +136,10 @@ bool CWindow::OnKeyUp(int key, int modifiers, intptr_t keyData, bool pass)
 
 bool CWindow::OnMouseMove(const misc::Vector<int>& pos, int modifiers, bool pass)
 {
+    // The move drags once: the broadcast pass brings the same position again, which for the
+    // main window (whose positions the manager computes once per event) would move it twice.
     if (m_Dragging)
-        return Drag(pos);
+        return pass ? true : Drag(pos);
     bool result = false;
     if (CallHandler(HandlerOnMouseMove, result, pos, modifiers, pass))
         return result;

@@ -49,6 +49,7 @@ TEST_F(DragFixture, ADraggedWindowStaysInsideTheDesignArea)
     // Positions are in the window's own coordinates, as the routing gives them.
     for (const Step& s : steps) {
         EXPECT_TRUE(window->OnMouseMove(s.pos, 0, false));
+        EXPECT_TRUE(window->OnMouseMove(s.pos, 0, true)) << "the broadcast pass of the same move";
         EXPECT_EQ(window->GetOffset(), s.offset) << s.pos.x << "," << s.pos.y;
     }
     window->OnMouseUp({0, 0}, 1, 0, false);

@@ -64,6 +64,11 @@ void BindQZGui(CLua& host)
                     .Constructor(+[]() { return new CWindow; })
                     .Constructor(+[](const graphics::CImage& image, const WidgetId& id) {
                         return new CWindow(image, id);
+                    })
+                    // A key handler in Lua hands the keys it does not take to the window's routing
+                    // (a modal child window among them).
+                    .Method("SuperOnKeyDown", +[](CWindow& w, int key, int modifiers, int data, bool pass) {
+                        return w.SuperOnKeyDown(key, modifiers, data, pass);
                     }));
     guiList.Add(luabind::DeclarePtrClass<CWindow>("CWindowPtrT"));
     guiList.Add(luabind::Class<gui::CWidgetManager>("CWidgetManager"));
