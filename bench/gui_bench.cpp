@@ -21,6 +21,7 @@
 #include "gui/image_widget.h"
 #include "gui/label_widget.h"
 #include "gui/widget_manager.h"
+#include "misc/messages.h"
 #include "platforms/gl/recording_device.h"
 
 namespace {
@@ -176,5 +177,56 @@ void BM_PlainHitTestLoop(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlainHitTestLoop);
+
+// One WM_MOUSEMOVE through the widget manager into a main window of 1,000 widgets (25 groups of
+// 39 plus the groups), with every other widget asking for broadcast moves, against the same tree
+// with none asking: the cost of the broadcast pass.
+struct BroadcastTree {
+    explicit BroadcastTree(bool halfAsk)
+    {
+        manager.SetViewport({0.f, 0.f, 1024.f, 768.f}, {1.f, 1.f});
+        boost::intrusive_ptr<gui::CBaseWindow> window(new gui::CBaseWindow);
+        window->SetSize(1024.f, 768.f);
+        int n = 0;
+        for (int g = 0; g < 25; ++g) {
+            gui::WidgetPtr group(new gui::CWidget(gui::WidgetId(), 0, 0));
+            group->SetSize(1024.f, 30.f);
+            group->SetOffset(0.f, float(g * 30));
+            window->AddWidget(group);
+            for (int i = 0; i < 39; ++i, ++n) {
+                const uint32_t mask = (halfAsk && n % 2 == 0) ? uint32_t(gui::CWidget::BroadcastOnMouseMove) : 0u;
+                gui::WidgetPtr w(new gui::CWidget(gui::WidgetId(), 0, mask));
+                w->SetOffset(float(i * 26), 0.f);
+                w->SetSize(26.f, 30.f);
+                group->AddWidget(w);
+            }
+        }
+        manager.SetMainWindow(window);
+        manager.Update();
+    }
+    gui::CWidgetManager manager;
+};
+
+void MoveThrough(benchmark::State& state, bool halfAsk)
+{
+    BroadcastTree tree(halfAsk);
+    int x = 0;
+    for (auto _ : state) {
+        x = (x + 7) % 1000;
+        tree.manager.ProcessMessage(nullptr, platform::WM_MOUSEMOVE, 0, platform::MakeLParam(x, 400));
+    }
+}
+
+void BM_MouseMoveHalfBroadcast(benchmark::State& state)
+{
+    MoveThrough(state, true);
+}
+BENCHMARK(BM_MouseMoveHalfBroadcast);
+
+void BM_MouseMoveNoBroadcast(benchmark::State& state)
+{
+    MoveThrough(state, false);
+}
+BENCHMARK(BM_MouseMoveNoBroadcast);
 
 } // namespace

@@ -35,6 +35,7 @@
 #include "gui/fps_counter.h"
 #include "gui/widget_manager.h"
 #include "gui/widget_manager_sink.h"
+#include "gui/window.h"
 #include "misc/file_system.h"
 #include "misc/string_conversion.h"
 #include "misc/threading.h"
@@ -86,6 +87,7 @@ CApplication::CApplication()
     m_ShellClient = std::make_unique<CApplicationShellClient>(*this);
     m_WidgetManager = std::make_unique<gui::CWidgetManager>();
     m_WidgetManager->SetRenderer(m_Renderer.get());
+    gui::CWindow::SetRenderer(m_Renderer.get());
     m_FpsCounter = std::make_unique<gui::CFpsCounter>();
     misc::CSeedRandom(unsigned(CTimeManager::Instance().GetTime()));
     g_Application = this;
@@ -122,11 +124,15 @@ CApplication::~CApplication()
     DoShutdown();
     if (m_SystemIntegration) {
         // The shell may be gone already with a derived object: only the pointers to it are dropped.
-        if (gui::CCursor::Instance().GetSystemIntegration() == m_SystemIntegration)
+        if (gui::CCursor::Instance().GetSystemIntegration() == m_SystemIntegration) {
             gui::CCursor::Instance().SetSystemIntegration(nullptr);
+            gui::CCursor::Instance().SetActiveQuery(nullptr);
+        }
         if (gui::CBaseWindow::GetSystemIntegration() == m_SystemIntegration)
             gui::CBaseWindow::SetSystemIntegration(nullptr);
     }
+    if (gui::CWindow::GetRenderer() == m_Renderer.get())
+        gui::CWindow::SetRenderer(nullptr);
     Log().Write("app", diag::LogInfo, "app destroyed");
     Log().Flush();
     if (g_Application == this)
@@ -138,8 +144,10 @@ void CApplication::SetSystemIntegration(CSystemIntegration* shell)
     if (m_SystemIntegration && m_SystemIntegration != shell)
         m_SystemIntegration->SetClient(nullptr);
     // The cursor and modal windows are the process's: they keep another application's shell.
-    if (shell || gui::CCursor::Instance().GetSystemIntegration() == m_SystemIntegration)
+    if (shell || gui::CCursor::Instance().GetSystemIntegration() == m_SystemIntegration) {
         gui::CCursor::Instance().SetSystemIntegration(shell);
+        gui::CCursor::Instance().SetActiveQuery(shell ? std::function<bool()>([this] { return IsActive(); }) : nullptr);
+    }
     if (shell || gui::CBaseWindow::GetSystemIntegration() == m_SystemIntegration)
         gui::CBaseWindow::SetSystemIntegration(shell);
     m_SystemIntegration = shell;

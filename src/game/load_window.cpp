@@ -6,6 +6,8 @@
 #include "diag/log.h"
 #include "game/app.h"
 #include "game/title_window.h"
+#include "lua/lua.h"
+#include "luabind/call_lua.h"
 #include "misc/string_conversion.h"
 #include "replay/playback.h"
 #include "replay/record.h"
@@ -34,9 +36,15 @@ void CLoadWindow::DoUpdate()
                                                  app->GetReplayFile().c_str());
         }
     }
-    // Until the scripts open the game's own windows, a game with a title clip shows it.
-    if (!qz::core::g_Application->IsShutDown() &&
-        qz::misc::anim::CClipsLoader::Instance().FindClip(CTitleWindow::kClipName))
+    if (qz::core::g_Application->IsShutDown())
+        return;
+    // The scripts open the game's own windows when they have a "Run"; otherwise a game with a
+    // title clip shows it.
+    if (qz::lua::CLua* lua = qz::lua::GetLua("main"); lua && qz::luabind::LuaFunctionExists(*lua, "Run")) {
+        qz::luabind::CallLuaProcedure(*lua, "Run");
+        return;
+    }
+    if (qz::misc::anim::CClipsLoader::Instance().FindClip(CTitleWindow::kClipName))
         qz::core::g_Application->SetMainWindow(boost::intrusive_ptr<qz::gui::CBaseWindow>(new CTitleWindow(CTitleWindow::kClipName)));
 }
 

@@ -1,10 +1,10 @@
 #pragma once
-#include "gui/base_window.h"
+#include "gui/window.h"
 
 namespace game {
 
 // The loading window: the first main window; its first update loads the game.
-class CLoadWindow : public qz::gui::CBaseWindow {
+class CLoadWindow : public qz::gui::CWindow {
 public:
     explicit CLoadWindow(bool replaying) : m_Replaying(replaying) {}
 

@@ -178,6 +178,7 @@ void CBaseWidget::AddWidget(const WidgetPtr& child)
                            [&](const WidgetPtr& w) { return w && static_cast<uint32_t>(w->GetLayer()) <= layer; });
     m_Widgets.insert(at, child);
     child->SetParentWidget(this);
+    InvalidateBroadcastCache();
 }
 
 bool CBaseWidget::RemoveWidget(CWidget* child)
@@ -203,6 +204,7 @@ void CBaseWidget::RemoveAllWidgets()
     }
     WidgetList dropped;
     dropped.swap(m_Widgets);
+    InvalidateBroadcastCache();
     for (const auto& child : dropped)
         if (child)
             child->ResetParentWidget();
@@ -222,6 +224,7 @@ void CBaseWidget::PurgeDeadWidgets()
         if (m_LayoutBox && child->GetLayoutBox())
             m_LayoutBox->RemoveChildBox(child->GetLayoutBox());
         it = m_Widgets.erase(it);
+        InvalidateBroadcastCache();
     }
 }
 

@@ -126,6 +126,10 @@ public:
     void Update();
     void Draw(graphics::CRenderer* renderer);
 
+    // The child list or a mask below changed: masks gathered from the children are stale up to
+    // the root.
+    virtual void InvalidateBroadcastCache() {}
+
     void UpdateLayout();
     void UpdateLayoutOffsets();
     boost::shared_ptr<CLayoutBox> GetLayoutBox() const { return m_LayoutBox; }

@@ -1,8 +1,13 @@
 #pragma once
+#include <functional>
+#include <map>
+
+#include "graphics/image.h"
 #include "misc/vector.h"
 
 namespace qz::graphics {
 class CRenderer;
+class CTexture;
 }
 namespace qz::core {
 class CSystemIntegration;
@@ -10,39 +15,55 @@ class CSystemIntegration;
 
 namespace qz::gui {
 
-// The cursor manager: which cursor kind the widgets under the mouse want, shown through the
-// shell's system cursors (custom image cursors join with the renderer).
+// The cursor manager: the kind of pointer the widgets under the mouse ask for, shown either as the
+// shell's system cursor or, in custom mode, as a sprite the application draws above the GUI.
 class CCursor {
 public:
-    enum Kind { Pointer = 0, Hand = 1, Text = 2, Hourglass = 3, Custom = 4, None = 5 };
+    enum CursorType {
+        CursorPointer = 0, CursorHand = 1, CursorText = 2, CursorHourglass = 3, CursorCustom = 4, CursorNone = 5
+    };
 
     static CCursor& Instance();
 
-    // The shell whose system cursor shows the kind (null: none); the application hands it over.
+    // The shell whose system cursor shows the kind (null: none); the application hands it over,
+    // and tells whether it is active (focused, not minimised; no query: active).
     void SetSystemIntegration(core::CSystemIntegration* shell) { m_Shell = shell; }
     core::CSystemIntegration* GetSystemIntegration() const { return m_Shell; }
+    void SetActiveQuery(std::function<bool()> isActive) { m_IsActive = std::move(isActive); }
 
-    void SetKind(int kind) { m_Kind = kind; }
-    int GetKind() const { return m_Kind; }
-    void SetHidden(bool hidden) { m_Hidden = hidden; }
+    void SetCursor(int type) { m_Type = type; }
+    int GetCursor() const { return m_Type; }
+    void SetCustomCursor(const graphics::CTexture* texture);
+    void HideCursor(bool hidden) { m_Hidden = hidden; }
     bool IsHidden() const { return m_Hidden; }
-    void SetCustomCursors(bool on) { m_Custom = on; }
-    bool GetCustomCursors() const { return m_Custom; }
-    // Design position of the mouse; resets the kind to Pointer unless the cursor is hidden.
+    void EnableCustomCursors(bool enable);
+    bool IsCustomCursorsEnabled() const { return m_CustomCursors; }
+    // Design position of the mouse; resets the kind to the pointer unless the cursor is hidden.
     void SetPosition(const misc::Vector<int>& pos);
     const misc::Vector<int>& GetPosition() const { return m_Position; }
 
     void Update();
     void Refresh() { Update(); }
     void Draw(graphics::CRenderer* renderer);
+    // One sprite per kind from the textures known now; kinds that already have one keep it.
+    void LoadCursors();
+    const graphics::CImage* GetCurrentImage() const { return m_CurrentImage; }
+    // Back to the start state (tests share the singleton).
+    void Reset();
 
 private:
     CCursor() = default;
-    core::CSystemIntegration* m_Shell = nullptr;
-    int m_Kind = Pointer;
+    bool IsActive() const { return !m_IsActive || m_IsActive(); }
+
+    int m_Type = CursorPointer;
+    graphics::CImage* m_CurrentImage = nullptr;
     bool m_Hidden = false;
-    bool m_Custom = false;
+    bool m_CustomCursors = false;
+    std::map<int, graphics::CImage> m_Images;
+    const graphics::CTexture* m_CustomTexture = nullptr;
     misc::Vector<int> m_Position;
+    core::CSystemIntegration* m_Shell = nullptr;
+    std::function<bool()> m_IsActive;
 };
 
 } // namespace qz::gui

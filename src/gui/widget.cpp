@@ -85,11 +85,22 @@ void CWidget::LayInFront(const CWidget& other)
 
 uint32_t CWidget::GetChildrenBroadcastMask() const
 {
+    if (m_ChildrenMaskValid)
+        return m_ChildrenMaskCache;
     uint32_t mask = m_BroadcastMask;
     for (const auto& child : m_Widgets)
         if (child)
             mask |= child->GetChildrenBroadcastMask();
+    m_ChildrenMaskCache = mask;
+    m_ChildrenMaskValid = true;
     return mask;
+}
+
+void CWidget::InvalidateBroadcastCache()
+{
+    m_ChildrenMaskValid = false;
+    if (m_Parent)
+        m_Parent->InvalidateBroadcastCache();
 }
 
 void CWidget::AddBroadcastMask(uint32_t bits)
@@ -97,6 +108,7 @@ void CWidget::AddBroadcastMask(uint32_t bits)
     m_BroadcastMask |= bits;
     for (CWidget* w = dynamic_cast<CWidget*>(m_Parent); w; w = dynamic_cast<CWidget*>(w->m_Parent))
         w->m_BroadcastMask |= bits;
+    InvalidateBroadcastCache();
 }
 
 } // namespace qz::gui

@@ -46,11 +46,14 @@ public:
     void SetLayer(int layer);
     void LayInFront(const CWidget& other);
     uint32_t GetBroadcastMask() const { return m_BroadcastMask; }
+    // The widget's own mask and its descendants' together; kept until the tree below changes.
     uint32_t GetChildrenBroadcastMask() const;
     void AddBroadcastMask(uint32_t bits);
     uint32_t GetAnchors() const { return m_Anchors; }
     void SetAnchors(uint32_t anchors) { m_Anchors = anchors; }
     bool IsFocused() const { return m_Focused; }
+
+    void InvalidateBroadcastCache() override;
 
 protected:
     CBaseWidget* m_Parent = nullptr;
@@ -58,6 +61,12 @@ protected:
     uint32_t m_BroadcastMask;
     uint32_t m_Anchors = AnchorLeft | AnchorTop;
     bool m_Focused = false;
+
+private:
+    // Mouse moves ask every child for this in the broadcast pass: walking whole subtrees for it
+    // each time costs more than the routing itself.
+    mutable uint32_t m_ChildrenMaskCache = 0;
+    mutable bool m_ChildrenMaskValid = false;
 };
 
 using WidgetPtr = boost::intrusive_ptr<CWidget>;

@@ -109,9 +109,15 @@ bool CWidgetManager::MainWindowTakesInput() const
     return m_MainWindow && !m_MainWindow->HasFlags(CBaseWidget::FlagDisabled | CBaseWidget::FlagDead);
 }
 
+bool CWidgetManager::HasViewportScale() const
+{
+    return m_ViewportScale.x != 0.f && m_ViewportScale.y != 0.f;
+}
+
 misc::Vector<int> CWidgetManager::ToRootCoordinates(const misc::Vector<int>& p) const
 {
-    if (!m_MainWindow)
+    // A minimised window reports a scale of 0: there is no design position to give.
+    if (!m_MainWindow || !HasViewportScale())
         return p;
     const misc::Vector<int> design(int((float(p.x) - m_ViewportRect.x) / m_ViewportScale.x),
                                    int((float(p.y) - m_ViewportRect.y) / m_ViewportScale.y));
@@ -146,6 +152,12 @@ int CWidgetManager::GetMouseModifiers(WPARAM wParam) const
 
 void CWidgetManager::CountMouseCapture(bool pressed)
 {
+    // A release nobody pressed for (the press went to another window) must not take the count
+    // below 0: the next press would then release the capture instead of taking it.
+    if (!pressed && m_CaptureCount <= 0) {
+        m_CaptureCount = 0;
+        return;
+    }
     m_CaptureCount += pressed ? 1 : -1;
     if (m_CaptureCount == 1) {
         if (m_Shell)
@@ -166,6 +178,9 @@ void CWidgetManager::ProcessMessage(HWND, uint32_t message, WPARAM wParam, LPARA
 {
     // During playback recorded input replaces live input; while recording, live input is kept.
     if (replay::CPlayback::Instance().IsPlaying())
+        return;
+    // Mouse positions mean nothing while the window is minimised (scale 0).
+    if (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL && !HasViewportScale())
         return;
     replay::CRecord& record = replay::CRecord::Instance();
     auto down = [&](int button) {
@@ -218,6 +233,9 @@ void CWidgetManager::ProcessMessage(HWND, uint32_t message, WPARAM wParam, LPARA
     case WM_RBUTTONUP: up(CBaseWidget::RightButton); return;
     case WM_MBUTTONDOWN: down(CBaseWidget::MiddleButton); return;
     case WM_MBUTTONUP: up(CBaseWidget::MiddleButton); return;
+    // The window asks for double clicks, so the second middle press arrives as this message;
+    // taken as a press like the right button's, it keeps the capture count balanced.
+    case WM_MBUTTONDBLCLK: down(CBaseWidget::MiddleButton); return;
     case WM_MOUSEWHEEL: {
         POINT screen{GetXLParam(lParam), GetYLParam(lParam)};
         if (m_Shell)

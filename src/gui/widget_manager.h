@@ -73,6 +73,7 @@ public:
 private:
     bool MainWindowTakesInput() const;
     bool IsFullScreen() const;
+    bool HasViewportScale() const;
 
     boost::intrusive_ptr<CBaseWindow> m_NewMainWindow;
     boost::intrusive_ptr<CBaseWindow> m_MainWindow;

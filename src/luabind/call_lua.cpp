@@ -4,7 +4,14 @@ namespace qz::luabind::detail {
 
 bool PushLuaFunction(CHost& host, const char* name)
 {
-    lua_State* L = host.GetLuaState();
+    if (FindLuaFunction(host.GetLuaState(), name))
+        return true;
+    host.ReportError("CallLuaFunction: error - can't find function %s.", name);
+    return false;
+}
+
+bool FindLuaFunction(lua_State* L, const char* name)
+{
     int top = lua_gettop(L);
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     const char* part = name;
@@ -24,7 +31,6 @@ bool PushLuaFunction(CHost& host, const char* name)
         part = dot + 1;
     }
     lua_settop(L, top);
-    host.ReportError("CallLuaFunction: error - can't find function %s.", name);
     return false;
 }
 
@@ -44,3 +50,20 @@ void ReportBadResult(CHost& host)
 }
 
 } // namespace qz::luabind::detail
+
+namespace qz::luabind {
+
+bool LuaFunctionExists(CHost& host, const char* name)
+{
+    if (!host.GetLuaState()) return false;
+    CurrentHost scope(host);
+    bool found = false;
+    // Protected: a table's __index metamethod may raise an error during the walk.
+    auto body = [&](lua_State* L) {
+        found = detail::FindLuaFunction(L, name);
+        lua_settop(L, 0);
+    };
+    return detail::RunProtected(host, body) && found;
+}
+
+} // namespace qz::luabind

@@ -12,6 +12,8 @@ namespace detail {
 // Pushes the function named `name` ("a.b.c" from the global table) or reports
 // "CallLuaFunction: error - can't find function %s." and pushes nothing.
 bool PushLuaFunction(CHost& host, const char* name);
+// The same without the report: false and nothing pushed when there is no such function.
+bool FindLuaFunction(lua_State* L, const char* name);
 // Runs the function below its `nargs` arguments in protected mode with one result left on the
 // stack; a Lua error is reported unchanged and nothing is left.
 bool RunLuaFunction(CHost& host, int nargs);
@@ -107,6 +109,10 @@ bool CallLuaFunction(CHost& host, const char* name, R& result, const A&... args)
     }
     return ok;
 }
+
+// Whether `name` ("a.b.c" from the global table) is a function, without reporting anything; a
+// Lua error raised by the walk is reported and counts as absent.
+bool LuaFunctionExists(CHost& host, const char* name);
 
 // The same when the result does not matter.
 template <class... A>

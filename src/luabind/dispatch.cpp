@@ -561,6 +561,10 @@ void AdoptArgument(CallContext& c, int idx)
 {
     Holder* h = ToHolder(c.L, idx);
     if (!h || !h->owned) return;
+    // A smart-pointer value only reaches the object through its up-cast link (to another
+    // address): the program counts the object itself, and the pointer stays Lua's to delete.
+    for (const BaseLink& b : h->cls->bases)
+        if (!b.inheritance && b.up && b.up(h->object) != h->object) return;
     h->owned = false;
     // A counted object keeps Lua's reference until the call has taken its own.
     if (h->cls->acquire) c.host->AddTemp(h->object, h->cls->release);

@@ -98,6 +98,8 @@ protected:
         fs::copy(staged, game, fs::copy_options::recursive);
         for (const char* stray : {".sample.stamp", ".assets.stamp"})
             fs::remove(game / stray);
+        // These checks meet the title screen: without the sample's scripts no menu covers it.
+        fs::remove(game / "scripts" / "main.lua");
         fs::create_directories(root / "run");
         std::ofstream(root / "alsoft.conf") << "[wave]\nfile=" << (root / "mix.wav").string() << "\n";
         // Debug level 2 takes the replay mode from the command line.
@@ -277,6 +279,59 @@ TEST_F(SampleGame, PlaybackRunShowsTheFirstScreenAndStopsCleanlyOnSigterm)
     ExpectCleanLog();
     // The title clip's sound cue reached the mix.
     EXPECT_GT(LoudestSample(), 0.01);
+}
+
+// The sample's own main menu (scripts/main.lua): a replay drags it and answers its "quit?".
+TEST_F(SampleGame, TheMainMenuIsDraggedAndItsQuitQuestionAnswered)
+{
+    fs::copy_file(fs::path(QZ_BINARY_DIR) / "game" / "scripts" / "main.lua", game / "scripts" / "main.lua");
+    using qz::replay::MakePointerRecord;
+    // Positions are the main window's own: the menu (160 x 80 at 312, 234) is the main window.
+    // The keys come first: once the frame shows the window moved, they have been handled.
+    const std::vector<qz::replay::EventRecord> events{
+        qz::replay::MakeKeyRecord(qz::replay::EventKeyDown, 0, 10014, 0x00010001u, 100),
+        qz::replay::MakeKeyRecord(qz::replay::EventKeyDown, 0, 10012, 0x001C0001u, 300),
+        MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 20, 20, 400),
+        MakePointerRecord(qz::replay::EventMouseDown, 0, 0, 20, 20, 500),
+        MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 120, 70, 600),
+        MakePointerRecord(qz::replay::EventMouseUp, 0, 0, 20, 20, 700),
+        MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000),
+    };
+    const std::vector<uint8_t> bytes = qz::replay::SerializeEvents(events);
+    std::ofstream(game / "menu.replay", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const pid_t pid = Start({"playback", "menu.replay"});
+    const char* const lines[] = {"[lua][1]: MainMenu: shown", "[lua][1]: MainMenu.OnKeyDown escape",
+                                 "[lua][1]: QuitDialog.OnKeyDown return", "[lua][1]: MainMenu: quit? answered 1",
+                                 "[lua][1]: MainMenu.OnMouseDown 20,20"};
+    Frame frame;
+    XFrame x;
+    const bool moved = WaitFor(
+        [&] {
+            const Window w = x.Find("Hidden Garden");
+            return w && x.Grab(w, frame.pixels, frame.width, frame.height) && frame.width >= 1024 &&
+                   Near(frame.At(417, 289), 0xFFC03070u) && !Near(frame.At(315, 237), 0xFFC03070u);
+        },
+        30s);
+    int left = -1, top = -1;
+    for (int y = 0; y < int(frame.height) && left < 0; ++y)
+        for (int x = 0; x < int(frame.width); ++x)
+            if (Near(frame.At(x, y), 0xFFC03070u)) {
+                left = x;
+                top = y;
+                break;
+            }
+    EXPECT_TRUE(moved) << "the menu's corner is at (412, 284) after the drag, not " << left << "," << top;
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(pid), 0) << ReadAll(root / "output.txt");
+    const std::string log = Log();
+    size_t at = 0;
+    for (const char* line : lines) {
+        const size_t found = log.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << " in order in:\n" << log;
+        if (found != std::string::npos)
+            at = found;
+    }
 }
 
 TEST_F(SampleGame, CreateDumpsWritesEveryDumpAndASecondRunDrawsFromThem)

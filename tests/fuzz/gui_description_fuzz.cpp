@@ -1,6 +1,6 @@
-// GUI descriptions from untrusted XML: every "window" element is built through the widget factory
-// (the sample's style templates), laid out, updated, drawn on the recording device and given a few
-// routed events.
+// GUI descriptions from untrusted XML: every "window" element is loaded as a window with the
+// sample's style templates, laid out, updated, drawn on the recording device and given a few
+// events routed by the widget manager.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,6 +12,8 @@
 #include "graphics/renderer.h"
 #include "gui/base_window.h"
 #include "gui/widget_manager.h"
+#include "gui/window.h"
+#include "misc/messages.h"
 #include "platforms/gl/recording_device.h"
 #include "support/read_file.h"
 
@@ -46,25 +48,35 @@ World& TheWorld()
 
 void Exercise(const core::CSettingsGroup& element, const core::CSettingsGroup& templates, graphics::CRenderer& r)
 {
-    gui::BaseWindowPtr window(new gui::CBaseWindow());
+    using namespace qz::platform;
+    gui::WindowPtr window(new gui::CWindow());
     window->Load(element, templates);
     window->UpdateLayout();
     window->SetSize(640, 480);
+    gui::CWidgetManager manager;
+    manager.SetViewport({80.f, 0.f, 640.f, 480.f}, {1.f, 1.f});
+    manager.SetMainWindow(window);
     for (int frame = 0; frame < 2; ++frame) {
-        window->Update();
-        window->Draw(&r);
+        manager.Update();
+        manager.Draw(&r);
     }
-    for (const misc::Vector<int>& p : {misc::Vector<int>(10, 10), misc::Vector<int>(320, 240), misc::Vector<int>(-5, 700)})
-        for (bool pass : {false, true}) {
-            window->OnMouseMove(p, 0, pass);
-            window->OnMouseDown(p, gui::CBaseWidget::LeftButton, 0, pass);
-            window->OnMouseUp(p, gui::CBaseWidget::LeftButton, 0, pass);
-            window->OnMouseWheel(p, -1, 0, pass);
-        }
-    window->OnKeyDown('A', 0, 0, false);
-    window->OnChar(u'a', 0, 0, false);
+    for (const misc::Vector<int>& p : {misc::Vector<int>(10, 10), misc::Vector<int>(320, 240), misc::Vector<int>(-5, 700)}) {
+        const LPARAM at = MakeLParam(p.x, p.y);
+        for (uint32_t m : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP,
+                           WM_RBUTTONDOWN, WM_RBUTTONUP})
+            manager.ProcessMessage(nullptr, m, 0, at);
+        manager.ProcessMessage(nullptr, WM_MOUSEWHEEL, MakeWParam(0, unsigned(-120)), at);
+    }
+    window->ShowToolTip({600, 5}, u"tip");
+    manager.ProcessMessage(nullptr, WM_KEYDOWN, 'A', 0);
+    manager.ProcessMessage(nullptr, WM_CHAR, 'a', 0);
+    manager.ProcessMessage(nullptr, WM_KEYUP, VK_ESCAPE, 0);
+    manager.Update();
+    window->HideToolTip();
+    window->OnClose();
     window->RemoveAllWidgets();
-    window->Update();
+    manager.Update();
+    manager.Shutdown();
 }
 
 // Depth first, so nested windows are found too.
@@ -109,6 +121,10 @@ multi_string_flag="true" label_font_scale="0"/></hbox>
         R"(<?xml version="1.0"?><window width="1" height="1"><hbox><hbox><hbox><vbox><spacer flex="4294967295"/>
 <spacer flex="-3"/><label_widget id="a" label_template="default" text="Loading" multi_string_flag="true"/>
 </vbox></hbox></hbox></hbox></window>)",
+        R"(<?xml version="1.0"?><GUI><window id="menu" window_template="window_template" lua="main"
+lua_overload_table="MainMenu" moveable="true" x="100" y="50"><vbox><label_widget label_template="default" text="Menu"/>
+</vbox></window><window id="quit" window_template="no_such_template" lua="" on_action_script="Quit" moveable="false">
+<hbox><image_widget image="gui_cursors_hand"/></hbox></window></GUI>)",
     };
     std::vector<std::vector<uint8_t>> out;
     for (const std::string& s : seeds)

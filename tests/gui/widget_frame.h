@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+
 #include "../graphics/gl_renderer_window.h"
+#include "fixtures/fontwriter.h"
+#include "fixtures/imagewriter.h"
 #include "core/resource_declarations.h"
 #include "graphics/font_manager.h"
 #include "graphics/texture_manager.h"
@@ -33,6 +37,19 @@ inline WidgetFrame DrawTree(GLRendererWindow& window, gui::CBaseWidget& root)
     f.pixels = window.ReadFrame(f.width, f.height);
     renderer.EndScene();
     return f;
+}
+
+// fonts/main.png and fonts/main.xml in the working folder: glyphs 10 apart, 8-pixel blocks, 12 high.
+inline bool WriteMainFont()
+{
+    fixtures::FontSpec spec;
+    spec.advance = 10;
+    spec.ink = 8;
+    const fixtures::FontFiles font = fixtures::MakeBitmapFont(spec);
+    if (!fixtures::WriteBytes("fonts/main.png", font.png))
+        return false;
+    std::ofstream("fonts/main.xml", std::ios::binary) << font.properties;
+    return true;
 }
 
 // The images of properties/resources.xml (working folder) and the fonts of a fonts description. The

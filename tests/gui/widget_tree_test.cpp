@@ -164,6 +164,34 @@ TEST(WidgetTree, RoutingInBothPasses)
     EXPECT_EQ(j, Journal({"parent:key1", "inner:key1"}));
 }
 
+// The gathered mask is kept between events: every change below a widget must reach it.
+TEST(WidgetTree, GatheredBroadcastMasksFollowEveryChangeBelow)
+{
+    const uint32_t move = CWidget::BroadcastOnMouseMove, key = CWidget::BroadcastOnKeyDown;
+    WidgetPtr root(new CWidget()), a(new CWidget()), b(new CWidget());
+    root->AddWidget(a);
+    a->AddWidget(b);
+    EXPECT_EQ(root->GetChildrenBroadcastMask(), 0u);
+    WidgetPtr leaf(new CWidget(gui::WidgetId("leaf"), 0, move));
+    b->AddWidget(leaf);
+    EXPECT_EQ(root->GetChildrenBroadcastMask(), move) << "a child added deep down";
+    leaf->AddBroadcastMask(key);
+    EXPECT_EQ(root->GetChildrenBroadcastMask(), move | key) << "a mask widened";
+    b->RemoveWidget(leaf);
+    EXPECT_EQ(root->GetChildrenBroadcastMask(), move | key) << "a dead child still counts until it leaves";
+    root->Update();
+    EXPECT_EQ(root->GetChildrenBroadcastMask(), key) << "AddBroadcastMask widened the parents' own masks";
+    WidgetPtr other(new CWidget());
+    WidgetPtr mover(new CWidget(gui::WidgetId("m"), 0, move));
+    other->AddWidget(mover);
+    EXPECT_EQ(other->GetChildrenBroadcastMask(), move);
+    b->AddWidget(other);
+    EXPECT_EQ(root->GetChildrenBroadcastMask(), move | key) << "a subtree with its own cached mask joins";
+    a->RemoveAllWidgets();
+    EXPECT_EQ(root->GetChildrenBroadcastMask(), key);
+    EXPECT_EQ(a->GetChildrenBroadcastMask(), key);
+}
+
 TEST(WidgetTree, PositionsRoundHalfAwayFromZeroAndDrawingTruncates)
 {
     struct Case {

@@ -27,12 +27,7 @@ constexpr uint32_t kBlack = 0xFF000000u;
 TEST(WidgetsGL, BoxesClipAndTintTheirChildren)
 {
     const qz::testing::WorkFolder folder("qz_widgets_gl_", "properties");
-    fixtures::FontSpec spec; // 10 apart, 8-pixel blocks, 12 high
-    spec.advance = 10;
-    spec.ink = 8;
-    const fixtures::FontFiles font = fixtures::MakeBitmapFont(spec);
-    ASSERT_TRUE(fixtures::WriteBytes("fonts/main.png", font.png));
-    std::ofstream("fonts/main.xml", std::ios::binary) << font.properties;
+    ASSERT_TRUE(qz::testing::WriteMainFont());
     ASSERT_TRUE(fixtures::WriteBytes("img/white.png", fixtures::MakePng(std::vector<uint32_t>(40 * 20, 0xFFFFFFFFu), 40, 20)));
     std::ofstream("properties/resources.xml")
         << "<?xml version=\"1.0\"?><r><surfaces><surface path=\"fonts/main.png\"/><surface path=\"img/white.png\"/>"

@@ -268,6 +268,25 @@ TEST_F(KitCalls, CallLuaFunctionByDottedName)
     EXPECT_EQ(lua_gettop(L), top);
 }
 
+TEST_F(KitCalls, LuaFunctionExistsLooksWithoutReporting)
+{
+    lua_State* L = host.GetLuaState();
+    ASSERT_EQ(host.Run("ns = { inner = { f = function() end, n = 3 } } "
+                       "trap = setmetatable({}, { __index = function() error('no peeking') end })"),
+              "");
+    const int top = lua_gettop(L);
+    const std::pair<const char*, bool> cases[] = {
+        {"ns.inner.f", true}, {"ns.inner.n", false}, {"ns.inner.g", false}, {"ns.missing.f", false},
+        {"ns.inner.n.f", false}, {"print", true}, {"", false},
+    };
+    for (const auto& [name, found] : cases) EXPECT_EQ(lb::LuaFunctionExists(host, name), found) << name;
+    EXPECT_TRUE(host.reports.empty()) << "absence is an answer, not an error";
+    EXPECT_FALSE(lb::LuaFunctionExists(host, "trap.f"));
+    ASSERT_EQ(host.reports.size(), 1u) << "an error raised by the walk is reported";
+    EXPECT_NE(host.reports[0].find("no peeking"), std::string::npos) << host.reports[0];
+    EXPECT_EQ(lua_gettop(L), top);
+}
+
 TEST_F(KitCalls, CurrentHostNestsAroundCallsIntoLua)
 {
     EXPECT_EQ(lb::CHost::Current(), nullptr);

@@ -2,24 +2,76 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "core/settings_group.h"
+#include "graphics/image.h"
 #include "gui/base_window.h"
+#include "gui/widget.h"
 #include "gui/widget_manager.h"
+#include "gui/window.h"
 #include "luabind/declare.h"
 #include "lua/lua.h"
 #include "misc/ref_counted_obj.h"
 
 namespace qz::lua {
 
+namespace {
+
+using gui::CBaseWidget;
+using gui::CBaseWindow;
+using gui::CWidget;
+using gui::CWindow;
+using gui::WidgetId;
+
+// Only the direct children are searched.
+boost::intrusive_ptr<CWidget> GetDirectWidget(CBaseWidget& w, const WidgetId& id)
+{
+    return w.GetWidget(id, false);
+}
+
+} // namespace
+
 void BindQZGui(CLua& host)
 {
     luabind::CurrentHost scope(host);
     host.EnsureTable("qz.gui");
     luabind::Namespace guiList("gui");
-    guiList.Add(luabind::Class<gui::CBaseWidget>("CBaseWidget").Base<misc::CRefCountedObj>());
-    // The window class is here for its pointer class, whose up-cast link names it.
-    guiList.Add(luabind::Class<gui::CBaseWindow>("CBaseWindow").Base<gui::CBaseWidget>());
+    guiList.Add(luabind::Class<CBaseWidget>("CBaseWidget")
+                    .Base<misc::CRefCountedObj>()
+                    .Method("GetId", &CBaseWidget::GetId)
+                    .Method("GetWidget", +[](CBaseWidget& w, const WidgetId& id, bool recursive) {
+                        return w.GetWidget(id, recursive);
+                    })
+                    .Method("GetWidget", &GetDirectWidget)
+                    .Method("Load", +[](CBaseWidget& w, const core::CSettingsGroup& node,
+                                        const core::CSettingsGroup& templates) { w.Load(node, templates); }));
+    guiList.Add(luabind::DeclarePtrClass<CBaseWidget>("CBaseWidgetPtrT"));
+    guiList.Add(luabind::Class<CWidget>("CWidget")
+                    .Base<CBaseWidget>()
+                    .Constructor(+[](const WidgetId& id, unsigned layer, int mask) {
+                        return new CWidget(id, int(layer), uint32_t(mask));
+                    }));
+    guiList.Add(luabind::DeclarePtrClass<CWidget>("CWidgetPtrT"));
+    guiList.Add(luabind::Class<CBaseWindow>("CBaseWindow")
+                    .Base<CBaseWidget>()
+                    .Constructor(+[](const WidgetId& id) { return new CBaseWindow(id); })
+                    .Method("DoModal", +[](CBaseWindow& w, boost::intrusive_ptr<CBaseWindow> child) {
+                        return w.DoModal(child);
+                    })
+                    .Method("EndModal", &CBaseWindow::EndModal));
+    guiList.Add(luabind::DeclarePtrClass<CBaseWindow>("CBaseWindowPtrT"));
+    guiList.Add(luabind::Class<CWindow>("CWindow")
+                    .Base<CBaseWindow>()
+                    .Constructor(+[]() { return new CWindow; })
+                    .Constructor(+[](const graphics::CImage& image, const WidgetId& id) {
+                        return new CWindow(image, id);
+                    })
+                    // A key handler in Lua hands the keys it does not take to the window's routing
+                    // (a modal child window among them).
+                    .Method("SuperOnKeyDown", +[](CWindow& w, int key, int modifiers, int data, bool pass) {
+                        return w.SuperOnKeyDown(key, modifiers, data, pass);
+                    }));
+    guiList.Add(luabind::DeclarePtrClass<CWindow>("CWindowPtrT"));
     guiList.Add(luabind::Class<gui::CWidgetManager>("CWidgetManager"));
-    guiList.Add(luabind::DeclarePtrClass<gui::CBaseWindow>("CBaseWindowPtrT"));
     luabind::Namespace qzList("qz");
     qzList.Add(std::move(guiList));
     host.Insert(qzList);

@@ -55,6 +55,9 @@ CStandaloneApplicationWindows* CStandaloneApplicationWindows::Instance()
 CStandaloneApplicationWindows::CStandaloneApplicationWindows(bool resizable) : m_Resizable(resizable)
 {
     g_Shell = this;
+    // Wayland forbids warping a visible pointer; SDL would then switch to relative mode, which
+    // hides the pointer and reports motion only. Without it a warp that fails leaves it in place.
+    SDL_SetHint("SDL_VIDEO_WAYLAND_EMULATE_MOUSE_WARP", "0");
     // SIGINT and SIGTERM become WM_QUIT: SDL's SDL_QUIT, or the program's own termination request
     // (os::CatchTerminationRequests) that the pump looks at.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {

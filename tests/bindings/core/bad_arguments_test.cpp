@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
+#include "app/application.h"
 #include "bindings/core/bind_qz.h"
 #include "diag/log.h"
 #include "diag/message.h"
@@ -17,10 +19,18 @@ TEST(BindQZSweep, BadArgumentsGiveReportsOrDefinedResults)
     qz::testing::WorkFolder folder("qz_bindqz_sweep_", "data");
     setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     qz::diag::message::Supress(true);
+    std::filesystem::current_path(folder / "data");
     {
+        // The application is what scripts start from: its members need it.
+        qz::core::CApplication app;
         kitfix::ReportingHost<qz::lua::CLua> host("sweep", false);
         qz::lua::BindQZ(host);
         ASSERT_TRUE(host.reports.empty()) << host.reports.front();
+        // The widget base has no constructor: its sample is a window seen as its base.
+        ASSERT_EQ(host.Run("sweep_window = qz.gui.CWindow() "
+                           "sweep_widget = __cast(sweep_window, 'qz.gui.CBaseWidget') "
+                           "sweep_group = qz.core.g_Application.GetSettings().GetChild('settings', false)"),
+                  "");
         kitfix::SweepResult result = kitfix::RunRegistrySweep(host);
         RecordProperty("calls", result.calls);
         EXPECT_GT(result.calls, 10000);

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <vector>
 
 #include "app/application.h"
 #include "bindings/core/bind_qz.h"
+#include "gui/base_window.h"
+#include "gui/widget_manager.h"
 #include "diag/log.h"
 #include "lua/lua.h"
 #include "luabind/test_host.h"
@@ -63,6 +66,45 @@ TEST(BindQZ, RunsTheStepsInOrderThenTheHookOncePerHost)
         EXPECT_EQ(first.Run("assert(qz.misc.FloatVector(1, 2).Y == 2)"), "");
         EXPECT_EQ(second.Run("qz.misc.FloatVector = nil"), "");
         EXPECT_EQ(first.Run("assert(qz.misc.FloatVector(1, 2).X == 1)"), "") << "the hosts share no tables";
+    }
+    qz::diag::CLog::Instance().Close();
+}
+
+} // namespace
+
+namespace {
+
+// What the sample's scripts use of the application: its settings tree and its main window.
+TEST(BindQZ, ScriptsReachTheApplicationsSettingsAndMainWindow)
+{
+    qz::testing::WorkFolder folder("qz_bindqz_app_", "game");
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
+    std::filesystem::current_path(folder / "game");
+    std::ofstream("game.xml") << "<?xml version=\"1.0\"?><settings product=\"Bind Test\">"
+                                 "<GUITemplates><window id=\"a\" x=\"1\"/><window id=\"b\" x=\"2\"/></GUITemplates>"
+                                 "</settings>";
+    {
+        qz::core::CApplication app;
+        QzHost host("bindqz_app", false);
+        qz::lua::BindQZ(host);
+        EXPECT_EQ(host.Run("local app = qz.core.g_Application "
+                           "local t = app.GetSettings().GetChild('GUITemplates', true) "
+                           "assert(t.GetChildByAttribute('window', 'id', 'b', false) ~= nil) "
+                           "local w = qz.gui.CWindow() "
+                           "w.Load(t.GetChildByAttribute('window', 'id', 'b', false), t) "
+                           "app.SetMainWindow(w) "
+                           "assert(app.GetMainWindow().get() == nil, 'taken over at the next update') "
+                           "window = w"),
+                  "");
+        app.GetWidgetManager()->Update();
+        EXPECT_EQ(host.Run("local m = qz.core.g_Application.GetMainWindow() "
+                           "assert(m.get() ~= nil) assert(m.EndModal ~= nil)"),
+                  "");
+        ASSERT_NE(app.GetMainWindow(), nullptr);
+        EXPECT_EQ(app.GetMainWindow()->GetOffset().x, 2.f);
+        EXPECT_TRUE(host.reports.empty()) << host.reports.front();
+        app.GetWidgetManager()->Shutdown();
     }
     qz::diag::CLog::Instance().Close();
 }

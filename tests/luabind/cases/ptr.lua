@@ -38,6 +38,17 @@ check_eq(test.RefCount(owner.get()), 1)
 owner.swap(test.WidgetPtrT(w3))
 check_eq(owner.GetValue(), 0, "swap exchanged the held objects")
 
+-- A pointer made from another pointer shares the object; the first stays Lua's to delete.
+local first = test.WidgetPtrT(test.Widget())
+local second = test.WidgetPtrT(first)
+check_eq(__get_typeex(first), "test.WidgetPtrT owned")
+check_eq(test.RefCount(first.get()), 2)
+first = nil
+collectgarbage("collect")
+check_eq(test.RefCount(second.get()), 1)
+second = nil
+collectgarbage("collect")
+
 -- An empty pointer: get gives nil and methods refuse to run.
 local empty = test.WidgetPtrT(nil)
 check(empty, "an empty pointer is still a true value")

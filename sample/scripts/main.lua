@@ -1,0 +1,56 @@
+-- The sample's own windows: once loading is done, Run makes the main menu the main window.
+-- Escape asks "quit?" in a modal window; Return there ends it.
+
+local KEY_RETURN, KEY_ESC = 10012, 10014
+
+local function Log(text)
+  qz.diag.LogA("lua", qz.diag.LogInfo, text)
+end
+
+local function LoadWindow(id)
+  local settings = qz.core.g_Application.GetSettings()
+  local gui = settings.GetChild("GUI", true)
+  local templates = settings.GetChild("GUITemplates", true)
+  local window = qz.gui.CWindowPtrT(qz.gui.CWindow())
+  window.Load(gui.GetChildByAttribute("window", "id", id, false), templates)
+  return window
+end
+
+function Init()
+end
+
+function Run()
+  qz.core.g_Application.SetMainWindow(LoadWindow("main_menu"))
+  Log("MainMenu: shown")
+end
+
+MainMenu = {}
+
+function MainMenu.OnMouseDown(window, pos, button, modifiers, pass)
+  if not pass then
+    Log("MainMenu.OnMouseDown " .. pos.X .. "," .. pos.Y)
+  end
+  return false
+end
+
+function MainMenu.OnKeyDown(window, key, modifiers, data, pass)
+  if key ~= KEY_ESC then
+    -- The "quit?" window, while it is open, gets its keys through the menu's own routing.
+    return window.SuperOnKeyDown(key, modifiers, data, pass)
+  end
+  Log("MainMenu.OnKeyDown escape")
+  local result = window.DoModal(LoadWindow("quit"))
+  Log("MainMenu: quit? answered " .. result)
+  return true
+end
+
+QuitDialog = {}
+
+function QuitDialog.OnKeyDown(window, key, modifiers, data, pass)
+  if key == KEY_RETURN then
+    Log("QuitDialog.OnKeyDown return")
+    window.EndModal(1)
+    return true
+  end
+  return false
+end

@@ -1,0 +1,12 @@
+-- The log levels and the narrow log function; a script's text is never read as a format.
+check_eq(qz.diag.LogTrace, 0)
+check_eq(qz.diag.LogInfo, 1)
+check_eq(qz.diag.LogWarning, 2)
+check_eq(qz.diag.LogError, 3)
+qz.diag.LogA("lua", qz.diag.LogInfo, "100% %s %n %d done")
+check_eq(type(qz.gui.CWindow), "table")
+check_eq(__get_typeex(qz.gui.CWindow()), "qz.gui.CWindow owned")
+local w = qz.gui.CWindowPtrT(qz.gui.CWindow())
+check_eq(w.GetId().c_str(), "")
+check_eq(w.GetWidget("none").get(), nil)
+w.EndModal(3)
