@@ -204,6 +204,9 @@ TEST_P(DamagedFile, IsToldAndTheProgramEndsCleanly)
         GTEST_SKIP() << "needs the X display of the test run";
     const Row& row = GetParam();
     const GameCopy game("qz_damaged_");
+    // The rows meet the title screen (its clip, sound and pictures): without the sample's scripts
+    // no menu covers it.
+    fs::remove(game.Game() / "scripts" / "main.lua");
     GameLaunch launch;
     launch.executable = game.Executable();
     launch.arguments = row.arguments;
