@@ -6,13 +6,11 @@
 #include <fstream>
 
 #include "app/engine_bridges.h"
+#include "app/loopback_sounds.h"
 #include "fixtures/oggwriter.h"
 #include "graphics/video_sound_sink.h"
 #include "misc/anim/clip_services.h"
-#include "platforms/al/openal.h"
-#include "platforms/os/message_box.h"
 #include "sound/audiomanager.h"
-#include "sound/sounddecls.h"
 #include "support/work_folder.h"
 
 namespace {
@@ -31,13 +29,9 @@ TEST(EngineBridgesTest, ClipsAndVideosPlayThroughTheAudioManager)
     ASSERT_TRUE(fixtures::WriteOggTone("sfx/tone.ogg", tone));
     std::ofstream("properties/sounds.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                               "<sounds><sound id=\"cue\" file=\"sfx/tone.ogg\" repeat=\"3\"/></sounds>\n";
-    qz::al::UseLoopbackDevice(true, 44100);
-    qz::os::SetMessageBoxHook([](const char*, const char*) { return 1; });
-    core::CAudioManager& audio = core::CAudioManager::Instance();
-    ASSERT_TRUE(audio.IsAudioAvailable());
-    sound::CSoundDecls decls;
-    ASSERT_TRUE(decls.Load());
-    audio.LoadSoundTypes(decls);
+    core::CAudioManager* loaded = qz::testing::LoadSoundsOnLoopback();
+    ASSERT_NE(loaded, nullptr);
+    core::CAudioManager& audio = *loaded;
 
     // Not installed: silent.
     EXPECT_EQ(misc::anim::ClipSounds().Play(StringA88("cue")), 0u);

@@ -10,16 +10,14 @@
 #include <fstream>
 
 #include "app/engine_bridges.h"
+#include "app/loopback_sounds.h"
 #include "core/time_manager.h"
 #include "graphics/device_test_helpers.h"
 #include "fixtures/oggwriter.h"
 #include "fixtures/theorawriter.h"
 #include "graphics/opaque_video.h"
-#include "platforms/al/openal.h"
-#include "platforms/os/message_box.h"
 #include "sound/audiomanager.h"
 #include "sound/sound.h"
-#include "sound/sounddecls.h"
 #include "support/work_folder.h"
 
 namespace {
@@ -42,13 +40,9 @@ TEST(TheoraVideoSoundTest, AttachedSoundFollowsTheVideo)
                                               "<sounds><sound id=\"music\" file=\"sfx/tone.ogg\"/></sounds>\n";
     ASSERT_TRUE(fixtures::WriteVideoFile("clip.ogv",
                                          fixtures::MakeTheoraVideo(fixtures::TheoraVideoSpec{}, fixtures::SolidFrames())));
-    qz::al::UseLoopbackDevice(true, 44100);
-    qz::os::SetMessageBoxHook([](const char*, const char*) { return 1; });
-    core::CAudioManager& audio = core::CAudioManager::Instance();
-    ASSERT_TRUE(audio.IsAudioAvailable());
-    sound::CSoundDecls decls;
-    ASSERT_TRUE(decls.Load());
-    audio.LoadSoundTypes(decls);
+    core::CAudioManager* loaded = qz::testing::LoadSoundsOnLoopback();
+    ASSERT_NE(loaded, nullptr);
+    core::CAudioManager& audio = *loaded;
     core::InstallEngineBridges();
 
     core::CTimeManager time([] { return 0.0; });

@@ -22,7 +22,7 @@
 
 #include "e2e/x_display.h"
 #include "replay/event_record.h"
-#include "support/work_folder.h"
+#include "support/game_process.h"
 
 // The sample game as a user runs it, on the X display of the test run: a copy of the staged game
 // folder, driven by an input-playback file, stopped with SIGTERM; its window is read back
@@ -88,19 +88,14 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs the X display of the test run";
-        folder.emplace("qz_e2e_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_");
-        root = folder->Path();
-        game = root / "game";
         const fs::path staged = fs::path(QZ_BINARY_DIR) / "game";
         ASSERT_TRUE(fs::exists(staged / "qzgame")) << staged;
         ASSERT_TRUE(fs::exists(staged / "images" / "background.png")) << "sample assets not made";
-        fs::create_directories(game);
-        fs::copy(staged, game, fs::copy_options::recursive);
-        for (const char* stray : {".sample.stamp", ".assets.stamp"})
-            fs::remove(game / stray);
+        folder.emplace("qz_e2e_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_");
+        root = folder->Root();
+        game = folder->Game();
         // These checks meet the title screen: without the sample's scripts no menu covers it.
         fs::remove(game / "scripts" / "main.lua");
-        fs::create_directories(root / "run");
         std::ofstream(root / "alsoft.conf") << "[wave]\nfile=" << (root / "mix.wav").string() << "\n";
         // Debug level 2 takes the replay mode from the command line.
         std::ofstream(game / "game.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
@@ -268,7 +263,7 @@ protected:
         EXPECT_EQ(log.find("[game][2]: "), std::string::npos) << "the music and ambience read cleanly:\n" << log;
     }
 
-    std::optional<qz::testing::TempFolder> folder;
+    std::optional<qz::testing::GameCopy> folder;
     fs::path root, game;
     std::vector<pid_t> children;
 };
