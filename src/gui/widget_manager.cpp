@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include "graphics/renderer.h"
+#include "gui/combo_box_widget.h"
 #include "gui/cursor.h"
+#include "gui/edit_widget.h"
 #include "gui/image_widget.h"
 #include "gui/label_widget.h"
+#include "gui/list_widget.h"
+#include "gui/scroll_widget.h"
 #include "gui/widget_factory.h"
 #include "platforms/sdl/system_integration.h"
 #include "replay/playback.h"
@@ -86,6 +90,10 @@ void CWidgetManager::RegisterStandardWidgets()
     WidgetFactory& factory = WidgetFactory::Instance();
     factory.Register("label_widget", WidgetFactory::Creator(&CreateLabelWidget));
     factory.Register("image_widget", WidgetFactory::Creator(&CreateImageWidget));
+    factory.Register("scroll_widget", WidgetFactory::Creator(&CreateScrollWidget));
+    factory.Register("list_widget", WidgetFactory::Creator(&CreateListWidget));
+    factory.Register("combobox_widget", WidgetFactory::Creator(&CreateComboBoxWidget));
+    factory.Register("edit_widget", WidgetFactory::Creator(&CreateEditWidget));
 }
 
 void CWidgetManager::SetViewport(const misc::Rect<float>& rect, const misc::Vector<float>& scale)
