@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/renderer.h"
+#include "gui/button_widget.h"
 #include "gui/combo_box_widget.h"
 #include "gui/cursor.h"
 #include "gui/edit_widget.h"
@@ -90,6 +91,7 @@ void CWidgetManager::RegisterStandardWidgets()
     WidgetFactory& factory = WidgetFactory::Instance();
     factory.Register("label_widget", WidgetFactory::Creator(&CreateLabelWidget));
     factory.Register("image_widget", WidgetFactory::Creator(&CreateImageWidget));
+    factory.Register("button_widget", WidgetFactory::Creator(&CreateButtonWidget));
     factory.Register("scroll_widget", WidgetFactory::Creator(&CreateScrollWidget));
     factory.Register("list_widget", WidgetFactory::Creator(&CreateListWidget));
     factory.Register("combobox_widget", WidgetFactory::Creator(&CreateComboBoxWidget));
