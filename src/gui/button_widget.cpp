@@ -11,8 +11,8 @@
 #include "gui/cursor.h"
 #include "gui/image_widget.h"
 #include "gui/label_widget.h"
+#include "gui/widget_sound.h"
 #include "misc/string_conversion.h"
-#include "sound/audiomanager.h"
 
 namespace qz::gui {
 
@@ -60,7 +60,7 @@ CImageWidget* CButtonWidget::GetStateImage(int state) const
 
 void CButtonWidget::PlaySound(const StringA88& name) const
 {
-    core::CAudioManager::Instance().Play(name, -2.f, -2.f, -2, -2, -2.f);
+    PlayWidgetSound(name);
 }
 
 void CButtonWidget::SetText(const std::u16string& text)
