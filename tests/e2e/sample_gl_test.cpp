@@ -329,6 +329,104 @@ TEST_F(SampleGame, TheMainMenuIsDraggedAndItsQuitQuestionAnswered)
     }
 }
 
+// The options window of the sample's menu: a replay opens it with the menu's button, types a name
+// (whose space the game refuses), picks the second level, scrolls the credits and closes it.
+TEST_F(SampleGame, TheOptionsWindowTakesANameALevelAndScrollsItsCredits)
+{
+    fs::copy_file(fs::path(QZ_BINARY_DIR) / "game" / "scripts" / "main.lua", game / "scripts" / "main.lua");
+    using qz::replay::EventRecord;
+    using qz::replay::MakePointerRecord;
+    // Positions are the menu's own; the options window lies at its top left corner (0, 0) and the
+    // menu at (312, 234) on the screen (sample/properties/gui.xml).
+    std::vector<EventRecord> events;
+    int time = 100;
+    auto click = [&](int x, int y) {
+        events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, x, y, time));
+        events.push_back(MakePointerRecord(qz::replay::EventMouseDown, 0, 0, x, y, time + 50));
+        events.push_back(MakePointerRecord(qz::replay::EventMouseUp, 0, 0, x, y, time + 100));
+        time += 300;
+    };
+    click(110, 60); // the menu's options button
+    click(30, 32);  // the name box
+    for (char16_t ch : std::u16string(u"Ann Lee")) {
+        events.push_back(qz::replay::MakeKeyRecord(qz::replay::EventChar, 0, ch, 0x00000001u, time));
+        time += 50;
+    }
+    click(30, 80);   // the level's text field opens its list
+    click(40, 130);  // the list's second line (lines of 24 below the field at 96)
+    click(246, 286); // the credits' lower arrow
+    // Time enough to read the frame while the window is open; then its Close button.
+    time = 7000;
+    click(60, 358);
+    events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000));
+    const std::vector<uint8_t> bytes = qz::replay::SerializeEvents(events);
+    std::ofstream(game / "options.replay", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const pid_t pid = Start({"playback", "options.replay"});
+
+    // The name box (240 x 32 at 16, 16 in the window; text from 4 in) shows six white glyphs of
+    // 20 pixels: "AnnLee", without the space, and nothing after them but the caret.
+    constexpr int kBoxX = 312 + 16 + 4, kBoxY = 234 + 16;
+    auto cellHasText = [](const Frame& f, int cell) {
+        for (int y = kBoxY; y < kBoxY + 32; ++y)
+            for (int x = kBoxX + 20 * cell; x < kBoxX + 20 * cell + 20; ++x)
+                if (Near(f.At(x, y), kText))
+                    return true;
+        return false;
+    };
+    Frame frame;
+    XFrame x;
+    const bool typed = WaitFor(
+        [&] {
+            const Window w = x.Find("Hidden Garden");
+            if (!w || !x.Grab(w, frame.pixels, frame.width, frame.height) || frame.width < kWidth)
+                return false;
+            for (int cell = 0; cell < 6; ++cell)
+                if (!cellHasText(frame, cell))
+                    return false;
+            return !cellHasText(frame, 6) && !cellHasText(frame, 7) &&
+                   Near(frame.At(kBoxX + 200, kBoxY + 2), 0x203040u) && Near(frame.At(312 + 400, 234 + 300), 0x404850u);
+        },
+        30s);
+    EXPECT_TRUE(typed) << "six glyphs in the name box";
+    // The log is written out at the end: the window's panel going from the screen tells it closed.
+    const bool closed = WaitFor(
+        [&] {
+            const Window w = x.Find("Hidden Garden");
+            return w && x.Grab(w, frame.pixels, frame.width, frame.height) && frame.width >= kWidth &&
+                   !Near(frame.At(312 + 400, 234 + 300), 0x404850u);
+        },
+        30s);
+    EXPECT_TRUE(closed) << "the Close button ended the options window";
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(pid), 0) << ReadAll(root / "output.txt");
+    const std::string log = Log();
+    const char* const lines[] = {
+        "[lua][1]: MainMenu: pressed options",
+        "[lua][1]: OptionsWindow: got_focus name",
+        "[lua][1]: OptionsWindow: text_changed name",
+        "[lua][1]: OptionsWindow: list_showed level",
+        "[lua][1]: OptionsWindow: line_selected level_combo",
+        "[lua][1]: OptionsWindow: line_selected level",
+        "[lua][1]: OptionsWindow: value_changed credits_list",
+        "[lua][1]: OptionsWindow: pressed close",
+        "[lua][1]: MainMenu: options closed 1",
+    };
+    size_t at = 0;
+    for (const char* line : lines) {
+        const size_t found = log.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << " in order in:\n" << log;
+        if (found != std::string::npos)
+            at = found;
+    }
+    size_t changes = 0;
+    for (size_t p = log.find("OptionsWindow: text_changed name"); p != std::string::npos;
+         p = log.find("OptionsWindow: text_changed name", p + 1))
+        ++changes;
+    EXPECT_EQ(changes, 6u) << "one per letter; the space was refused";
+    EXPECT_EQ(log.find("][3]: "), std::string::npos) << "no error line:\n" << log;
+}
+
 TEST_F(SampleGame, CreateDumpsWritesEveryDumpAndASecondRunDrawsFromThem)
 {
     const pid_t pid = Start({"--create-dumps"});
