@@ -319,9 +319,9 @@ void CButtonWidget::Load(const core::CSettingsGroup& node, const core::CSettings
     style.ReadValue("tile_step_x", m_TileStep.x);
     style.ReadValue("tile_step_y", m_TileStep.y);
     style.ReadValue("image_fade_time", m_FadeTime);
-    style.ReadValue("sound_on_press", m_SoundOnPress);
-    style.ReadValue("sound_on_over", m_SoundOnOver);
-    style.ReadValue("sound_on_disabled_press", m_SoundOnDisabledPress);
+    ReadWidgetSound(style, "sound_on_press", m_SoundOnPress);
+    ReadWidgetSound(style, "sound_on_over", m_SoundOnOver);
+    ReadWidgetSound(style, "sound_on_disabled_press", m_SoundOnDisabledPress);
     CreateStateImages(graphics::CImage(style.GetValue("image").c_str()));
     if (!style.GetValue("label_template").empty()) {
         if (m_Label)

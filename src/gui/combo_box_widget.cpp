@@ -175,10 +175,8 @@ void CComboBoxWidget::Load(const core::CSettingsGroup& node, const core::CSettin
 {
     const core::CSettingsGroup& style =
         templates.GetChildByAttribute("combobox_template", "id", node.GetValue("combobox_template"), false);
-    if (style.IsValue("sound_on_open"))
-        style.ReadValue("sound_on_open", m_SoundOnOpen);
-    if (style.IsValue("sound_on_select"))
-        style.ReadValue("sound_on_select", m_SoundOnSelect);
+    ReadWidgetSound(style, "sound_on_open", m_SoundOnOpen);
+    ReadWidgetSound(style, "sound_on_select", m_SoundOnSelect);
     m_Button = new CButtonWidget(graphics::CImage(), nullptr, WidgetId(), 0, 0);
     m_Button->Load(style, templates);
     m_Label = new CLabelWidget();

@@ -257,24 +257,20 @@ void CEditWidget::ScrollToShow(const misc::Rect<int>& r)
 {
     // Measured against the visible text area, which starts at the insets.
     const misc::Rect<int> area = GetTextRect();
-    if (const ScrollWidgetPtr bar = m_HorzScroll) {
-        const int x = r.x - misc::TruncateToInt(m_TextInsets.left);
+    auto show = [&](CScrollWidget* bar, int at, int length, float inset, int visible) {
+        if (!bar)
+            return;
+        const ScrollWidgetPtr hold(bar);
+        const int from = at - misc::TruncateToInt(inset);
         if (m_CaretPos == 0)
             bar->SetValue(0.f);
-        else if (x < 0)
-            bar->SetValue(bar->GetValue() + float(x));
-        else if (x + r.width > area.width)
-            bar->SetValue(bar->GetValue() + float(x + r.width - area.width));
-    }
-    if (const ScrollWidgetPtr bar = m_VertScroll) {
-        const int y = r.y - misc::TruncateToInt(m_TextInsets.top);
-        if (m_CaretPos == 0)
-            bar->SetValue(0.f);
-        else if (y < 0)
-            bar->SetValue(bar->GetValue() + float(y));
-        else if (y + r.height > area.height)
-            bar->SetValue(bar->GetValue() + float(y + r.height - area.height));
-    }
+        else if (from < 0)
+            bar->SetValue(bar->GetValue() + float(from));
+        else if (from + length > visible)
+            bar->SetValue(bar->GetValue() + float(from + length - visible));
+    };
+    show(m_HorzScroll.get(), r.x, r.width, m_TextInsets.left, area.width);
+    show(m_VertScroll.get(), r.y, r.height, m_TextInsets.top, area.height);
 }
 
 void CEditWidget::SetCaretPos(int pos, bool scroll)

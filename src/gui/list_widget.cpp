@@ -314,8 +314,7 @@ void CListWidget::Load(const core::CSettingsGroup& node, const core::CSettingsGr
 {
     const core::CSettingsGroup& style =
         templates.GetChildByAttribute("list_template", "id", node.GetValue("list_template"), false);
-    if (style.IsValue("sound_on_select"))
-        style.ReadValue("sound_on_select", m_SoundOnSelect);
+    ReadWidgetSound(style, "sound_on_select", m_SoundOnSelect);
     const core::CSettingsGroup& insets = style.GetNamedChild("insets");
     SetInsets(Insets<float>{insets.GetValue<float>("left"), insets.GetValue<float>("right"),
                             insets.GetValue<float>("top"), insets.GetValue<float>("bottom")});

@@ -116,12 +116,9 @@ void CScrollWidget::Load(const core::CSettingsGroup& node, const core::CSettings
     PurgeDeadWidgets();
     const core::CSettingsGroup& style =
         templates.GetChildByAttribute("scroll_template", "id", node.GetValue("scroll_template"), false);
-    if (style.IsValue("sound_on_drag_and_drop"))
-        style.ReadValue("sound_on_drag_and_drop", m_SoundOnDragAndDrop);
-    if (style.IsValue("sound_on_button_press"))
-        style.ReadValue("sound_on_button_press", m_SoundOnButtonPress);
-    if (style.IsValue("sound_on_set_value"))
-        style.ReadValue("sound_on_set_value", m_SoundOnSetValue);
+    ReadWidgetSound(style, "sound_on_drag_and_drop", m_SoundOnDragAndDrop);
+    ReadWidgetSound(style, "sound_on_button_press", m_SoundOnButtonPress);
+    ReadWidgetSound(style, "sound_on_set_value", m_SoundOnSetValue);
     style.ReadValue("vertical", m_Vertical);
     m_Thumb = MakeButton(graphics::CImage(style.GetValue("thumb_image").c_str()));
     m_Back = new CImageWidget(WidgetId(style.GetValue("back_image").c_str()), WidgetId(), 0, 0);

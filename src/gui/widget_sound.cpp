@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/settings_group.h"
 #include "sound/audiomanager.h"
 
 namespace qz::gui {
@@ -25,6 +26,12 @@ void PlayWidgetSound(const StringA88& name)
         Listener()(name);
     else
         core::CAudioManager::Instance().Play(name, -2.f, -2.f, -2, -2, -2.f);
+}
+
+void ReadWidgetSound(const core::CSettingsGroup& style, const char* key, StringA88& name)
+{
+    if (style.IsValue(key))
+        style.ReadValue(key, name);
 }
 
 void SetWidgetSoundListener(std::function<void(const StringA88&)> listener)

@@ -50,6 +50,19 @@ std::string ReadAll(const fs::path& path)
     return s.str();
 }
 
+// Each line found in the log after the one before it.
+template <size_t N>
+void ExpectLinesInOrder(const std::string& log, const char* const (&lines)[N])
+{
+    size_t at = 0;
+    for (const char* line : lines) {
+        const size_t found = log.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << " in order in:\n" << log;
+        if (found != std::string::npos)
+            at = found;
+    }
+}
+
 bool Near(uint32_t a, uint32_t b)
 {
     for (int shift : {0, 8, 16}) {
@@ -320,13 +333,7 @@ TEST_F(SampleGame, TheMainMenuIsDraggedAndItsQuitQuestionAnswered)
     ::kill(pid, SIGTERM);
     EXPECT_EQ(Wait(pid), 0) << ReadAll(root / "output.txt");
     const std::string log = Log();
-    size_t at = 0;
-    for (const char* line : lines) {
-        const size_t found = log.find(line, at);
-        EXPECT_NE(found, std::string::npos) << line << " in order in:\n" << log;
-        if (found != std::string::npos)
-            at = found;
-    }
+    ExpectLinesInOrder(log, lines);
 }
 
 // The options window of the sample's menu: a replay opens it with the menu's button, types a name
@@ -412,13 +419,7 @@ TEST_F(SampleGame, TheOptionsWindowTakesANameALevelAndScrollsItsCredits)
         "[lua][1]: OptionsWindow: pressed close",
         "[lua][1]: MainMenu: options closed 1",
     };
-    size_t at = 0;
-    for (const char* line : lines) {
-        const size_t found = log.find(line, at);
-        EXPECT_NE(found, std::string::npos) << line << " in order in:\n" << log;
-        if (found != std::string::npos)
-            at = found;
-    }
+    ExpectLinesInOrder(log, lines);
     size_t changes = 0;
     for (size_t p = log.find("OptionsWindow: text_changed name"); p != std::string::npos;
          p = log.find("OptionsWindow: text_changed name", p + 1))
