@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -134,8 +135,8 @@ void DeclareApplication(luabind::Namespace& core)
                  .Method("GetWidgetManager", +[](CApplication& app) -> gui::CWidgetManager* { return app.GetWidgetManager(); })
                  .Method("GetDebugLevel", +[](const CApplication& app) { return unsigned(app.GetDebugLevel()); })
                  .Method("SetDebugLevel", +[](CApplication& app, unsigned level) { app.SetDebugLevel(int(level)); })
-                 // 1000 / fps is the interval: any rate above 1000 (and 0) means no limit.
-                 .Method("LimitFPS", +[](CApplication& app, unsigned fps) { app.LimitFPS(fps > 1000 ? 0 : int(fps)); }));
+                 // 1000 / fps is the interval: 0 and any rate above 1000 mean no limit.
+                 .Method("LimitFPS", +[](CApplication& app, unsigned fps) { app.LimitFPS(int(std::min(fps, unsigned(INT_MAX)))); }));
 }
 
 void DeclareManagers(luabind::Namespace& core)

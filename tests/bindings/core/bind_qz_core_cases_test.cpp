@@ -2,7 +2,7 @@
 // alive, so each file gets its own application in a game folder of its own, with two sounds
 // declared ("tone", 4 s, and "blip", 0.1 s, in the group "sfx"). The program's time manager runs
 // on a clock the files move with `advance(ms)`, which also runs the time manager's and the audio
-// manager's frame steps.
+// manager's frame steps; `frame_interval()` gives the frame limiter's interval in milliseconds.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +11,7 @@
 
 #include "app/application.h"
 #include "bindings/core/bind_qz.h"
+#include "core/frame_limiter.h"
 #include "core/time_manager.h"
 #include "diag/log.h"
 #include "diag/message.h"
@@ -41,6 +42,12 @@ int Advance(lua_State* L)
     qz::core::CTimeManager::Instance().Update();
     qz::core::CAudioManager::Instance().Update();
     return 0;
+}
+
+int FrameInterval(lua_State* L)
+{
+    lua_pushnumber(L, qz::core::CFrameLimiter::Instance().GetInterval());
+    return 1;
 }
 
 const char* kSounds = R"(<?xml version="1.0" encoding="utf-8"?>
@@ -79,6 +86,7 @@ TEST_P(BindQZCoreCase, Runs)
         qz::lua::BindQZ(host);
         ASSERT_TRUE(host.reports.empty()) << host.reports.front();
         lua_register(host.GetLuaState(), "advance", &Advance);
+        lua_register(host.GetLuaState(), "frame_interval", &FrameInterval);
         // The manager's first step carries its start-up offset: taken here, every advance is exact.
         qz::core::CTimeManager::Instance().Update();
         for (const std::string& f : kitfix::RunCaseFile(host, "tests/bindings/qz/core", GetParam()))

@@ -56,9 +56,10 @@ expect_error("Can't match method to call")
 check_eq(app.GetDebugLevel(), 0)
 
 -- The frame limit: 1000 / fps milliseconds, so 0 and anything above 1000 turn it off.
-app.LimitFPS(0)
-app.LimitFPS(2000)
-app.LimitFPS(4294967295)
+for _, c in ipairs({{50, 20}, {0, 0}, {40, 25}, {2000, 0}, {1000, 1}, {4294967295, 0}}) do
+  app.LimitFPS(c[1])
+  check_eq(frame_interval(), c[2], "LimitFPS(" .. c[1] .. ")")
+end
 app.LimitFPS(0)
 
 -- Screen sizes beyond any display are refused before they reach the window.
