@@ -110,6 +110,12 @@ p1.get().AddChild(inner, "inner")
 inner.get().AddChild(p1, "loop")
 expect_error("below itself")
 check_eq(parent.EnumChildren(""), 2)
+-- Converted for the call and refused by it: the converted group went with the call, safely.
+local alone = core.CSettingsGroup("alone")
+alone.AddChild(alone, "self")
+expect_error("below itself")
+check_eq(alone.GetId(), nil)
+expect_error("deleted by the program")
 
 -- A plain group passed for a pointer is taken over by the conversion and ends owned by the parent.
 local converted = core.CSettingsGroup("converted")
