@@ -125,18 +125,21 @@ void DeclareApplication(luabind::Namespace& core)
                      return *app.GetResourceDeclarations();
                  })
                  .Method("GetTimeManager", +[](CApplication&) -> CTimeManager& { return CTimeManager::Instance(); })
-                 .Method("GetRenderer", +[](const CApplication& app) -> const graphics::CRenderer* { return app.GetRenderer(); })
+                 .Method("GetRenderer",
+                         +[](const CApplication& app) -> const graphics::CRenderer* { return app.GetRenderer(); })
                  .Method("GetRenderer", +[](CApplication& app) -> graphics::CRenderer* { return app.GetRenderer(); })
                  .Method("GetTextureManager", +[](CApplication&) -> CTextureManager& { return CTextureManager::Instance(); })
                  .Method("GetFontManager", +[](CApplication&) -> CFontManager& { return CFontManager::Instance(); })
                  .Method("GetAudioManager", +[](CApplication&) -> CAudioManager& { return CAudioManager::Instance(); })
                  .Method("GetWidgetManager",
                          +[](const CApplication& app) -> const gui::CWidgetManager* { return app.GetWidgetManager(); })
-                 .Method("GetWidgetManager", +[](CApplication& app) -> gui::CWidgetManager* { return app.GetWidgetManager(); })
+                 .Method("GetWidgetManager",
+                         +[](CApplication& app) -> gui::CWidgetManager* { return app.GetWidgetManager(); })
                  .Method("GetDebugLevel", +[](const CApplication& app) { return unsigned(app.GetDebugLevel()); })
                  .Method("SetDebugLevel", +[](CApplication& app, unsigned level) { app.SetDebugLevel(int(level)); })
                  // 1000 / fps is the interval: 0 and any rate above 1000 mean no limit.
-                 .Method("LimitFPS", +[](CApplication& app, unsigned fps) { app.LimitFPS(int(std::min(fps, unsigned(INT_MAX)))); }));
+                 .Method("LimitFPS",
+                         +[](CApplication& app, unsigned fps) { app.LimitFPS(int(std::min(fps, unsigned(INT_MAX)))); }));
 }
 
 void DeclareManagers(luabind::Namespace& core)
@@ -231,17 +234,22 @@ void DeclareSettings(luabind::Namespace& core)
                  .Method("EnumChildren", +[](const G& g, const StringA88& name) { return unsigned(g.EnumChildren(name)); })
                  .Method("GetFirstChild", +[](const G& g) -> const G& { return g.GetFirstChild(); })
                  .Method("GetFirstChildRef", +[](const G& g) -> const G* { return g.GetFirstChildRef(); })
-                 .Method("GetChild",
-                         +[](const G& g, const StringA88& name, bool recursive) -> const G& { return g.GetChild(name, recursive); })
+                 .Method("GetChild", +[](const G& g, const StringA88& name, bool recursive) -> const G& {
+                     return g.GetChild(name, recursive);
+                 })
                  .Method("GetChildRef", +[](const G& g, const StringA88& name, bool recursive) -> const G* {
                      return g.GetChildRef(name, recursive);
                  })
                  .Method("GetChildByAttribute",
                          +[](const G& g, const StringA88& element, const StringA88& attribute, const std::string& value,
-                             bool recursive) -> const G& { return g.GetChildByAttribute(element, attribute, value, recursive); })
+                             bool recursive) -> const G& {
+                             return g.GetChildByAttribute(element, attribute, value, recursive);
+                         })
                  .Method("GetChildByAttributeRef",
                          +[](const G& g, const StringA88& element, const StringA88& attribute, const std::string& value,
-                             bool recursive) -> const G* { return g.GetChildByAttributeRef(element, attribute, value, recursive); })
+                             bool recursive) -> const G* {
+                             return g.GetChildByAttributeRef(element, attribute, value, recursive);
+                         })
                  .Method("GetNamedChild", +[](const G& g, const StringA88& name, bool recursive) -> const G& {
                      return g.GetNamedChild(name, recursive);
                  })
@@ -260,7 +268,8 @@ void DeclareSettings(luabind::Namespace& core)
                          })
                  .Method("IsValue", +[](const G& g, const StringA88& name) { return g.IsValue(name); })
                  // A copy: the text of a group that RemoveChild deletes must not go with it.
-                 .Method("GetValue", +[](const G& g, const StringA88& name) -> const std::string { return g.GetValue(name); })
+                 .Method("GetValue",
+                         +[](const G& g, const StringA88& name) -> const std::string { return g.GetValue(name); })
                  .Method("EnumAttributes", +[](const G& g) { return unsigned(g.EnumAttributes()); })
                  .Method("GetAttribute", +[](const G& g, unsigned index) -> const StringA88& {
                      return g.GetAttribute(index > unsigned(INT_MAX) ? -1 : int(index));
