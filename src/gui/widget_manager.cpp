@@ -13,6 +13,7 @@
 #include "gui/list_widget.h"
 #include "gui/scroll_widget.h"
 #include "gui/slider_widget.h"
+#include "gui/tab_widget.h"
 #include "gui/widget_factory.h"
 #include "platforms/sdl/system_integration.h"
 #include "replay/playback.h"
@@ -100,6 +101,7 @@ void CWidgetManager::RegisterStandardWidgets()
     factory.Register("combobox_widget", WidgetFactory::Creator(&CreateComboBoxWidget));
     factory.Register("edit_widget", WidgetFactory::Creator(&CreateEditWidget));
     factory.Register("slider_widget", WidgetFactory::Creator(&CreateSliderWidget));
+    factory.Register("tab_widget", WidgetFactory::Creator(&CreateTabWidget));
     factory.Register("radio_group_widget", WidgetFactory::Creator(&CreateRadioGroupWidget));
 }
 
