@@ -14,6 +14,7 @@
 #include "gui/scroll_widget.h"
 #include "gui/slider_widget.h"
 #include "gui/tab_widget.h"
+#include "gui/table_widget.h"
 #include "gui/widget_factory.h"
 #include "platforms/sdl/system_integration.h"
 #include "replay/playback.h"
@@ -102,6 +103,7 @@ void CWidgetManager::RegisterStandardWidgets()
     factory.Register("edit_widget", WidgetFactory::Creator(&CreateEditWidget));
     factory.Register("slider_widget", WidgetFactory::Creator(&CreateSliderWidget));
     factory.Register("tab_widget", WidgetFactory::Creator(&CreateTabWidget));
+    factory.Register("table_widget", WidgetFactory::Creator(&CreateTableWidget));
     factory.Register("radio_group_widget", WidgetFactory::Creator(&CreateRadioGroupWidget));
 }
 

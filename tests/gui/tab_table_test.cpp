@@ -2,6 +2,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +11,9 @@
 #include "core/settings.h"
 #include "gui/button_widget.h"
 #include "gui/image_widget.h"
+#include "gui/scroll_widget.h"
 #include "gui/tab_widget.h"
+#include "gui/table_widget.h"
 #include "gui/widget_factory.h"
 #include "gui/widget_manager.h"
 #include "gui_test_helpers.h"
@@ -22,6 +25,7 @@ namespace {
 
 using namespace qz;
 using gui::CBaseWidget;
+using gui::CTableWidget;
 using gui::CTabWidget;
 using qz::testing::Description;
 using qz::testing::EventWindow;
@@ -31,7 +35,13 @@ const char* const kTemplates =
     "<button_template id=\"text\" image=\"tiny\" label_template=\"lt\"/>"
     "<tab_template id=\"top\" button_template=\"tab80\" tab_offset_left=\"10\" tab_space=\"6\" back_image=\"back\" "
     "tab_offset_bottom=\"4\"/>"
-    "<tab_template id=\"left\" button_template=\"text\" alignment_left=\"true\"/></t>";
+    "<tab_template id=\"left\" button_template=\"text\" alignment_left=\"true\"/>"
+    "<scroll_template id=\"v\" thumb_image=\"thumb16\" back_image=\"track16\" top_image=\"arrow16\" "
+    "bottom_image=\"arrow16\"/>"
+    "<table_template id=\"plain\" lines_image=\"lines\" default_back_image=\"cellback\" "
+    "default_selection_back=\"sel\"/>"
+    "<table_template id=\"scrolled\" scroll_template=\"v\" default_back_image=\"cellback\" "
+    "default_selection_back=\"sel\"/></t>";
 
 struct Tabs : ::testing::Test {
     static void SetUpTestSuite()
@@ -40,7 +50,13 @@ struct Tabs : ::testing::Test {
         s_Resources = std::make_unique<qz::testing::WidgetResources>(
             "qz_tab_table_", std::vector<qz::testing::TestImage>{{"tab80", 320, 30, 0xFFFFFFFFu},
                                                                  {"tiny", 4, 1, 0xFFFFFFFFu},
-                                                                 {"back", 400, 300, 0xFFFFFFFFu}});
+                                                                 {"back", 400, 300, 0xFFFFFFFFu},
+                                                                 {"thumb16", 64, 10, 0xFFFFFFFFu},
+                                                                 {"track16", 16, 20, 0xFFFFFFFFu},
+                                                                 {"arrow16", 64, 16, 0xFFFFFFFFu},
+                                                                 {"lines", 150, 4, 0xFFFFFFFFu},
+                                                                 {"cellback", 8, 8, 0xFF202020u},
+                                                                 {"sel", 8, 8, 0xFF0000FFu}});
         ASSERT_TRUE(s_Resources->Load());
         gui::CWidgetManager::RegisterStandardWidgets();
     }
@@ -155,6 +171,149 @@ TEST_F(Tabs, WithoutTabsTheCommonKeysAreNotRead)
     EXPECT_EQ(kept->GetOffset(), misc::Vector<float>(5.f, 6.f));
     EXPECT_EQ(kept->EnumPanels(), 0);
     EXPECT_EQ(kept->GetPreferredSize(), misc::Vector<float>(0.f, 0.f));
+}
+
+// Rows of cells with fixed sizes: "w h flex" per cell, rows split by "|".
+std::string Rows(const std::string& spec)
+{
+    std::string xml = "<named_object name=\"rows\"><rows><row>";
+    int w = 0, h = 0, flex = 0;
+    size_t at = 0;
+    while (at < spec.size()) {
+        if (spec[at] == '|') {
+            xml += "</row><row>";
+            ++at;
+            continue;
+        }
+        if (spec[at] == ' ') {
+            ++at;
+            continue;
+        }
+        int used = 0;
+        std::sscanf(spec.c_str() + at, "%d %d %d%n", &w, &h, &flex, &used);
+        xml += "<cell width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" flex=\"" +
+               std::to_string(flex) + "\"/>";
+        at += size_t(used);
+    }
+    return xml + "</row></rows></named_object>";
+}
+
+TEST_F(Tabs, TableColumnsShareTheirWidthByFlex)
+{
+    const auto table = Loaded<CTableWidget>("<table_widget table_template=\"plain\">" + Rows("50 20 0 80 20 1 40 20 2") +
+                                            "</table_widget>");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->GetPreferredSize().x, 290.f) << "max(80 * 3 / 1, 40 * 3 / 2) + 50";
+    table->SetSize(300.f, 20.f);
+    EXPECT_FLOAT_EQ(table->GetColumnWidths()[0], 50.f);
+    EXPECT_FLOAT_EQ(table->GetColumnWidths()[1], 250.f / 3.f);
+    EXPECT_FLOAT_EQ(table->GetColumnWidths()[2], 500.f / 3.f);
+
+    const auto scrolled = Loaded<CTableWidget>("<table_widget table_template=\"scrolled\" table_height=\"1\">" +
+                                               Rows("50 20 0 80 20 1 40 20 2|50 20 0 80 20 1 40 20 2") +
+                                               "</table_widget>");
+    ASSERT_TRUE(scrolled);
+    ASSERT_FALSE(scrolled->GetScroll()->HasFlags(CBaseWidget::FlagDisabled));
+    EXPECT_EQ(scrolled->GetScroll()->GetSize().x, 16.f);
+    scrolled->SetSize(300.f, 20.f);
+    EXPECT_FLOAT_EQ(scrolled->GetColumnWidths()[1], 78.f);
+    EXPECT_FLOAT_EQ(scrolled->GetColumnWidths()[2], 156.f);
+}
+
+TEST_F(Tabs, TableWithATitleScrollsTheRowsBelowIt)
+{
+    const std::string five = Rows("60 20 0|60 20 0|60 20 0|60 20 0|60 20 0");
+    const auto table = Loaded<CTableWidget>(
+        "<table_widget table_template=\"scrolled\" table_height=\"3\" has_title=\"true\">" + five +
+        "</table_widget>");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->GetSize().y, 60.f);
+    gui::CScrollWidget* bar = table->GetScroll();
+    EXPECT_EQ(bar->GetMaxValue(), 80.f);
+    EXPECT_EQ(bar->GetPageSize(), 40.f);
+    EXPECT_EQ(bar->GetMouseWheelK(), 8.f);
+    EXPECT_EQ(bar->GetOffset().y, 20.f);
+    EXPECT_EQ(bar->GetSize().y, 40.f);
+    bar->SetValue(15.f);
+    const float y[] = {0.f, 5.f, 25.f, 45.f, 65.f};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(table->GetCell(i, 0)->GetOffset().y, y[i]) << i;
+    EXPECT_EQ(table->GetCell(0, 0)->GetLayer(), int(gui::CWidget::LayerAlwaysOnTop)) << "the title lies in front";
+
+    for (const char* height : {"0", "5"}) {
+        const auto all = Loaded<CTableWidget>("<table_widget table_template=\"scrolled\" table_height=\"" +
+                                              std::string(height) + "\">" + five + "</table_widget>");
+        EXPECT_EQ(all->GetSize().y, 100.f) << height;
+        EXPECT_TRUE(all->GetScroll()->HasFlags(CBaseWidget::FlagHidden | CBaseWidget::FlagDisabled)) << height;
+    }
+}
+
+TEST_F(Tabs, TableRowSelectionFillersAndClearing)
+{
+    const auto table = Loaded<CTableWidget>(
+        "<table_widget id=\"t\" table_template=\"plain\" has_title=\"true\">" +
+        Rows("30 20 0 30 20 0 30 20 0|30 20 0 30 20 0 30 20 0|30 20 0 30 20 0 30 20 0|30 20 0 30 20 0") +
+        "</table_widget>");
+    ASSERT_TRUE(table);
+    const graphics::CTexture* selection = graphics::CImage("sel").GetTexture();
+    const graphics::CTexture* normal = graphics::CImage("cellback").GetTexture();
+    ASSERT_NE(selection, nullptr);
+    window->events.clear();
+    for (int row : {0, -1, 4})
+        table->SelectRow(row);
+    EXPECT_EQ(table->GetSelectedRow(), -1) << "the title row and rows out of range";
+    table->SelectRow(2);
+    EXPECT_EQ(table->GetSelectedRow(), 2);
+    EXPECT_EQ(table->GetCellBack(2, 1)->GetImage().GetTexture(), selection);
+    EXPECT_EQ(window->events, (std::vector<std::string>{"row_selected t"})) << "without \"enable_selection\" too";
+    table->SelectRow(2);
+    EXPECT_EQ(window->events.size(), 1u);
+    EXPECT_EQ(table->GetCell(3, 2), nullptr) << "a filler cell";
+    table->SelectRow(3);
+    EXPECT_EQ(table->GetCellBack(2, 1)->GetImage().GetTexture(), normal);
+    EXPECT_EQ(table->GetCellBack(3, 1)->GetImage().GetTexture(), selection);
+    EXPECT_FALSE(table->OnMouseDown({45, 50}, 0, 0, false)) << "no selection by press, nothing in the cell";
+    EXPECT_EQ(table->GetSelectedRow(), 3);
+
+    window->events.clear();
+    table->OnDoubleClick({45, 50}, 0, false);
+    table->OnDoubleClick({45, 10}, 0, false);
+    EXPECT_EQ(window->events, (std::vector<std::string>{"table_double_click t"})) << "not in the title row";
+
+    table->RemoveRow(9);
+    table->RemoveRow(3);
+    EXPECT_EQ(table->GetCellsCount(), misc::Vector<int>(3, 3));
+    table->SelectRow(1) ;
+    EXPECT_EQ(table->GetSelectedRow(), 1) << "the removed selected row is never reached";
+    table->LoadStoredRow(3);
+    table->LoadStoredRow(7);
+    table->FitCells();
+    EXPECT_EQ(table->GetCellsCount(), misc::Vector<int>(3, 4));
+
+    const graphics::CImage& first = table->GetLinePart(0);
+    const graphics::CImage& last = table->GetLinePart(14);
+    EXPECT_EQ(first.GetSourceRect(), misc::Rect<short>(1, 0, 8, 4));
+    EXPECT_EQ(last.GetSourceRect(), misc::Rect<short>(141, 0, 8, 4));
+
+    table->ClearTable();
+    EXPECT_EQ(table->GetCellsCount(), misc::Vector<int>(0, 0));
+    EXPECT_EQ(table->GetSelectedRow(), -1);
+}
+
+TEST_F(Tabs, APressOnACellReachesItsWidgetsAndSelectsWhenEnabled)
+{
+    const auto table = Loaded<CTableWidget>(
+        "<table_widget id=\"t\" table_template=\"plain\" enable_selection=\"true\"><named_object name=\"rows\">"
+        "<rows><row><cell><button_widget id=\"b\" button_template=\"tab80\"/></cell></row>"
+        "<row><cell><button_widget id=\"c\" button_template=\"tab80\"/></cell></row></rows></named_object>"
+        "</table_widget>");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->GetRowHeights(), (std::vector<float>{30.f, 30.f}));
+    window->events.clear();
+    EXPECT_TRUE(table->OnMouseDown({10, 40}, 0, 0, false));
+    table->OnMouseUp({10, 40}, 0, 0, false);
+    EXPECT_EQ(table->GetSelectedRow(), 1);
+    EXPECT_EQ(window->events, (std::vector<std::string>{"row_selected t", "pressed c"}));
 }
 
 } // namespace
