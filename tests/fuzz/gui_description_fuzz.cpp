@@ -143,6 +143,21 @@ vert_scroll="true" x="0" y="0" tool_tip_text="edit"/>
 <strings><string text="x"/><string text="y"/></strings></named_object></combobox_widget>
 <combobox_widget combobox_template="none" selected="5"/>
 <button_widget button_template="icon_button" tool_tip_text=""/></window></GUI>)",
+        R"(<?xml version="1.0"?><GUI><window id="more" width="500" height="400">
+<checkbox_widget checkbox_template="sound_check" text="Sound" checked="true" x="5" y="5"/>
+<checkbox_widget checkbox_template="none"/>
+<radio_group_widget checkbox_template="sound_check" columns_count="-5"><buttons><b caption="a"/><b/><c caption="c"/>
+</buttons></radio_group_widget>
+<radio_group_widget columns_count="0"/>
+<slider_widget slider_template="volume" value="7.5" x="300" y="5"/><slider_widget slider_template="" value="-1"/>
+<tab_widget tab_template="options_tabs" selected="9"><named_object name="tabs"><list><tab caption="A"><label_widget
+label_template="default" text="x"/></tab><tab/><tab caption="C" selected="1"/></list></named_object></tab_widget>
+<tab_widget tab_template="options_tabs"/>
+<table_widget table_template="records_table" table_height="2" has_title="true" enable_selection="true"
+selection_back="" x="10" y="200"><named_object name="rows"><rows><row><cell flex="-3" width="40" height="10"/>
+<cell flex="2"><label_widget label_template="default" text="t"/></cell></row><row/><row><x/><cell back_image="none"
+flex="99999999"/></row><row><cell/><cell/><cell/></row></rows></named_object></table_widget>
+<table_widget table_template="none" table_height="-1"/></window></GUI>)",
     };
     std::vector<std::vector<uint8_t>> out;
     for (const std::string& s : seeds)

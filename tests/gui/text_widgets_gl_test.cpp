@@ -12,6 +12,7 @@
 #include "gui/label_widget.h"
 #include "gui/list_widget.h"
 #include "gui/scroll_widget.h"
+#include "gui/table_widget.h"
 #include "gui/widget_manager.h"
 #include "gui_test_helpers.h"
 #include "platforms/sdl/clipboard.h"
@@ -51,7 +52,8 @@ struct TextWidgetsGL : ::testing::Test {
 
     qz::testing::WidgetResources resources{
         "qz_text_widgets_gl_", {{"editback", 120, 60, kGrey}, {"caret", 4, 12, kRed}, {"track", 16, 20, kWhite},
-                                {"thumb", 64, 10, kWhite}, {"arrow", 64, 16, kWhite}}};
+                                {"thumb", 64, 10, kWhite}, {"arrow", 64, 16, kWhite}, {"lines", 150, 4, kGreen},
+                                {"cellback", 8, 8, kGrey}, {"titleback", 8, 8, kRed}, {"sel", 8, 8, kBlue}}};
     qz::testing::GLRendererWindow window{200, 100};
 };
 
@@ -120,6 +122,40 @@ TEST_F(TextWidgetsGL, EditBoxAndListDrawnAndTheClipboardKeys)
         EXPECT_PRED2(Near, f.At(50, 18), kWhite) << "the next line";
         EXPECT_PRED2(Near, f.At(50, 42), kBlack) << "line 5 lies below the list: clipped";
         EXPECT_PRED2(Near, f.At(110, 18), kWhite) << "the bar's track";
+    }
+    {
+        SCOPED_TRACE("a table with a title row, scrolled under its clip");
+        std::string rows = "<row><cell width=\"60\" height=\"20\" back_image=\"titleback\"/>"
+                           "<cell width=\"60\" height=\"20\" back_image=\"titleback\"/></row>";
+        for (int i = 0; i < 4; ++i)
+            rows += "<row><cell width=\"60\" height=\"20\"/><cell width=\"60\" height=\"20\"/></row>";
+        const Description d(
+            "<d><t><scroll_template id=\"v\" thumb_image=\"thumb\" back_image=\"track\" top_image=\"arrow\" "
+            "bottom_image=\"arrow\"/><table_template id=\"tt\" lines_image=\"lines\" scroll_template=\"v\" "
+            "default_back_image=\"cellback\" default_selection_back=\"sel\"/></t>"
+            "<table_widget table_template=\"tt\" table_height=\"3\" has_title=\"true\"><named_object name=\"rows\">"
+            "<rows>" + rows + "</rows></named_object></table_widget></d>");
+        boost::intrusive_ptr<qz::testing::EventWindow> root(new qz::testing::EventWindow);
+        root->SetSize(200.f, 100.f);
+        boost::intrusive_ptr<gui::CTableWidget> table(dynamic_cast<gui::CTableWidget*>(gui::CreateTableWidget()));
+        table->Load(d.Element().GetChild("table_widget"), d.Element().GetChild("t"));
+        root->AddWidget(table);
+        ASSERT_EQ(table->GetSize(), misc::Vector<float>(136.f, 60.f));
+        table->SelectRow(2);
+        table->GetScroll()->SetValue(15.f);
+
+        // Columns 60 wide; rows 20 high, moved up by 15 below the title: row 2 from 25 to 45.
+        const qz::testing::WidgetFrame f = qz::testing::DrawTree(window, *root);
+        EXPECT_PRED2(Near, f.At(30, 35), kBlue) << "the selected row's background";
+        EXPECT_PRED2(Near, f.At(30, 10), kRed) << "the title row stays over the rows scrolled under it";
+        EXPECT_PRED2(Near, f.At(30, 22), kGrey) << "row 1 shows below the title only";
+        EXPECT_PRED2(Near, f.At(60, 35), kGreen) << "the column line";
+        EXPECT_PRED2(Near, f.At(60, 10), kGreen) << "the column line over the title";
+        EXPECT_PRED2(Near, f.At(30, 45), kGreen) << "a row line";
+        EXPECT_PRED2(Near, f.At(3, 35), kGreen) << "the left edge";
+        EXPECT_PRED2(Near, f.At(30, 58), kGreen) << "the bottom edge";
+        EXPECT_PRED2(Near, f.At(30, 63), kBlack) << "row 3 is cut at the table's height";
+        EXPECT_PRED2(Near, f.At(128, 10), kBlack) << "no bar beside the title";
     }
     {
         SCOPED_TRACE("clipboard keys");

@@ -97,6 +97,8 @@ constexpr uint32_t kField = 0xFF203040u;
 constexpr uint32_t kCaret = 0xFFFFC000u;
 constexpr uint32_t kListBack = 0xFF283038u;
 constexpr uint32_t kTrack = 0xFF505860u;
+constexpr uint32_t kTabBack = 0xFF384048u;
+constexpr uint32_t kCellSelected = 0xFF2080C0u;
 // Button frames: normal, over, pressed, disabled.
 constexpr uint32_t kButtonFrames[4] = {0xFF6080A0u, 0xFF80A0C0u, 0xFF405070u, 0xFF606060u};
 
@@ -168,6 +170,15 @@ int main(int argc, char** argv)
         {"combo_button", 128, 32, ButtonStrip(32, 32)},
         {"scroll_thumb", 80, 20, ButtonStrip(20, 20)},
         {"scroll_arrow", 80, 20, ButtonStrip(20, 20)},
+        {"tab_button", 480, 32, ButtonStrip(120, 32)},
+        {"tab_back", 464, 320, Solid(464, 320, kTabBack)},
+        {"check_box", 24, 24, Solid(24, 24, kField)},
+        {"check_mark", 16, 16, Solid(16, 16, kCaret)},
+        {"slider_track", 180, 12, Solid(180, 12, kTrack)},
+        {"slider_thumb", 16, 24, Solid(16, 24, kButtonFrames[1])},
+        {"table_lines", 150, 4, Solid(150, 4, kTrack)},
+        {"cell_back", 16, 16, Solid(16, 16, kListBack)},
+        {"cell_selected", 16, 16, Solid(16, 16, kCellSelected)},
     };
     for (const auto& w : widgets)
         ok = Write(root + "images/" + w.file + ".png", qz::fixtures::MakePng(w.pixels, w.w, w.h)) && ok;
