@@ -279,6 +279,21 @@ TEST_F(Controls, SliderPositionsPressesAndDrags)
     EXPECT_FALSE(slider->IsDragging());
     EXPECT_FALSE(slider->OnMouseMove({100, 12}, 0, false));
     EXPECT_EQ(sounds.names, (std::vector<std::string>{"slide", "slide"}));
+
+    // Through the widget manager a drag move over the slider arrives in both passes.
+    window->SetSize(400.f, 100.f);
+    gui::CWidgetManager manager;
+    manager.SetMainWindow(window);
+    manager.Update();
+    manager.OnMouseDown({15, 5}, 0, 0);
+    window->events.clear();
+    manager.OnMouseMove({100, 5}, 0);
+    EXPECT_EQ(window->events, (std::vector<std::string>(2, "value_changed s")));
+    window->events.clear();
+    manager.OnMouseMove({100, 80}, 0);
+    EXPECT_EQ(window->events, (std::vector<std::string>{"value_changed s"})) << "off the slider: the broadcast only";
+    manager.OnMouseUp({100, 80}, 0, 0);
+    manager.Shutdown();
 }
 
 } // namespace

@@ -56,7 +56,8 @@ struct Tabs : ::testing::Test {
                                                                  {"arrow16", 64, 16, 0xFFFFFFFFu},
                                                                  {"lines", 150, 4, 0xFFFFFFFFu},
                                                                  {"cellback", 8, 8, 0xFF202020u},
-                                                                 {"sel", 8, 8, 0xFF0000FFu}});
+                                                                 {"sel", 8, 8, 0xFF0000FFu},
+                                                                 {"narrow", 44, 4, 0xFFFFFFFFu}});
         ASSERT_TRUE(s_Resources->Load());
         gui::CWidgetManager::RegisterStandardWidgets();
     }
@@ -298,6 +299,22 @@ TEST_F(Tabs, TableRowSelectionFillersAndClearing)
     table->ClearTable();
     EXPECT_EQ(table->GetCellsCount(), misc::Vector<int>(0, 0));
     EXPECT_EQ(table->GetSelectedRow(), -1);
+}
+
+TEST_F(Tabs, TableStoredRowsOutliveTheTemplatesAndNarrowLinesAreNone)
+{
+    boost::intrusive_ptr<CTableWidget> table(new CTableWidget(gui::WidgetId("t"), 0, 0));
+    {
+        const Description d("<d><t><table_template id=\"n\" lines_image=\"narrow\"/></t><table_widget "
+                             "table_template=\"n\">" + Rows("30 20 0|40 20 0") + "</table_widget></d>");
+        table->Load(d.Element().GetChild("table_widget"), d.Element().GetChild("t"));
+    }
+    for (int k = 0; k < CTableWidget::kLineParts; ++k)
+        EXPECT_EQ(table->GetLinePart(k).GetTexture(), nullptr) << "44 / 15 leaves no room inside a part: " << k;
+    table->LoadStoredRow(1);
+    table->FitCells();
+    EXPECT_EQ(table->GetCellsCount(), misc::Vector<int>(1, 3)) << "the description and its templates are gone";
+    EXPECT_EQ(table->GetColumnWidths(), (std::vector<float>{40.f}));
 }
 
 TEST_F(Tabs, APressOnACellReachesItsWidgetsAndSelectsWhenEnabled)
