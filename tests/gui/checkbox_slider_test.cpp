@@ -50,34 +50,21 @@ struct Controls : ::testing::Test {
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(g_ClockSet);
-        ASSERT_NE(qz::testing::UseRecordingDevice(), nullptr);
-        s_Resources = std::make_unique<qz::testing::WidgetResources>(
-            "qz_checkbox_slider_", std::vector<qz::testing::TestImage>{{"box", 16, 16, 0xFFFFFFFFu},
-                                                                       {"check", 10, 8, 0xFFFFFFFFu},
-                                                                       {"gray", 16, 16, 0xFF808080u},
-                                                                       {"track", 200, 18, 0xFFFFFFFFu},
-                                                                       {"thumb", 20, 24, 0xFFFFFFFFu}});
-        ASSERT_TRUE(s_Resources->Load());
-        gui::CWidgetManager::RegisterStandardWidgets();
+        qz::testing::RecordingWidgetSuite::SetUp("qz_checkbox_slider_",
+                                                 {{"box", 16, 16, 0xFFFFFFFFu},
+                                                  {"check", 10, 8, 0xFFFFFFFFu},
+                                                  {"gray", 16, 16, 0xFF808080u},
+                                                  {"track", 200, 18, 0xFFFFFFFFu},
+                                                  {"thumb", 20, 24, 0xFFFFFFFFu}});
     }
-    static void TearDownTestSuite()
-    {
-        s_Resources.reset();
-        graphics::CDirect3D::Instance()->Release(false);
-    }
+    static void TearDownTestSuite() { qz::testing::RecordingWidgetSuite::TearDown(); }
 
     template <class W>
-    boost::intrusive_ptr<W> Loaded(const std::string& element)
+    boost::intrusive_ptr<W> Loaded(const std::string& element, boost::intrusive_ptr<W> w = nullptr)
     {
-        m_Descriptions.push_back(std::make_unique<Description>("<d>" + std::string(kTemplates) + element + "</d>"));
-        const core::CSettingsGroup& d = m_Descriptions.back()->Element();
-        const core::CSettingsGroup& node = *d.GetChildren().back();
-        boost::intrusive_ptr<W> w(dynamic_cast<W*>(gui::WidgetFactory::Instance().Create(node.GetId())));
-        EXPECT_TRUE(w);
-        if (w) {
-            w->Load(node, d.GetChild("t"));
+        w = described.Load<W>(element, w);
+        if (w)
             window->AddWidget(w);
-        }
         return w;
     }
     // The program's clock moves on and every widget of the window gets its frame.
@@ -89,13 +76,11 @@ struct Controls : ::testing::Test {
     }
     static int Alpha(const CCheckboxWidget& box) { return box.GetCheckImage()->GetColor().Alpha; }
 
-    static std::unique_ptr<qz::testing::WidgetResources> s_Resources;
-    std::vector<std::unique_ptr<Description>> m_Descriptions;
+    qz::testing::DescribedWidgets described{kTemplates};
     boost::intrusive_ptr<EventWindow> window{new EventWindow};
     HeardSounds sounds;
 };
 
-std::unique_ptr<qz::testing::WidgetResources> Controls::s_Resources;
 
 TEST_F(Controls, CheckBoxPartsFollowTheTextPlace)
 {

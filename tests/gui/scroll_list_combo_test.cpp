@@ -49,34 +49,20 @@ const char* const kTemplates =
 struct Widgets : ::testing::Test {
     static void SetUpTestSuite()
     {
-        ASSERT_NE(qz::testing::UseRecordingDevice(), nullptr);
-        s_Resources = std::make_unique<qz::testing::WidgetResources>(
-            "qz_scroll_list_", std::vector<qz::testing::TestImage>{{"track", 16, 100, 0xFFFFFFFFu},
-                                                                   {"thumb", 64, 10, 0xFFFFFFFFu},
-                                                                   {"arrow", 64, 16, 0xFFFFFFFFu},
-                                                                   {"listback", 120, 60, 0xFFFFFFFFu},
-                                                                   {"open", 80, 20, 0xFFFFFFFFu},
-                                                                   {"field", 100, 20, 0xFFFFFFFFu}});
-        ASSERT_TRUE(s_Resources->Load());
-        gui::CWidgetManager::RegisterStandardWidgets();
+        qz::testing::RecordingWidgetSuite::SetUp("qz_scroll_list_",
+                                                 {{"track", 16, 100, 0xFFFFFFFFu},
+                                                  {"thumb", 64, 10, 0xFFFFFFFFu},
+                                                  {"arrow", 64, 16, 0xFFFFFFFFu},
+                                                  {"listback", 120, 60, 0xFFFFFFFFu},
+                                                  {"open", 80, 20, 0xFFFFFFFFu},
+                                                  {"field", 100, 20, 0xFFFFFFFFu}});
     }
-    static void TearDownTestSuite()
-    {
-        s_Resources.reset();
-        graphics::CDirect3D::Instance()->Release(false);
-    }
+    static void TearDownTestSuite() { qz::testing::RecordingWidgetSuite::TearDown(); }
 
-    // A widget of the given element loaded from its description inside kTemplates.
     template <class W>
-    boost::intrusive_ptr<W> Loaded(const std::string& element)
+    boost::intrusive_ptr<W> Loaded(const std::string& element, boost::intrusive_ptr<W> w = nullptr)
     {
-        m_Descriptions.push_back(std::make_unique<Description>("<d>" + std::string(kTemplates) + element + "</d>"));
-        const core::CSettingsGroup& d = m_Descriptions.back()->Element();
-        const core::CSettingsGroup& node = *d.GetChildren().back();
-        boost::intrusive_ptr<W> w(dynamic_cast<W*>(gui::WidgetFactory::Instance().Create(node.GetId())));
-        EXPECT_TRUE(w);
-        if (w)
-            w->Load(node, d.GetChild("t"));
+        w = described.Load<W>(element, w);
         return w;
     }
     int Count(const std::string& event) const
@@ -87,13 +73,11 @@ struct Widgets : ::testing::Test {
         return n;
     }
 
-    static std::unique_ptr<qz::testing::WidgetResources> s_Resources;
-    std::vector<std::unique_ptr<Description>> m_Descriptions;
+    qz::testing::DescribedWidgets described{kTemplates};
     boost::intrusive_ptr<EventWindow> window{new EventWindow};
     HeardSounds sounds;
 };
 
-std::unique_ptr<qz::testing::WidgetResources> Widgets::s_Resources;
 
 TEST_F(Widgets, ScrollBarValueRules)
 {

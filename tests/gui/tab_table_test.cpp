@@ -46,49 +46,33 @@ const char* const kTemplates =
 struct Tabs : ::testing::Test {
     static void SetUpTestSuite()
     {
-        ASSERT_NE(qz::testing::UseRecordingDevice(), nullptr);
-        s_Resources = std::make_unique<qz::testing::WidgetResources>(
-            "qz_tab_table_", std::vector<qz::testing::TestImage>{{"tab80", 320, 30, 0xFFFFFFFFu},
-                                                                 {"tiny", 4, 1, 0xFFFFFFFFu},
-                                                                 {"back", 400, 300, 0xFFFFFFFFu},
-                                                                 {"thumb16", 64, 10, 0xFFFFFFFFu},
-                                                                 {"track16", 16, 20, 0xFFFFFFFFu},
-                                                                 {"arrow16", 64, 16, 0xFFFFFFFFu},
-                                                                 {"lines", 150, 4, 0xFFFFFFFFu},
-                                                                 {"cellback", 8, 8, 0xFF202020u},
-                                                                 {"sel", 8, 8, 0xFF0000FFu},
-                                                                 {"narrow", 44, 4, 0xFFFFFFFFu}});
-        ASSERT_TRUE(s_Resources->Load());
-        gui::CWidgetManager::RegisterStandardWidgets();
+        qz::testing::RecordingWidgetSuite::SetUp("qz_tab_table_",
+                                                 {{"tab80", 320, 30, 0xFFFFFFFFu},
+                                                  {"tiny", 4, 1, 0xFFFFFFFFu},
+                                                  {"back", 400, 300, 0xFFFFFFFFu},
+                                                  {"thumb16", 64, 10, 0xFFFFFFFFu},
+                                                  {"track16", 16, 20, 0xFFFFFFFFu},
+                                                  {"arrow16", 64, 16, 0xFFFFFFFFu},
+                                                  {"lines", 150, 4, 0xFFFFFFFFu},
+                                                  {"cellback", 8, 8, 0xFF202020u},
+                                                  {"sel", 8, 8, 0xFF0000FFu},
+                                                  {"narrow", 44, 4, 0xFFFFFFFFu}});
     }
-    static void TearDownTestSuite()
-    {
-        s_Resources.reset();
-        graphics::CDirect3D::Instance()->Release(false);
-    }
+    static void TearDownTestSuite() { qz::testing::RecordingWidgetSuite::TearDown(); }
 
     template <class W>
     boost::intrusive_ptr<W> Loaded(const std::string& element, boost::intrusive_ptr<W> w = nullptr)
     {
-        m_Descriptions.push_back(std::make_unique<Description>("<d>" + std::string(kTemplates) + element + "</d>"));
-        const core::CSettingsGroup& d = m_Descriptions.back()->Element();
-        const core::CSettingsGroup& node = *d.GetChildren().back();
-        if (!w)
-            w = dynamic_cast<W*>(gui::WidgetFactory::Instance().Create(node.GetId()));
-        EXPECT_TRUE(w);
-        if (w) {
-            w->Load(node, d.GetChild("t"));
+        w = described.Load<W>(element, w);
+        if (w)
             window->AddWidget(w);
-        }
         return w;
     }
 
-    static std::unique_ptr<qz::testing::WidgetResources> s_Resources;
-    std::vector<std::unique_ptr<Description>> m_Descriptions;
+    qz::testing::DescribedWidgets described{kTemplates};
     boost::intrusive_ptr<EventWindow> window{new EventWindow};
 };
 
-std::unique_ptr<qz::testing::WidgetResources> Tabs::s_Resources;
 
 const char* const kThreeTabs =
     "<tab_widget id=\"tabs\" tab_template=\"top\"><named_object name=\"tabs\"><list>"
