@@ -7,9 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include <lua.hpp>
-
 #include "bindings/core/bind_qz.h"
+#include "lua_loop.h"
 #include "diag/log.h"
 #include "lua/lua.h"
 #include "misc/string_format.h"
@@ -31,25 +30,12 @@ struct Bench {
         qz::diag::CLog::Instance().Close();
         std::remove(logPath.c_str());
     }
-    // 1000 calls of `body` per iteration, in a function compiled once.
     void Run(benchmark::State& state, const char* body)
     {
-        lua_State* L = host.GetLuaState();
-        const std::string chunk =
-            std::string("return function() local fmt, name = fmt, name for i = 1, 1000 do ") + body + " end end";
-        luaL_loadstring(L, chunk.c_str());
-        lua_call(L, 0, 1);
-        const int fn = luaL_ref(L, LUA_REGISTRYINDEX);
         qz::luabind::CurrentHost scope(host);
-        for (auto _ : state) {
-            lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
-            if (lua_pcall(L, 0, 0, 0) != 0) {
-                state.SkipWithError(lua_tostring(L, -1));
-                break;
-            }
-        }
-        luaL_unref(L, LUA_REGISTRYINDEX, fn);
-        state.SetItemsProcessed(state.iterations() * 1000);
+        RunLuaThousand(state, host.GetLuaState(),
+                       std::string("return function() local fmt, name = fmt, name for i = 1, 1000 do ") + body +
+                           " end end");
     }
 };
 

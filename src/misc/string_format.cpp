@@ -38,6 +38,24 @@ private:
     size_t m_Count = 0;
 };
 
+// The arguments in order. A conversion takes its argument even when the kind differs (then it
+// gets none), so the next conversion gets the next argument.
+class ArgumentList {
+public:
+    explicit ArgumentList(std::span<const FormatArg> args) : m_Args(args) {}
+    const FormatArg* Take(FormatArg::Kind kind)
+    {
+        if (m_Next >= m_Args.size())
+            return nullptr;
+        const FormatArg& arg = m_Args[m_Next++];
+        return arg.GetKind() == kind ? &arg : nullptr;
+    }
+
+private:
+    std::span<const FormatArg> m_Args;
+    size_t m_Next = 0;
+};
+
 // Reads decimal digits, saturating well above any useful width or precision.
 size_t ReadNumber(const char16_t*& p)
 {
@@ -188,13 +206,8 @@ size_t StringFormatWArgs(char16_t* output, size_t capacity, const char16_t* form
     if (!format)
         return out.Finish();
 
-    size_t nextArg = 0;
-    const auto take = [&](FormatArg::Kind kind) -> const FormatArg* {
-        if (nextArg >= args.size())
-            return nullptr;
-        const FormatArg& arg = args[nextArg++];
-        return arg.GetKind() == kind ? &arg : nullptr;
-    };
+    ArgumentList list(args);
+    const auto take = [&](FormatArg::Kind kind) { return list.Take(kind); };
 
     const char16_t* p = format;
     while (*p && !out.Full()) {
@@ -259,14 +272,8 @@ size_t FormatPrintfWArgs(char16_t* output, size_t capacity, const char16_t* form
     if (!format)
         return out.Finish();
 
-    size_t nextArg = 0;
-    // A conversion takes its argument even when the kind differs: the next one gets the next.
-    const auto take = [&](FormatArg::Kind kind) -> const FormatArg* {
-        if (nextArg >= args.size())
-            return nullptr;
-        const FormatArg& arg = args[nextArg++];
-        return arg.GetKind() == kind ? &arg : nullptr;
-    };
+    ArgumentList list(args);
+    const auto take = [&](FormatArg::Kind kind) { return list.Take(kind); };
     // '*' reads the number from an integer argument; a missing or other argument gives none.
     const auto readCount = [&](const char16_t*& p, bool& negative) -> size_t {
         negative = false;
