@@ -23,7 +23,6 @@ namespace qz::lua {
 
 namespace {
 
-using FloatVector = misc::Vector<float>;
 using BoolFloatPair = std::pair<bool, float>;
 
 // The C library's wide formatter with a buffer of 32768 units: a longer text is cut to its first
