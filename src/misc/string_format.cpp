@@ -196,19 +196,17 @@ void WritePrintfText(COutput& out, const PrintfSpec& spec, const char16_t* text)
     if (spec.left) out.Fill(u' ', pad);
 }
 
-} // namespace
-
-size_t StringFormatWArgs(char16_t* output, size_t capacity, const char16_t* format, std::span<const FormatArg> args)
+// Copies the format's plain text and hands each conversion, just past its '%', to `convert`, which
+// reads it, writes its text and gives false when the format ended inside it. Writes at most
+// capacity - 1 characters and always the terminating zero.
+template <class Convert>
+size_t RunFormat(char16_t* output, size_t capacity, const char16_t* format, Convert convert)
 {
     if (capacity == 0 || !output)
         return 0;
     COutput out(output, capacity);
     if (!format)
         return out.Finish();
-
-    ArgumentList list(args);
-    const auto take = [&](FormatArg::Kind kind) { return list.Take(kind); };
-
     const char16_t* p = format;
     while (*p && !out.Full()) {
         if (*p != u'%') {
@@ -216,12 +214,25 @@ size_t StringFormatWArgs(char16_t* output, size_t capacity, const char16_t* form
             continue;
         }
         ++p;
+        if (!convert(p, out))
+            break;
+    }
+    return out.Finish();
+}
+
+} // namespace
+
+size_t StringFormatWArgs(char16_t* output, size_t capacity, const char16_t* format, std::span<const FormatArg> args)
+{
+    ArgumentList list(args);
+    const auto take = [&](FormatArg::Kind kind) { return list.Take(kind); };
+    return RunFormat(output, capacity, format, [&](const char16_t*& p, COutput& out) {
         if (*p == 0)
-            break; // a '%' at the very end is dropped
+            return false; // a '%' at the very end is dropped
         if (*p == u'%') {
             out.Put(u'%');
             ++p;
-            continue;
+            return true;
         }
         bool zero = false;
         if (*p == u'0') {
@@ -240,7 +251,7 @@ size_t StringFormatWArgs(char16_t* output, size_t capacity, const char16_t* form
             ++p;
         const char16_t letter = *p;
         if (letter == 0)
-            break; // the format ended inside a conversion
+            return false; // the format ended inside a conversion
         ++p;
         switch (letter) {
         case u's':
@@ -260,18 +271,12 @@ size_t StringFormatWArgs(char16_t* output, size_t capacity, const char16_t* form
             out.Put(letter); // not a conversion of ours: the letter is plain text
             break;
         }
-    }
-    return out.Finish();
+        return true;
+    });
 }
 
 size_t FormatPrintfWArgs(char16_t* output, size_t capacity, const char16_t* format, std::span<const FormatArg> args)
 {
-    if (capacity == 0 || !output)
-        return 0;
-    COutput out(output, capacity);
-    if (!format)
-        return out.Finish();
-
     ArgumentList list(args);
     const auto take = [&](FormatArg::Kind kind) { return list.Take(kind); };
     // '*' reads the number from an integer argument; a missing or other argument gives none.
@@ -288,13 +293,7 @@ size_t FormatPrintfWArgs(char16_t* output, size_t capacity, const char16_t* form
         return std::min<size_t>(negative ? 0u - uint32_t(n) : uint32_t(n), capacity);
     };
 
-    const char16_t* p = format;
-    while (*p && !out.Full()) {
-        if (*p != u'%') {
-            out.Put(*p++);
-            continue;
-        }
-        ++p;
+    return RunFormat(output, capacity, format, [&](const char16_t*& p, COutput& out) {
         PrintfSpec spec;
         for (;; ++p) {
             if (*p == u'-') spec.left = true;
@@ -326,7 +325,7 @@ size_t FormatPrintfWArgs(char16_t* output, size_t capacity, const char16_t* form
         }
         const char16_t letter = *p;
         if (letter == 0)
-            break; // the format ended inside a conversion
+            return false; // the format ended inside a conversion
         ++p;
         switch (letter) {
         case u'%':
@@ -375,8 +374,8 @@ size_t FormatPrintfWArgs(char16_t* output, size_t capacity, const char16_t* form
         default:
             break; // not a conversion: nothing is read or written
         }
-    }
-    return out.Finish();
+        return true;
+    });
 }
 
 std::u16string MyStringFormatW(const std::u16string& format, const std::u16string& text)
