@@ -72,6 +72,20 @@ TEST(KitResults, AListOfTextsReachesLuaAsATableOfStrings)
     EXPECT_TRUE(host.reports.empty());
 }
 
+TEST(KitHosts, AHostRunsWhileItIsAnywhereOnTheStackOfCurrentHosts)
+{
+    TestHost a, b;
+    EXPECT_FALSE(lb::CHost::IsRunning(&a));
+    {
+        lb::CurrentHost outer(a);
+        lb::CurrentHost inner(b);
+        EXPECT_TRUE(lb::CHost::IsRunning(&a)) << "a call into another host leaves the first running";
+        EXPECT_TRUE(lb::CHost::IsRunning(&b));
+    }
+    EXPECT_FALSE(lb::CHost::IsRunning(&a));
+    EXPECT_FALSE(lb::CHost::IsRunning(&b));
+}
+
 TEST(KitHosts, DeclaringAClassTwiceKeepsTheFirstAndReports)
 {
     TestHost host;
