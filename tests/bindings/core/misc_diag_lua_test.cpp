@@ -2,11 +2,9 @@
 // Lua states that scripts make, find and let go of.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
-#include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <string>
-#include <thread>
 
 #include "bindings/core/bind_qz.h"
 #include "diag/message.h"
@@ -19,15 +17,10 @@ namespace {
 
 using QzHost = kitfix::ReportingHost<qz::lua::CLua>;
 
+// The process's threads, as Linux lists them.
 int ThreadCount()
 {
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/task")) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') ++n;
-        closedir(d);
-    }
-    return n;
+    return int(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
 }
 
 TEST(DiagLua, LogLinesAreTheScriptsTextWithOnlyDoubledPerCentFolded)
