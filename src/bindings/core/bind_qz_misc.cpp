@@ -25,6 +25,7 @@ void BindQZMisc(CLua& host)
     luabind::Namespace qzList("qz");
     DeclareFixedStringClasses(qzList);
     luabind::Namespace miscList("misc");
+    BindQZMiscAnim(miscList);
     DeclareGeometryValues(miscList);
     // The base that the widget classes link to; scripts never make or call one.
     miscList.Add(luabind::Class<misc::CRefCountedObj>("CRefCountedObj"));
