@@ -1,0 +1,67 @@
+// Runs the Lua case files under tests/bindings/qz/graphics on a state declared by BindQZ, inside a
+// frame's scene of a renderer on the recording device, with the world of graphics_scene.h.
+// drawn_vertices() gives the number of vertices drawn since its last call.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "bindings/core/bind_qz.h"
+#include "graphics/device_test_helpers.h"
+#include "graphics/direct3d.h"
+#include "graphics/vertex.h"
+#include "graphics_scene.h"
+#include "lua/lua.h"
+#include "luabind/case_runner.h"
+
+namespace {
+
+using QzHost = kitfix::ReportingHost<qz::lua::CLua>;
+
+struct World {
+    qz::device::CRecordingDevice* device = qz::testing::UseRecordingDevice();
+    gfxscene::Scene scene;
+    qz::graphics::CRenderer renderer;
+    qz::graphics::ResolutionsT modes; // "modes": two display modes, set anew for each file
+};
+World* g_World = nullptr;
+
+int DrawnVertices(lua_State* L)
+{
+    const auto bytes = gfxscene::TakeDrawnVertices(g_World->renderer, *g_World->device);
+    lua_pushnumber(L, lua_Number(bytes.size() / sizeof(qz::graphics::Vertex)));
+    return 1;
+}
+
+class BindQZGraphicsCase : public ::testing::TestWithParam<std::string> {
+protected:
+    static void SetUpTestSuite() { g_World = new World; }
+    static void TearDownTestSuite()
+    {
+        delete g_World;
+        g_World = nullptr;
+        qz::core::CTextureManager::Instance().PurgeUnusedSurfaces();
+        qz::graphics::CDirect3D::Instance()->Release(false);
+    }
+};
+
+TEST_P(BindQZGraphicsCase, Runs)
+{
+    ASSERT_NE(g_World->device, nullptr);
+    QzHost host("bindqz_graphics_cases", false);
+    qz::lua::BindQZ(host);
+    ASSERT_TRUE(host.reports.empty()) << host.reports.front();
+    g_World->scene.Publish(host, g_World->renderer);
+    g_World->modes = {{800, 600, true}, {1024, 768, false}};
+    host.SetGlobal("modes", &g_World->modes);
+    lua_register(host.GetLuaState(), "drawn_vertices", &DrawnVertices);
+    ASSERT_TRUE(g_World->renderer.BeginScene());
+    gfxscene::TakeDrawnVertices(g_World->renderer, *g_World->device);
+    for (const std::string& f : kitfix::RunCaseFile(host, "tests/bindings/qz/graphics", GetParam())) ADD_FAILURE() << f;
+    g_World->renderer.EndScene();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BindQZGraphicsCase, ::testing::ValuesIn(kitfix::CaseFiles("tests/bindings/qz/graphics")),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return kitfix::CaseName(info.param); });
+
+} // namespace
