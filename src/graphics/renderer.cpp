@@ -41,6 +41,13 @@ CRenderer::~CRenderer() { ReleaseDeviceResources(false); }
 
 bool CRenderer::InitWindow(bool fullscreen, bool is32bpp, uint32_t width, uint32_t height)
 {
+    // No device makes a back buffer this large; trying would only exhaust memory.
+    constexpr uint32_t kMaxSide = 16384;
+    if (width > kMaxSide || height > kMaxSide) {
+        diag::CLog::Instance().Write("renderer", diag::LogError, "CRenderer::InitWindow: %ux%u is larger than %u a side",
+                                     unsigned(width), unsigned(height), unsigned(kMaxSide));
+        return false;
+    }
     if (fullscreen == m_IsFullscreen && is32bpp == m_Is32BPP && width == m_Width && height == m_Height)
         return true;
     m_IsFullscreen = fullscreen;

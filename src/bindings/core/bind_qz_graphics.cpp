@@ -46,6 +46,28 @@ void RenderTextWithoutSelection(const CRenderer& r, const CFont& font, const std
     r.RenderText(&font, text, box, flags, length, textColor, background, none, none, -1, -1);
 }
 
+// A script's number becomes a blend mode only when it names one.
+void SetBlendMode(CRenderer& r, int mode)
+{
+    if (mode != graphics::BlendNone && mode != graphics::BlendNormal && mode != graphics::BlendAdditive)
+        luabind::RefuseCall("qz.graphics.CRenderer.SetBlendMode: %d is not a blend mode.\n", mode);
+    r.SetBlendMode(graphics::BlendModes(mode));
+}
+
+// Replaces the list's content with the renderer's modes, reusing its nodes in order: a script's
+// reference to an element of a list it asks again stays valid while the list does not shrink.
+void GetAvailableResolutions(const CRenderer& r, graphics::ResolutionsT& out)
+{
+    graphics::ResolutionsT modes;
+    r.GetAvailableResolutions(modes);
+    auto at = out.begin();
+    for (const Resolution& mode : modes) {
+        if (at != out.end()) *at++ = mode;
+        else out.push_back(mode);
+    }
+    out.erase(at, out.end());
+}
+
 luabind::Class<Color> DeclareColor()
 {
     return luabind::Class<Color>("Color")
@@ -122,7 +144,7 @@ luabind::Class<CRenderer> DeclareRenderer()
                 })
         .Method("BeginScene", &CRenderer::BeginScene)
         .Method("EndScene", &CRenderer::EndScene)
-        .Method("SetBlendMode", &CRenderer::SetBlendMode)
+        .Method("SetBlendMode", &SetBlendMode)
         .Method("SetColor", &CRenderer::SetColor)
         .Method("GetColor", &CRenderer::GetColor)
         .Method("ApplyMatrix", &CRenderer::ApplyMatrix)
@@ -136,7 +158,7 @@ luabind::Class<CRenderer> DeclareRenderer()
         .Method("IsFullscreen", &CRenderer::IsFullscreen)
         .Method("GetActiveRect", &CRenderer::GetActiveRect)
         .Method("GetScale", &CRenderer::GetScale)
-        .Method("GetAvailableResolutions", &CRenderer::GetAvailableResolutions);
+        .Method("GetAvailableResolutions", &GetAvailableResolutions);
 }
 
 } // namespace

@@ -7,8 +7,6 @@
 #include <string>
 
 #include "bindings/core/bind_qz.h"
-#include "graphics/device_test_helpers.h"
-#include "graphics/direct3d.h"
 #include "graphics/vertex.h"
 #include "graphics_scene.h"
 #include "lua/lua.h"
@@ -18,13 +16,9 @@ namespace {
 
 using QzHost = kitfix::ReportingHost<qz::lua::CLua>;
 
-struct World {
-    qz::device::CRecordingDevice* device = qz::testing::UseRecordingDevice();
-    gfxscene::Scene scene;
-    qz::graphics::CRenderer renderer;
-    qz::graphics::ResolutionsT modes; // "modes": two display modes, set anew for each file
-};
-World* g_World = nullptr;
+std::unique_ptr<gfxscene::RecordedWorld> g_World;
+// "modes": two display modes, set anew for each file.
+qz::graphics::ResolutionsT g_Modes;
 
 int DrawnVertices(lua_State* L)
 {
@@ -35,14 +29,8 @@ int DrawnVertices(lua_State* L)
 
 class BindQZGraphicsCase : public ::testing::TestWithParam<std::string> {
 protected:
-    static void SetUpTestSuite() { g_World = new World; }
-    static void TearDownTestSuite()
-    {
-        delete g_World;
-        g_World = nullptr;
-        qz::core::CTextureManager::Instance().PurgeUnusedSurfaces();
-        qz::graphics::CDirect3D::Instance()->Release(false);
-    }
+    static void SetUpTestSuite() { g_World = std::make_unique<gfxscene::RecordedWorld>(); }
+    static void TearDownTestSuite() { gfxscene::RecordedWorld::Close(g_World); }
 };
 
 TEST_P(BindQZGraphicsCase, Runs)
@@ -52,8 +40,8 @@ TEST_P(BindQZGraphicsCase, Runs)
     qz::lua::BindQZ(host);
     ASSERT_TRUE(host.reports.empty()) << host.reports.front();
     g_World->scene.Publish(host, g_World->renderer);
-    g_World->modes = {{800, 600, true}, {1024, 768, false}};
-    host.SetGlobal("modes", &g_World->modes);
+    g_Modes = {{800, 600, true}, {1024, 768, false}};
+    host.SetGlobal("modes", &g_Modes);
     lua_register(host.GetLuaState(), "drawn_vertices", &DrawnVertices);
     ASSERT_TRUE(g_World->renderer.BeginScene());
     gfxscene::TakeDrawnVertices(g_World->renderer, *g_World->device);

@@ -11,6 +11,8 @@
 #include <lua.hpp>
 
 #include "fixtures/fontwriter.h"
+#include "graphics/device_test_helpers.h"
+#include "graphics/direct3d.h"
 #include "fixtures/imagewriter.h"
 #include "fixtures/theorawriter.h"
 #include "graphics/font.h"
@@ -96,6 +98,21 @@ private:
     cliptest::FakeSounds m_Sounds;
     std::vector<uint8_t> m_FontImage;
     qz::graphics::CFont m_Font;
+};
+
+// The scene and a renderer on a fresh recording device; Close releases the device's textures.
+struct RecordedWorld {
+    qz::device::CRecordingDevice* device = qz::testing::UseRecordingDevice();
+    Scene scene;
+    qz::graphics::CRenderer renderer;
+
+    RecordedWorld() { renderer.EnumResolutions(); }
+    static void Close(std::unique_ptr<RecordedWorld>& world)
+    {
+        world.reset();
+        qz::core::CTextureManager::Instance().PurgeUnusedSurfaces();
+        qz::graphics::CDirect3D::Instance()->Release(false);
+    }
 };
 
 // The vertices of the draws that reached a recording device since the last call, in order.

@@ -62,6 +62,8 @@ renderer.PushState()
 renderer.SetColor(Color(1, 2, 3))
 check_eq(renderer.GetColor().Red, 1)
 renderer.SetBlendMode(g.BlendAdditive)
+renderer.SetBlendMode(7)
+expect_exact_error("qz.graphics.CRenderer.SetBlendMode: 7 is not a blend mode.\n")
 renderer.PopState()
 check_eq(renderer.GetColor().Red, 255)
 
@@ -91,8 +93,19 @@ check_eq(first.Width .. "x" .. first.Height, "800x600")
 check_eq(first.Bpp32, true)
 first.Bpp32 = false
 check_eq(modes.begin().value().Bpp32, false)
-renderer.GetAvailableResolutions(modes)
-check_eq(modes.empty(), true, "the list holds the renderer's modes only (none here)")
+local function list(l)
+  local out, it = {}, l.begin()
+  while not (it == l._end()) do
+    local r = it.value()
+    out[#out + 1] = r.Width .. "x" .. r.Height
+    it.inc()
+  end
+  return table.concat(out, " ")
+end
 local fresh = g.CRenderer.ResolutionsT()
+check_eq(fresh.empty(), true)
 renderer.GetAvailableResolutions(fresh)
-check_eq(fresh.begin() == fresh._end(), true)
+check_eq(fresh.empty(), false, "the recording device offers modes")
+renderer.GetAvailableResolutions(modes)
+check_eq(list(modes), list(fresh), "the list holds the renderer's modes only")
+check_eq(first.Width .. "x" .. first.Height, list(fresh):match("^(%S+)"), "the first node is reused")
