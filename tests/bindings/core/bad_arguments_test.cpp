@@ -48,7 +48,8 @@ TEST(BindQZSweep, BadArgumentsGiveReportsOrDefinedResults)
                            "sweep_group = qz.core.g_Application.GetSettings().GetChild('settings', false) "
                            "local time = qz.core.g_Application.GetTimeManager() "
                            "sweep_timer = time.AttachTimer(nil) "
-                           "sweep_group_timer = time.AttachGroupTimer('sweep', nil)"),
+                           "sweep_group_timer = time.AttachGroupTimer('sweep', nil) "
+                           "sweep_video = qz.graphics.CVideoPlayer(nil)"),
                   "");
         kitfix::SweepResult result = kitfix::RunRegistrySweep(host);
         RecordProperty("calls", result.calls);

@@ -22,6 +22,7 @@
 #include "graphics/texture.h"
 #include "graphics/texture_manager.h"
 #include "graphics/textures_bindump.h"
+#include "core/time_manager.h"
 #include "luabind/host.h"
 #include "misc/anim/clip_test_support.h"
 #include "platforms/gl/recording_device.h"
@@ -83,13 +84,15 @@ public:
     static qz::graphics::CTexture* Texture(const char* id) { return qz::core::CTextureManager::Instance().GetItem(id); }
     qz::graphics::CFont& Font() { return m_Font; }
 
-    // The globals scripts draw with: renderer, font, tex_red, tex_frames.
+    // The globals scripts draw with: renderer, font, tex_red, tex_frames, and time_manager (the
+    // process's) for timers.
     void Publish(qz::luabind::CHost& host, qz::graphics::CRenderer& renderer)
     {
         host.SetGlobal("renderer", &renderer);
         host.SetGlobal("font", &m_Font);
         host.SetGlobal("tex_red", Texture("red"));
         host.SetGlobal("tex_frames", Texture("frames"));
+        host.SetGlobal("time_manager", &qz::core::CTimeManager::Instance());
     }
 
 private:

@@ -30,3 +30,19 @@ ps.SetTimer(nil)
 local copy = P(ps)
 check_eq(copy.GetFlags(), P.IsContinuous + 5)
 check_eq(copy.GetEmission(), 40)
+
+-- A system takes its timer over: collected, it removes the timer, and the script's holder of the
+-- timer dies with it.
+local timer = time_manager.AttachTimer(nil)
+local timed = P(timer)
+timed.Update()
+timed = nil
+collectgarbage()
+check_eq(timer.GetTime(), nil)
+expect_exact_error("Can't use qz.core.CTimer: the object has been deleted by the program.\n")
+local other = P(nil)
+local t2 = time_manager.AttachTimer(nil)
+other.SetTimer(t2)
+other.SetTimer(nil)
+check_eq(t2.GetTime(), nil, "replaced, the old timer goes")
+expect_exact_error("Can't use qz.core.CTimer: the object has been deleted by the program.\n")

@@ -45,3 +45,20 @@ for i = 1, 3 do
   w.LoadFromFile("video/colour.ogv")
 end
 collectgarbage()
+
+-- The video kit's player, on the root group or a group of its own.
+local p = g.CVideoPlayer(nil)
+check_eq(p.LoadFromFile("video/nosuch.ogv"), false)
+check_eq(p.LoadFromFile("video/colour.ogv"), true)
+check_eq(p.GetWidth(), 64)
+check_eq(p.GetHeight(), 48)
+check(p.GetDuration() > 0)
+check_eq(p.IsTransparent(1, 1), false)
+p.Update()
+p.Draw(renderer, 0, 0)
+p.Draw(renderer, 0, 0, 32, 24)
+check(p.GetTime() >= 0)
+drawn_vertices()
+local q = g.CVideoPlayer(time_manager.AttachGroupTimer("video_case", nil))
+check_eq(q.LoadFromFile("video/colour.ogv", "video/alpha.ogv"), true)
+check_eq(q.LoadFromFileAlpha("video/nosuch.ogv"), false)
