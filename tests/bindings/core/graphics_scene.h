@@ -1,6 +1,7 @@
 #pragma once
 // A small world for the scripts of qz.graphics and qz.misc.anim: textures of the texture manager
-// (a red square, a picture of two frames, a font atlas), a font, a clip store, two Theora videos
+// (a red square, also under the sample's ids "star" and "spark", a picture of two frames, a font
+// atlas), a font, a clip store, two Theora videos
 // and a renderer on whatever device the test made first. Scripts reach it through globals.
 #include <gtest/gtest.h>
 
@@ -58,6 +59,8 @@ public:
                        "<?xml version=\"1.0\"?><r><surfaces><surface path=\"img/red.png\"/>"
                        "<surface path=\"img/frames.png\" width=\"64\" height=\"32\"/><surface path=\"img/font.png\"/></surfaces>"
                        "<group id=\"g\"><image id=\"red\" path=\"img/red.png\"/>"
+                       // The sample's ids, for its scripts.
+                       "<image id=\"star\" path=\"img/red.png\"/><image id=\"spark\" path=\"img/red.png\"/>"
                        "<image id=\"frames\" path=\"img/frames.png\" anim_type=\"loop\" cols=\"2\" rows=\"1\" frame_delay=\"100 100\"/>"
                        "<image id=\"font\" path=\"img/font.png\"/></group></r>");
         TheoraVideoSpec spec;
