@@ -15,6 +15,7 @@
 #include "graphics/text_render.h"
 #include "graphics/texture.h"
 #include "graphics/texture_manager.h"
+#include "misc/math.h"
 
 namespace qz::graphics {
 
@@ -524,7 +525,11 @@ void CRenderer::RenderString(const CFont* font, const std::u16string& text, floa
         flags |= 0x400;
         y -= 1000;
     }
-    misc::Rect<int> box(int(x), int(y), 1000, 1000);
+    // Far beyond any window the text is out of sight anyway; held there, the box's own arithmetic
+    // cannot overflow.
+    constexpr int kFar = 1 << 24;
+    misc::Rect<int> box(misc::Clamp(misc::TruncateToInt(x), -kFar, kFar), misc::Clamp(misc::TruncateToInt(y), -kFar, kFar),
+                        1000, 1000);
     RenderText(font, text, box, flags, 0, textColor, lineBackground, Color(0u), Color(0u), -1, -1);
 }
 

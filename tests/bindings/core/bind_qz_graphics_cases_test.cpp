@@ -17,7 +17,7 @@ namespace {
 using QzHost = kitfix::ReportingHost<qz::lua::CLua>;
 
 std::unique_ptr<gfxscene::RecordedWorld> g_World;
-// "modes": two display modes, set anew for each file.
+// "modes": 200 display modes, set anew for each file.
 qz::graphics::ResolutionsT g_Modes;
 
 int DrawnVertices(lua_State* L)
@@ -41,6 +41,7 @@ TEST_P(BindQZGraphicsCase, Runs)
     ASSERT_TRUE(host.reports.empty()) << host.reports.front();
     g_World->scene.Publish(host, g_World->renderer);
     g_Modes = {{800, 600, true}, {1024, 768, false}};
+    g_Modes.resize(200, {640, 480, true}); // more than any device offers
     host.SetGlobal("modes", &g_Modes);
     lua_register(host.GetLuaState(), "drawn_vertices", &DrawnVertices);
     ASSERT_TRUE(g_World->renderer.BeginScene());

@@ -15,6 +15,12 @@ local two = drawn_vertices()
 renderer.RenderString(font, "AB", 10, 10, 2, 2, 77.5, white, Color(0))
 check_eq(drawn_vertices(), two, "the seventh argument")
 
+-- Positions far beyond any window are held, never converted out of range.
+for _, far in ipairs({1e30, -1e30, 0 / 0, 2 ^ 31, -2 ^ 31}) do
+  renderer.RenderString(font, "AB", far, far, 0, 1, 0, white, Color(0))
+end
+drawn_vertices()
+
 -- Length 0 draws the whole text, a length beyond it is capped, and no selection is drawn.
 renderer.RenderText(font, "ABC", IR(0, 0, 200, 50), 0, 0, white, Color(0))
 local whole = drawn_vertices()
@@ -106,6 +112,12 @@ local fresh = g.CRenderer.ResolutionsT()
 check_eq(fresh.empty(), true)
 renderer.GetAvailableResolutions(fresh)
 check_eq(fresh.empty(), false, "the recording device offers modes")
+local last = modes.begin()
+for i = 1, 199 do last.inc() end
+last = last.value()
+check_eq(last.Width, 640)
 renderer.GetAvailableResolutions(modes)
 check_eq(list(modes), list(fresh), "the list holds the renderer's modes only")
+check_eq(last.Width, nil, "a mode the list no longer holds")
+expect_exact_error("Can't use qz.graphics.Resolution: the object has been deleted by the program.\n")
 check_eq(first.Width .. "x" .. first.Height, list(fresh):match("^(%S+)"), "the first node is reused")
