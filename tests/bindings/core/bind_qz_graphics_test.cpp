@@ -1,6 +1,7 @@
 // qz.graphics calls reach the program with the arguments a script gives: every RenderTexture and
 // RenderTextureBox form and RenderText draw exactly what the same C++ call draws (the text with
-// no selection), and a particle system's DropOldPos leaves no travel.
+// no selection), a particle system's DropOldPos leaves no travel and its emission grows the pool
+// only to its limit, and a Flash movie without a player does nothing.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +9,9 @@
 #include <string>
 
 #include "bindings/core/bind_qz.h"
+#include "graphics/flash.h"
 #include "graphics/particle_system.h"
+#include "graphics/particles_loader.h"
 #include "graphics_scene.h"
 #include "lua/lua.h"
 #include "luabind/test_host.h"
@@ -101,6 +104,37 @@ TEST_F(BindQZGraphics, DropOldPosLeavesTheEmitterNoTravel)
     EXPECT_EQ(ps.GetPrevLocation(), qz::misc::Vector<float>(500, 400));
     ASSERT_EQ(host.Run("ps.SetLocation(600, 400)"), "");
     EXPECT_EQ(ps.GetPrevLocation(), qz::misc::Vector<float>(500, 400));
+}
+
+TEST_F(BindQZGraphics, EmissionGrowsThePoolToItsLimit)
+{
+    const std::string xml = "<?xml version=\"1.0\"?><particles><particle id=\"p\" flags=\"2048\" tex_id=\"red\" emission=\"10\" "
+                            "max_life_particles=\"20\" life_time_min=\"1000\" life_time_max=\"1000\"/></particles>";
+    qz::graphics::CParticlesLoader::Instance().LoadXmlData(xml.data(), xml.size());
+    qz::graphics::CParticleSystem ps;
+    host.SetGlobal("ps", &ps);
+    ASSERT_EQ(host.Run("loaded = ps.LoadById('p') ps.SetEmission(40)"), "");
+    const int atForty = ps.GetMaxParticles();
+    EXPECT_GE(atForty, 20);
+    ASSERT_EQ(host.Run("ps.SetEmission(1e6)"), "");
+    EXPECT_EQ(ps.GetMaxParticles(), qz::graphics::CParticleSystem::MaxParticles);
+    EXPECT_EQ(ps.GetEmission(), 1e6f);
+    EXPECT_TRUE(host.reports.empty());
+}
+
+TEST_F(BindQZGraphics, FlashWithoutAPlayerDoesNothing)
+{
+    qz::graphics::CFlash flash(u"movie.swf", 64, 64, "movie");
+    host.SetGlobal("flash", &flash);
+    ASSERT_EQ(host.Run("flash.Play() flash.SetVariable('a', 'b') flash.SetVariable(nil, nil) "
+                       "kind = __get_typeex(flash.GetVariable('a')) flash.GetVariable(nil) flash.Stop()"),
+              "");
+    EXPECT_TRUE(host.reports.empty()) << host.reports.front();
+    EXPECT_FALSE(flash.HasControl());
+    EXPECT_EQ(flash.GetState(), qz::graphics::CFlash::StateStopped);
+    lua_getglobal(host.GetLuaState(), "kind");
+    EXPECT_STREQ(lua_tostring(host.GetLuaState(), -1), "std.wstring owned");
+    lua_pop(host.GetLuaState(), 1);
 }
 
 } // namespace

@@ -32,11 +32,16 @@ namespace gfxscene {
 
 constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u;
 
-// "title": a star image and a view of the clip "small"; both clips show the red square.
+// "title": a star image and a view of the clip "small"; both clips show the red square. "road":
+// an image that follows a path.
 inline const char* const kClips = R"(<?xml version="1.0"?><all>
 <Clip id="title" w="200" h="100">
   <image id="star" i_id="red" vis="true"><kp t="0" p="50 50" py="-8 -8 8 -8 8 8 -8 8" c="-1"/></image>
   <clip id="inner" clip_id="small" vis="true"><kp t="0" p="150 50" py="-10 -10 10 -10 10 10 -10 10" c="-1"/></clip>
+</Clip>
+<Clip id="road" w="100" h="100">
+  <path id="way" closed="0" py="0 0 100 0 100 100 0 100"><p a="0 0"/><p a="1 1"/></path>
+  <image id="walker" i_id="red" path="way" snap="true" vis="true"><kp t="0" p="0 0" py="-4 -4 4 -4 4 4 -4 4" c="-1"/></image>
 </Clip>
 <Clip id="small" w="20" h="20">
   <image id="dot" i_id="red" vis="true"><kp t="0" p="10 10" py="-4 -4 4 -4 4 4 -4 4" c="-1"/></image>

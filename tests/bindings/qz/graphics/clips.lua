@@ -141,6 +141,27 @@ check(copy.FindObject("star") ~= star)
 a.CClip.ReloadClips()
 check_eq(tostring(clip.FindObject("star").GetId()), "star", "ReloadClips changes nothing")
 
+-- The one-argument Load resets the clip's own transform.
+clip.SetPos(m.FloatVector(7, 8))
+check_eq(clip.Load("title"), nil)
+check_eq(clip.GetPos().X, 0)
+clip.SetPos(m.FloatVector(7, 8))
+check_eq(clip.Load("title", false), true)
+check_eq(clip.GetPos().X, 7, "no reset")
+
+-- An object on a path: snapped, and its path is of a class scripts do not know.
+local road = a.CClip()
+check_eq(road.Load("road", true), true)
+local walker = road.FindObject("walker")
+check_eq(walker.IsSnapToPath(), true)
+check_eq(walker.GetPath(), nil)
+expect_exact_error("CreateCustomLuaVariable<ByPtr> can't find GenericClass for qz::misc::anim::CPathObject!\n")
+walker.Load(nil, nil)
+reports = {}
+for e in take_error do reports[#reports + 1] = e end
+check(string.find(reports[1], "can't find generic class for", 1, true))
+check(string.find(reports[#reports], "Can't match method to call 'qz.misc.anim.CClipObject.Load'", 1, true))
+
 -- Script-made objects are accepted where a clip object is expected.
 local function describe(o) return o.GetType() end
 check_eq(describe(img), "image")
