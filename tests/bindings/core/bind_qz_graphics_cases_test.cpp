@@ -1,6 +1,7 @@
 // Runs the Lua case files under tests/bindings/qz/graphics on a state declared by BindQZ, inside a
 // frame's scene of a renderer on the recording device, with the world of graphics_scene.h.
-// drawn_vertices() gives the number of vertices drawn since its last call.
+// drawn_vertices() gives the number of vertices drawn since its last call, log_text() the log's
+// text so far.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,6 +28,13 @@ int DrawnVertices(lua_State* L)
     return 1;
 }
 
+int LogText(lua_State* L)
+{
+    const std::string text = g_World->scene.Log();
+    lua_pushlstring(L, text.data(), text.size());
+    return 1;
+}
+
 class BindQZGraphicsCase : public ::testing::TestWithParam<std::string> {
 protected:
     static void SetUpTestSuite() { g_World = std::make_unique<gfxscene::RecordedWorld>(); }
@@ -44,6 +52,7 @@ TEST_P(BindQZGraphicsCase, Runs)
     g_Modes.resize(200, {640, 480, true}); // more than any device offers
     host.SetGlobal("modes", &g_Modes);
     lua_register(host.GetLuaState(), "drawn_vertices", &DrawnVertices);
+    lua_register(host.GetLuaState(), "log_text", &LogText);
     ASSERT_TRUE(g_World->renderer.BeginScene());
     gfxscene::TakeDrawnVertices(g_World->renderer, *g_World->device);
     for (const std::string& f : kitfix::RunCaseFile(host, "tests/bindings/qz/graphics", GetParam())) ADD_FAILURE() << f;

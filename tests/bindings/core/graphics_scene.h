@@ -91,6 +91,8 @@ public:
 
     static qz::graphics::CTexture* Texture(const char* id) { return qz::core::CTextureManager::Instance().GetItem(id); }
     qz::graphics::CFont& Font() { return m_Font; }
+    // The log's text so far.
+    std::string Log() const { return m_Folder.Log(); }
 
     // The globals scripts draw with: renderer, font, tex_red, tex_frames, and time_manager (the
     // process's) for timers.

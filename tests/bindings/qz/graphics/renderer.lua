@@ -73,14 +73,23 @@ expect_exact_error("qz.graphics.CRenderer.SetBlendMode: 7 is not a blend mode.\n
 renderer.PopState()
 check_eq(renderer.GetColor().Red, 255)
 
--- Unbalanced stacks from a script: a pop of the base entry and pushes past the limit are refused.
-renderer.PopState()
+-- Unbalanced stacks from a script: a pop of the base entry and pushes past the limit are refused
+-- with a log line each.
+local function count(text, what)
+  local n = 0
+  for _ in string.gmatch(text, what) do n = n + 1 end
+  return n
+end
+local before = log_text()
 renderer.PopState()
 check_eq(renderer.GetColor().Red, 255)
+check(count(log_text(), "stack pop refused") > count(before, "stack pop refused"), "the pop is logged")
+before = log_text()
 for i = 1, 40 do
   renderer.PushState()
   renderer.SetColor(Color(i, 0, 0))
 end
+check(count(log_text(), "stack push refused") > count(before, "stack push refused"), "pushes past the limit")
 for i = 1, 40 do renderer.PopState() end
 check_eq(renderer.GetColor().Red, 255, "back at the base entry")
 renderer.ApplyMatrix(m.MatrixTranslation(0, 0))
