@@ -88,6 +88,9 @@ check(drawn_vertices() > 0, "an image object draws its image")
 check_eq(img.GetState(), nil)
 expect_error("CreateCustomLuaVariable<ByVal> can't find GenericClass")
 img.SetPath(nil)
+expect_no_error()
+check_eq(img.GetPath(), nil, "nil detaches the path")
+img.SetPath(img)
 local reports = {}
 for e in take_error do reports[#reports + 1] = e end
 check(string.find(reports[1], "can't find generic class for 'qz::misc::anim::CPathObject'", 1, true))
@@ -157,6 +160,9 @@ check_eq(walker.IsSnapToPath(), true)
 check_eq(walker.GetPath(), nil)
 expect_exact_error("CreateCustomLuaVariable<ByPtr> can't find GenericClass for qz::misc::anim::CPathObject!\n")
 walker.Load(nil, nil)
+expect_no_error()
+check_eq(tostring(walker.GetId()), "", "loaded from no record")
+walker.Load(img, img)
 reports = {}
 for e in take_error do reports[#reports + 1] = e end
 check(string.find(reports[1], "can't find generic class for", 1, true))
