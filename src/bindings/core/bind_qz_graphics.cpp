@@ -55,7 +55,8 @@ void SetBlendMode(CRenderer& r, int mode)
 }
 
 // Replaces the list's content with the renderer's modes, reusing its nodes in order: a script's
-// reference to an element of a list it asks again stays valid while the list does not shrink.
+// reference to a mode of a list it asks again keeps pointing at a mode; the modes a shorter list
+// drops die for scripts (modes are tracked).
 void GetAvailableResolutions(const CRenderer& r, graphics::ResolutionsT& out)
 {
     graphics::ResolutionsT modes;
