@@ -14,7 +14,9 @@
 #include "graphics/particles_loader.h"
 #include "graphics_scene.h"
 #include "lua/lua.h"
+#include "luabind/kit.h"
 #include "luabind/test_host.h"
+#include "misc/anim/clip_object.h"
 #include "misc/poly.h"
 
 namespace {
@@ -120,6 +122,21 @@ TEST_F(BindQZGraphics, EmissionGrowsThePoolToItsLimit)
     EXPECT_EQ(ps.GetMaxParticles(), qz::graphics::CParticleSystem::MaxParticles);
     EXPECT_EQ(ps.GetEmission(), 1e6f);
     EXPECT_TRUE(host.reports.empty());
+}
+
+TEST_F(BindQZGraphics, ScriptMadeImagesAndClipViewsPassAsClipObjects)
+{
+    {
+        qz::luabind::CurrentHost scope(host);
+        qz::luabind::Namespace ns("probe");
+        ns.Function("TypeOf", +[](const qz::misc::anim::CClipObject& o) { return o.GetType(); });
+        host.Insert(ns);
+    }
+    EXPECT_EQ(host.Run("local a = qz.misc.anim "
+                       "assert(probe.TypeOf(a.CImageObject('red')) == 'image') "
+                       "assert(probe.TypeOf(a.CClipViewObject('small')) == 'clip')"),
+              "");
+    EXPECT_TRUE(host.reports.empty()) << host.reports.front();
 }
 
 TEST_F(BindQZGraphics, FlashWithoutAPlayerDoesNothing)
