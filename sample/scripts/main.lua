@@ -116,3 +116,33 @@ function OptionsWindow.OnChildAction(window, name, sender)
     window.EndModal(1)
   end
 end
+
+-- The main menu's title, drawn by the DoDraw handler of a Lua widget: the clip "menu_title", a
+-- line of sparkles on the "ui" timers and the caption in the sample's font.
+MenuTitle = {}
+
+function MenuTitle.Prepare()
+  if MenuTitle.clip then
+    return
+  end
+  MenuTitle.clip = qz.misc.anim.CClip()
+  MenuTitle.clip.Load("menu_title")
+  local time = qz.core.g_Application.GetTimeManager()
+  local ui = UiTimer or time.GetTimer("ui") or time.AttachGroupTimer("ui", nil)
+  MenuTitle.sparkles = qz.graphics.CParticleSystem(ui.AttachTimer())
+  MenuTitle.sparkles.LoadById("sparks")
+  MenuTitle.sparkles.SetLocation(512, 170)
+  MenuTitle.sparkles.DropOldPos()
+  MenuTitle.font = MenuTitle.font or qz.core.g_Application.GetFontManager().GetItem("sample")
+end
+
+function MenuTitle.DoDraw(widget, renderer)
+  MenuTitle.Prepare()
+  MenuTitle.clip.Update()
+  MenuTitle.clip.Draw(renderer)
+  MenuTitle.sparkles.Update()
+  MenuTitle.sparkles.Render(renderer)
+  local white = qz.graphics.Color()
+  renderer.RenderText(MenuTitle.font, "HIDDEN GARDEN", qz.misc.IntRect(312, 80, 400, 40), 0x40, 0, white,
+                      qz.graphics.Color(0))
+end
