@@ -13,6 +13,9 @@
 #include "core/time_manager.h"
 #include "diag/log.h"
 #include "diag/message.h"
+#include "game/game_options.h"
+#include "game/profile_manager.h"
+#include "game/record_table.h"
 #include "game/track_manager.h"
 #include "luabind/call_lua.h"
 #include "luabind/heap.h"
@@ -130,12 +133,19 @@ bool CApp::Init()
     if (g_ScriptInterface)
         g_ScriptInterface(*m_Lua);
 
-    qz::misc::CreateDirectories(qz::misc::AppendPath(GetAppDataFolder(), u"saves"));
+    const std::u16string savesFolder = qz::misc::AppendPath(GetAppDataFolder(), u"saves");
+    if (qz::misc::AccessW(savesFolder, 0) != 0) {
+        qz::misc::CreateDirectories(savesFolder);
+        qz::misc::SetNamedFullAccess(savesFolder, false);
+    }
     const qz::core::CSettingsGroup& defaults =
         GetSettings()->GetChild("Constants").GetChild("default_options");
     int sourceWidth = 1024, sourceHeight = 768;
-    defaults.ReadValue("screen_width", sourceWidth);
-    defaults.ReadValue("screen_height", sourceHeight);
+    for (auto [id, size] : {std::pair{"screen_width", &sourceWidth}, std::pair{"screen_height", &sourceHeight}}) {
+        int value = 0;
+        defaults.GetChildByAttribute("option", "id", id).ReadValue("value", value);
+        if (value > 0) *size = value;
+    }
     SetSourceSize(sourceWidth, sourceHeight);
 
     if (qz::misc::PathFileExists(u"scripts/init.lua")) {
@@ -144,9 +154,22 @@ bool CApp::Init()
         if (qz::luabind::CallLuaFunction(*m_Lua, "ShoudDisableSaves", disable))
             m_SavesDisabled = disable;
     }
-    // Profiles, options and records set the screen mode once they join the game; until then the
-    // game starts in the window of the design size either way.
-    ChangeScreenMode(false, true, 1024, 768);
+    if (m_SavesDisabled) {
+        ChangeScreenMode(false, true, 1024, 768);
+    } else {
+        // Selecting the stored current profile selects its options; the screen mode and volumes
+        // are applied once both are read.
+        CGameOptions& options = g_GameOptions::Instance();
+        g_ProfileManager::Instance().SetSavesFolder(savesFolder);
+        options.SetFolder(savesFolder);
+        options.SetDefaultWindowSize(sourceWidth, sourceHeight);
+        options.Load();
+        g_ProfileManager::Instance().Load();
+        options.ApplyOptionsChanges();
+        options.ApplyMusicChanges();
+        g_RecordTable::Instance().SetFolder(savesFolder);
+        g_RecordTable::Instance().Load();
+    }
 
     if (qz::misc::PathFileExists(u"scripts/main.lua")) {
         m_Lua->LoadScript("scripts/main.lua");
