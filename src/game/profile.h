@@ -56,7 +56,8 @@ private:
 // the scripts' counters, variables and steps, the statistics and two save slots.
 class CProfile : public qz::misc::CScriptTracked {
 public:
-    enum SaveGameType { SaveGameTypeBase = 0, SaveGameTypeBonus = 1 };
+    // Stored as a plain integer, so a script's stray value can be seen and refused.
+    enum SaveGameType : int32_t { SaveGameTypeBase = 0, SaveGameTypeBonus = 1 };
     enum { GameStepTypeLevel = 0, GameStepTypeComics = 1 };
     enum { LevelStateTypeNew = 0, LevelStateTypeInGame = 1, LevelStateTypeFinished = 2 };
     static constexpr size_t kMaxGuidLength = 64;

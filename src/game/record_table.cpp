@@ -29,7 +29,9 @@ CRecordTable::CRecordTable(const qz::core::CSettingsGroup* constants)
 
 void CRecordTable::Clear()
 {
-    m_Records.assign(kMaxRecords, RecordInfo(m_DefaultPlayerName, 0, std::u16string()));
+    // New entries: scripts holding the old ones must see them gone, not changed into others.
+    m_Records.clear();
+    m_Records.resize(kMaxRecords, RecordInfo(m_DefaultPlayerName, 0, std::u16string()));
     m_LastRecordPos = -1;
     Changed();
 }
