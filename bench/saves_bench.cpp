@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/settings_group.h"
+#include "core/settings.h"
 #include "game/game_options.h"
 #include "game/profile_manager.h"
 #include "misc/string_conversion.h"
@@ -90,6 +90,18 @@ void BM_BareXmlScan(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.text.size()));
 }
 BENCHMARK(BM_BareXmlScan)->Unit(benchmark::kMillisecond);
+
+// The settings tree the list is read into, on the same bytes: most of a load's cost.
+void BM_SettingsTreeOnly(benchmark::State& state)
+{
+    Saves& s = Fixture();
+    for (auto _ : state) {
+        qz::core::CSettings tree;
+        benchmark::DoNotOptimize(tree.LoadXmlString(s.text));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.text.size()));
+}
+BENCHMARK(BM_SettingsTreeOnly)->Unit(benchmark::kMillisecond);
 
 void BM_ProfileListSave(benchmark::State& state)
 {

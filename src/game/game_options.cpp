@@ -136,7 +136,12 @@ CGameOptions::ProfileOptions& CGameOptions::StoredRecord(const std::u16string& g
 void CGameOptions::Load()
 {
     m_File = std::make_unique<qz::core::CSettings>();
-    m_File->LoadXmlDirect(GetFilePath());
+    // No file yet is a first start, not a fault: the defaults stand.
+    if (qz::misc::PathFileExists(GetFilePath()))
+        m_File->LoadXmlDirect(GetFilePath());
+    else
+        qz::diag::CLog::Instance().Write("game", qz::diag::LogInfo, "No %s yet; the default options stand",
+                                         qz::misc::WideToUtf8(GetFilePath()).c_str());
     const qz::core::CSettingsGroup& root = m_File->GetChild("Options");
     m_Stored.clear();
     for (const qz::core::CSettingsGroupPtr& child : root.GetChild("Profiles_Options").GetChildren()) {

@@ -7,6 +7,7 @@
 #include "misc/file_system.h"
 #include "misc/string_conversion.h"
 #include "misc/xml_writer.h"
+#include "platforms/os/folders.h"
 
 namespace game {
 
@@ -34,6 +35,13 @@ void ReadNonEmpty(const qz::core::CSettingsGroup& group, const char* name, std::
 }
 
 } // namespace
+
+int32_t StoredFileChecksum(const std::u16string& path)
+{
+    const std::string sys = qz::misc::ToSystemPath(path, "StoredFileChecksum");
+    if (sys.empty() || qz::os::GetPathKind(sys) == qz::os::PathKind::Missing) return -1;
+    return int32_t(qz::misc::CalcFileCRC(path));
+}
 
 void CProfileAchievementsStats::Save(qz::misc::CXmlElement& element) const
 {
@@ -89,12 +97,12 @@ std::u16string CProfile::GetSaveFileName() const
 
 void CProfile::UpdateSaveFileCRC()
 {
-    Slot().SaveGameCRC = int32_t(qz::misc::CalcFileCRC(GetSaveFileName()));
+    Slot().SaveGameCRC = StoredFileChecksum(GetSaveFileName());
 }
 
 bool CProfile::CheckSaveFileCRC() const
 {
-    return Slot().SaveGameCRC == int32_t(qz::misc::CalcFileCRC(GetSaveFileName()));
+    return Slot().SaveGameCRC == StoredFileChecksum(GetSaveFileName());
 }
 
 bool CProfile::IsSafeGuid(const std::u16string& guid)

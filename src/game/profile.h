@@ -18,6 +18,10 @@ namespace game {
 
 class CProfileManager;
 
+// The checksum of a save file or list as stored (CalcFileCRC); -1 for a missing file, which is
+// the normal state before a first save and so is not reported.
+int32_t StoredFileChecksum(const std::u16string& path);
+
 // A profile's achievement counters and the level ids filed under easy and hard. Scripts hold it
 // by reference into its profile, so it dies with the profile.
 class CProfileAchievementsStats : public qz::misc::CScriptTracked {

@@ -137,7 +137,7 @@ void CProfileManager::Load()
     m_Settings = std::make_unique<qz::core::CSettings>();
     const std::string listPath = qz::misc::ToSystemPath(GetListPath(), "CProfileManager::Load");
     const std::string checksumPath = listPath + ".crc";
-    const int32_t actual = int32_t(qz::misc::CalcFileCRC(GetListPath()));
+    const int32_t actual = StoredFileChecksum(GetListPath());
     int32_t stored = ReadChecksumFile(checksumPath).value_or(-1);
     if (stored != actual) {
         // A save stopped between renaming the list and its checksum: the new checksum waits in
