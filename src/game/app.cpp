@@ -17,6 +17,7 @@
 #include "game/profile_manager.h"
 #include "game/record_table.h"
 #include "game/track_manager.h"
+#include "gui/edit_widget.h"
 #include "luabind/call_lua.h"
 #include "luabind/heap.h"
 #include "lua/lua.h"
@@ -100,6 +101,8 @@ bool CApp::Init()
     qz::misc::anim::SetClipsLoadAllImages(false);
     m_Shell = std::make_unique<qz::core::CStandaloneApplicationWindows>(false);
     SetSystemIntegration(m_Shell.get());
+    qz::gui::CEditWidget::SetKeyOption(0);
+    qz::gui::CEditWidget::SetExtraAllowedChars(u" ");
     LimitFPS(60);
     if (!CApplication::Init())
         return false;
