@@ -3,6 +3,8 @@
 #include "game/app.h"
 #include "game/background_sounds.h"
 #include "game/game_options.h"
+#include "game/game_quest.h"
+#include "qe/level.h"
 #include "game/profile.h"
 #include "game/profile_manager.h"
 #include "game/record_table.h"
@@ -205,6 +207,10 @@ void BindGameCommon(qz::lua::CLua& host)
                      .Constant("StatePlayback", CApp::StatePlayback)
                      .Method("GetState", &CApp::GetState)
                      .Method("GetStateLevel", &StateLevel));
+    gameList.Add(qz::luabind::Class<CGameQuest>("CGameQuest")
+                     .Constructor<>()
+                     .Method("Load", &CGameQuest::Load)
+                     .Method("GetLevelById", &CGameQuest::GetLevelById));
     gameList.Add(DeclareAchievementsStats());
     gameList.Add(DeclareProfile());
     gameList.Add(DeclareProfileManager());
