@@ -30,7 +30,8 @@ local function EnsureProfile()
   end
 end
 
-function Init()
+-- Called with the application object once the options and the profiles are read.
+function Init(app)
   EnsureProfile()
 end
 
@@ -46,6 +47,10 @@ function quest.OnClose()
 end
 
 function Run()
+  -- The level the game starts with must be in the quest (its class comes with the qe interface).
+  if qe.CLevel ~= nil and game.CGameQuest().GetLevelById("level1") == nil then
+    Log("Quest: level1 is missing")
+  end
   qz.core.g_Application.SetMainWindow(LoadWindow("main_menu"))
   Log("MainMenu: shown")
 end

@@ -85,6 +85,8 @@ CApp::CApp(std::string commandLine) : m_CommandLine(std::move(commandLine))
 
 CApp::~CApp()
 {
+    std::fflush(stdout);
+    std::fflush(stderr);
     // The shell goes with this object: the base must not reach it afterwards.
     DoShutdown();
     if (m_InputState == StateRecord) {
