@@ -30,9 +30,23 @@ local function EnsureProfile()
   end
 end
 
--- Called with the application object once the options and the profiles are read.
+-- Called with the application object once the settings, options and profiles are read: the first
+-- profile, the menu's constants, a group timer for the menu's animations and the volumes of the
+-- sound groups.
 function Init(app)
   EnsureProfile()
+  app = app or qz.core.g_Application
+  local menu = app.GetSettings().GetChild("Constants", false).GetChild("main_menu", false)
+  local function number(name, default)
+    return tonumber(menu.GetValue(name).c_str()) or default
+  end
+  UiTimer = app.GetTimeManager().AttachGroupTimer("ui", nil)
+  UiTimer.SetK(number("ui_speed", 1))
+  local audio = app.GetAudioManager()
+  audio.SetGroupVolume("sound", number("sound_volume", 100))
+  audio.SetGroupVolume("music", number("music_volume", 100))
+  Log("Init: ui timer '" .. UiTimer.GetId().c_str() .. "' at speed " .. UiTimer.GetK() ..
+      ", sound volume " .. audio.GetGroupVolume("sound") .. ", music volume " .. audio.GetGroupVolume("music"))
 end
 
 quest = quest or {}
