@@ -421,4 +421,23 @@ TEST_F(SampleGame, TheFirstRunMakesAndSavesAProfileThatTheNextRunFinds)
         EXPECT_FALSE(fs::exists(saves / "corrupt"));
         fs::remove(LogPath());
     }
+    // A run killed outright (no close script) leaves saves that the next start accepts.
+    for (int signal : {SIGKILL, SIGTERM}) {
+        const pid_t pid = Start({"playback", "wait.replay"});
+        Frame frame;
+        XFrame x;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const Window w = x.Find("Hidden Garden");
+                return w && x.Grab(w, frame.pixels, frame.width, frame.height) && frame.width >= 1024 &&
+                       Near(frame.At(315, 237), 0xFFC03070u);
+            },
+            30s));
+        ::kill(pid, signal);
+        EXPECT_EQ(Wait(pid), signal == SIGKILL ? 1000 + SIGKILL : 0);
+    }
+    const std::string log = Log();
+    EXPECT_EQ(log.find("does not match its checksum"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[lua][1]: Profiles: created Player"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(saves / "corrupt"));
 }
