@@ -147,6 +147,7 @@ bool CApp::Init()
     qz::misc::anim::SetClipsLoadAllImages(false);
     m_Shell = std::make_unique<qz::core::CStandaloneApplicationWindows>(false);
     SetSystemIntegration(m_Shell.get());
+    // Edit boxes: no clipboard keys, and names without spaces.
     qz::gui::CEditWidget::SetKeyOption(0);
     qz::gui::CEditWidget::SetExtraAllowedChars(u" ");
     LimitFPS(60);
