@@ -75,6 +75,35 @@ int InvokeArgs(CallContext& c, int adopt, F&& f, std::index_sequence<I...>)
     return pushed;
 }
 
+// What obj.Method gives when Method has the one overload C: MethodEntry with the candidate
+// known at compile time, for a live object that needs no conversion; anything else takes the
+// generic way.
+template <class C>
+int DirectMethodEntry(lua_State* L)
+{
+    auto* e = static_cast<const MemberEntry*>(lua_touserdata(L, lua_upvalueindex(1)));
+    auto* h = static_cast<Holder*>(lua_touserdata(L, lua_upvalueindex(2)));
+    const C* m = static_cast<const C*>(e->methods[0]);
+    if (IsDead(h) || !e->path.empty() || !h->object || (h->isConst && !m->isConst)) return MethodEntry(L);
+    CHost* host = e->owner->host;
+    CallContext c{L, host, 1, lua_gettop(L), h->object, h->isConst, false};
+    c.selfIndex = lua_upvalueindex(2);
+    c.ReadTypes();
+    constexpr int kNotRun = -2;
+    size_t mark = host->TempMark();
+    int r = kNotRun;
+    try {
+        if (m->Cost(c) < kNoMatch) {
+            r = m->Invoke(c);
+            host->DropTemps(mark);
+        }
+    } catch (...) {
+        r = CallThrew(host, mark);
+    }
+    if (r == kNotRun) return MethodMismatch(c, e);
+    return FinishCall(L, host, r);
+}
+
 template <class Self>
 auto SelfFrom(void* object)
 {
@@ -89,7 +118,11 @@ auto SelfFrom(void* object)
 template <class T, class F, class R, class Owner, class... P>
 struct MemberCallable final : Callable {
     F fn;
-    explicit MemberCallable(F f) : fn(f) { nparams = int(sizeof...(P)); }
+    explicit MemberCallable(F f) : fn(f)
+    {
+        nparams = int(sizeof...(P));
+        direct = &detail::DirectMethodEntry<MemberCallable>;
+    }
     int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c); }
     int Invoke(CallContext& c) const override
     {
@@ -110,6 +143,7 @@ struct SelfCallable final : Callable {
     {
         nparams = int(sizeof...(P));
         isConst = std::is_const_v<std::remove_pointer_t<std::remove_reference_t<Self>>>;
+        direct = &detail::DirectMethodEntry<SelfCallable>;
     }
     int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c); }
     int Invoke(CallContext& c) const override

@@ -48,8 +48,9 @@ inline Holder* ToHolder(lua_State* L, int idx, int type)
 }
 inline Holder* ToHolder(lua_State* L, int idx)
 {
-    if (lua_type(L, idx) != LUA_TUSERDATA || lua_objlen(L, idx) != sizeof(Holder)) return nullptr;
+    // Only userdata give an address, and a light one has no length.
     auto* h = static_cast<Holder*>(lua_touserdata(L, idx));
+    if (!h || lua_objlen(L, idx) != sizeof(Holder)) return nullptr;
     return h->magic == kHolderMagic ? h : nullptr;
 }
 
@@ -118,11 +119,15 @@ struct Callable {
     bool copyCtor = false;  // constructor whose single parameter is the class itself
     bool operandsAsArgs = false; // an operator taking both operands as its parameters
     int adopt = 0;          // argument whose ownership the program takes (1..n), -1 for the result
+    // Methods: the function that obj.Method gives when this is the name's only overload (the
+    // generic method call with this candidate known); null for the generic one.
+    lua_CFunction direct = nullptr;
 
     virtual ~Callable() = default;
     virtual int Cost(CallContext& c) const = 0;
     // Runs with arguments known to match; returns the number of pushed results.
     virtual int Invoke(CallContext& c) const = 0;
+
     // "(int, float)" with the parameter types as Lua scripts know them.
     virtual void Signature(CHost& host, std::string& out) const = 0;
     // Constructors only: a new object from the arguments.
@@ -168,6 +173,9 @@ struct MemberEntry {
     size_t count = 0;
     const char* name = nullptr;
     const Property* property = nullptr;
+    // Methods: where an object's environment table keeps the function bound to it, given when
+    // the method is first bound on an object of the class; 0 until then.
+    mutable int slot = 0;
 };
 
 struct FunctionGroup {
@@ -207,6 +215,9 @@ struct ClassRecord {
         const MemberEntry* entry = nullptr;
     };
     MemberSlot memberCache[64];
+    // The next free slot of the objects' environment tables ([1] is the holder that a reference
+    // into another object keeps alive).
+    int nextMethodSlot = 2;
 
     const Ancestor* FindAncestor(const ClassRecord* target) const;
 };
