@@ -78,7 +78,7 @@ int InvokeArgs(CallContext& c, int adopt, F&& f, std::index_sequence<I...>)
 // What obj.Method gives when Method has the one overload C: MethodEntry with the candidate
 // known at compile time, for a live object that needs no conversion; anything else takes the
 // generic way.
-template <class C>
+template <class C, int N>
 int DirectMethodEntry(lua_State* L)
 {
     auto* e = static_cast<const MemberEntry*>(lua_touserdata(L, lua_upvalueindex(1)));
@@ -88,7 +88,9 @@ int DirectMethodEntry(lua_State* L)
     CHost* host = e->owner->host;
     CallContext c{L, host, 1, lua_gettop(L), h->object, h->isConst, false};
     c.selfIndex = lua_upvalueindex(2);
-    c.ReadTypes();
+    if (c.nargs != N) return MethodMismatch(c, e);
+    c.knownTypes = N < 10 ? N : 10;
+    for (int i = 0; i < c.knownTypes; ++i) c.types[i] = static_cast<signed char>(lua_type(L, 1 + i));
     constexpr int kNotRun = -2;
     size_t mark = host->TempMark();
     int r = kNotRun;
@@ -121,7 +123,8 @@ struct MemberCallable final : Callable {
     explicit MemberCallable(F f) : fn(f)
     {
         nparams = int(sizeof...(P));
-        direct = &detail::DirectMethodEntry<MemberCallable>;
+        direct = &detail::DirectMethodEntry<MemberCallable, int(sizeof...(P))>;
+        costByTypes = (detail::CostsByType<P> && ...);
     }
     int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c); }
     int Invoke(CallContext& c) const override
@@ -143,7 +146,8 @@ struct SelfCallable final : Callable {
     {
         nparams = int(sizeof...(P));
         isConst = std::is_const_v<std::remove_pointer_t<std::remove_reference_t<Self>>>;
-        direct = &detail::DirectMethodEntry<SelfCallable>;
+        direct = &detail::DirectMethodEntry<SelfCallable, int(sizeof...(P))>;
+        costByTypes = (detail::CostsByType<P> && ...);
     }
     int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c); }
     int Invoke(CallContext& c) const override

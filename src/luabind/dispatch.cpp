@@ -118,8 +118,10 @@ bool ObjectFits(const CallContext& c, const Callable* m)
 }
 
 // Costs every candidate, runs the single cheapest one, or reports why none can run.
+// `chosen`, when given, receives the candidate that ran, null when none did.
 [[gnu::noinline]] int ChooseAmong(CallContext& c, CallKind kind, const char* className, const char* name,
-                                  const Callable* const* cands, size_t count, int firstArg, int lastArg)
+                                  const Callable* const* cands, size_t count, int firstArg, int lastArg,
+                                  const Callable** chosen = nullptr)
 {
     bool method = kind == CallKind::Method;
     int costs[64];
@@ -145,6 +147,7 @@ bool ObjectFits(const CallContext& c, const Callable* m)
         }
     }
     if (best < kNoMatch && ties == 1) {
+        if (chosen) *chosen = winner;
         CHost* host = c.host;
         return Guarded(host, host->TempMark(), [&] { return winner->Invoke(c); });
     }
@@ -155,6 +158,17 @@ bool ObjectFits(const CallContext& c, const Callable* m)
         return kRaise;
     }
     return 0;
+}
+
+// What the choice among candidates that cost by types depends on, given the types read: the
+// number of arguments and their types, and whether there is an object and it is const. The top
+// bit keeps it apart from an empty memo.
+uint64_t OverloadKey(const CallContext& c)
+{
+    uint64_t key = (uint64_t(1) << 63) | uint64_t(c.nargs) | uint64_t(c.objectConst) << 4 |
+                   uint64_t(c.object != nullptr) << 5;
+    for (int i = 0; i < c.knownTypes; ++i) key |= uint64_t(c.types[i] & 15) << (6 + 4 * i);
+    return key;
 }
 
 // Picks the single cheapest candidate and runs it, or reports why none can run.
@@ -190,9 +204,9 @@ int CallThrew(CHost* host, size_t mark)
     return kRaise;
 }
 
-int FinishCall(lua_State* L, CHost* host, int result)
+int RaisePending(lua_State* L, CHost* host)
 {
-    return Finish(L, host, result);
+    return Finish(L, host, kRaise);
 }
 
 int MethodMismatch(CallContext& c, const MemberEntry* e)
@@ -238,7 +252,32 @@ int MethodEntry(lua_State* L)
     int top = lua_gettop(L);
     CallContext c{L, host, 1, top, nullptr, h->isConst, false};
     c.selfIndex = lua_upvalueindex(2);
-    c.object = ConvertAlong(h->object, e->path.data(), e->path.size());
+    c.object = e->path.empty() ? h->object : ConvertAlong(h->object, e->path.data(), e->path.size());
+    if (e->memoUsable && top <= 10) {
+        // Overloads that cost by types choose the same candidate for the same argument types
+        // and the same object: the choice made last time runs again without costing.
+        c.ReadTypes();
+        uint64_t key = OverloadKey(c);
+        const Callable* winner = e->memoKey == key ? e->memoWinner : nullptr;
+        int r;
+        if (winner) {
+            size_t mark = host->TempMark();
+            try {
+                r = winner->Invoke(c);
+                host->DropTemps(mark);
+            } catch (...) {
+                r = CallThrew(host, mark);
+            }
+        } else {
+            r = ChooseAmong(c, CallKind::Method, e->owner->fullName.c_str(), e->name, e->methods, e->count, 1, top,
+                            &winner);
+            if (winner) {
+                e->memoKey = key;
+                e->memoWinner = winner;
+            }
+        }
+        return Finish(L, host, r);
+    }
     int r = Choose(c, CallKind::Method, e->owner->fullName.c_str(), e->name, e->methods, e->count, 1, top);
     return Finish(L, host, r);
 }
@@ -356,18 +395,22 @@ int BindMethod(lua_State* L, Holder* h, const MemberEntry* e)
 // Pushes the value of a property of a live object.
 [[gnu::always_inline]] inline int ReadProperty(lua_State* L, Holder* h, const MemberEntry* e)
 {
-    CHost* host = h->cls->host;
-    CallContext c{L, host, 0, 0, nullptr, h->isConst, false};
-    c.selfIndex = 1;
-    void* object = ConvertAlong(h->object, e->path.data(), e->path.size());
+    void* object = e->path.empty() ? h->object : ConvertAlong(h->object, e->path.data(), e->path.size());
     if (!object) {
         lua_pushnil(L);
         return 1;
     }
-    return Guarded(host, host->TempMark(), [&] {
+    CHost* host = h->cls->host;
+    CallContext c{L, host, 0, 0, nullptr, h->isConst, false};
+    c.selfIndex = 1;
+    size_t mark = host->TempMark();
+    try {
         e->property->Get(c, object, h->isConst);
+        host->DropTemps(mark);
         return 1;
-    });
+    } catch (...) {
+        return CallThrew(host, mark);
+    }
 }
 
 // Everything but the common cases of IndexEntry. `e` is the member the key names, null when the

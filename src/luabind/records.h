@@ -122,6 +122,9 @@ struct Callable {
     // Methods: the function that obj.Method gives when this is the name's only overload (the
     // generic method call with this candidate known); null for the generic one.
     lua_CFunction direct = nullptr;
+    // The cost depends on nothing but the number and the Lua types of the arguments (numbers,
+    // booleans and texts, no characters or classes), and costing reports nothing.
+    bool costByTypes = false;
 
     virtual ~Callable() = default;
     virtual int Cost(CallContext& c) const = 0;
@@ -176,6 +179,12 @@ struct MemberEntry {
     // Methods: where an object's environment table keeps the function bound to it, given when
     // the method is first bound on an object of the class; 0 until then.
     mutable int slot = 0;
+    // Overloads that all cost by types: the last choice made, keyed by what it depended on
+    // (OverloadKey), so that a call like the one before runs its candidate without costing them
+    // all again.
+    bool memoUsable = false;
+    mutable uint64_t memoKey = 0;
+    mutable const Callable* memoWinner = nullptr;
 };
 
 struct FunctionGroup {

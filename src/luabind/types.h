@@ -34,6 +34,9 @@ template <class T>
 constexpr bool IsNarrowText = std::is_same_v<std::remove_cv_t<T>, const char*>;
 template <class T>
 constexpr bool IsWideText = std::is_same_v<std::remove_cv_t<T>, const char16_t*>;
+// Parameters whose cost is decided by the Lua type of the value alone.
+template <class T>
+constexpr bool CostsByType = IsNumber<T> || std::is_same_v<Bare<T>, bool> || IsNarrowText<T> || IsWideText<T>;
 template <class T>
 constexpr bool IsScalar = IsNumber<T> || std::is_same_v<Bare<T>, bool> || IsCharLike<T> ||
                           IsNarrowText<T> || IsWideText<T>;
@@ -88,8 +91,13 @@ int MethodMismatch(CallContext& c, const MemberEntry* e);
 // The catch side of a call: the call's temporaries dropped, the exception in flight reported
 // (0) or kept as the text of a Lua error (-1).
 int CallThrew(CHost* host, size_t mark);
+// Raises the text that a failed call left behind, once every C++ frame of the call has ended.
+int RaisePending(lua_State* L, CHost* host);
 // The end of every call from Lua: its result count, or the Lua error that a failure left behind.
-int FinishCall(lua_State* L, CHost* host, int result);
+inline int FinishCall(lua_State* L, CHost* host, int result)
+{
+    return result != -1 ? result : RaisePending(L, host);
+}
 
 } // namespace detail
 

@@ -54,3 +54,29 @@ collectgarbage("collect")
 scale(2)
 check_eq(length(), 10, "the line behind the reference is still there")
 check_eq(from.Length, length)
+
+-- Each call chooses among overloads by its own arguments and object, also right after the same
+-- function made another choice; a tie stays an error however often it is met.
+local ov, ov2 = test.Over(), test.Over()
+local F, K = ov.F, ov.K
+for _ = 1, 3 do
+  check_eq(F(1), "F(int)")
+  check_eq(F(true), "F(bool)")
+  check_eq(ov2.F(true), "F(bool)")
+end
+check_eq(F("x"), nil)
+expect_exact_error("Can't match method to call 'test.Over.F', candidates are:\nF(int)\nF(bool)\n" ..
+  "Parameters are:\n* string\nCaused by: no one can be used.\n")
+check_eq(F(1), "F(int)")
+for _ = 1, 2 do
+  check_eq(ov.G(1), nil)
+  expect_error("Caused by: ambiguity.")
+end
+check_eq(K(), "K()")
+check_eq(K(), "K()")
+__const(ov)
+check_eq(K(), "K() const")
+check_eq(ov2.K(), "K()")
+check_eq(K(), "K() const")
+__const(ov, false)
+check_eq(K(), "K()")
