@@ -75,37 +75,6 @@ int InvokeArgs(CallContext& c, int adopt, F&& f, std::index_sequence<I...>)
     return pushed;
 }
 
-// What obj.Method gives when Method has the one overload C: MethodEntry with the candidate
-// known at compile time, for a live object that needs no conversion; anything else takes the
-// generic way.
-template <class C, int N>
-int DirectMethodEntry(lua_State* L)
-{
-    auto* e = static_cast<const MemberEntry*>(lua_touserdata(L, lua_upvalueindex(1)));
-    auto* h = static_cast<Holder*>(lua_touserdata(L, lua_upvalueindex(2)));
-    const C* m = static_cast<const C*>(e->methods[0]);
-    if (IsDead(h) || !e->path.empty() || !h->object || (h->isConst && !m->isConst)) return MethodEntry(L);
-    CHost* host = e->owner->host;
-    CallContext c{L, host, 1, lua_gettop(L), h->object, h->isConst, false};
-    c.selfIndex = lua_upvalueindex(2);
-    if (c.nargs != N) return MethodMismatch(c, e);
-    c.knownTypes = N < 10 ? N : 10;
-    for (int i = 0; i < c.knownTypes; ++i) c.types[i] = static_cast<signed char>(lua_type(L, 1 + i));
-    constexpr int kNotRun = -2;
-    size_t mark = host->TempMark();
-    int r = kNotRun;
-    try {
-        if (m->Cost(c) < kNoMatch) {
-            r = m->Invoke(c);
-            host->DropTemps(mark);
-        }
-    } catch (...) {
-        r = CallThrew(host, mark);
-    }
-    if (r == kNotRun) return MethodMismatch(c, e);
-    return FinishCall(L, host, r);
-}
-
 template <class Self>
 auto SelfFrom(void* object)
 {
@@ -123,7 +92,6 @@ struct MemberCallable final : Callable {
     explicit MemberCallable(F f) : fn(f)
     {
         nparams = int(sizeof...(P));
-        direct = &detail::DirectMethodEntry<MemberCallable, int(sizeof...(P))>;
         costByTypes = (detail::CostsByType<P> && ...);
     }
     int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c); }
@@ -146,7 +114,6 @@ struct SelfCallable final : Callable {
     {
         nparams = int(sizeof...(P));
         isConst = std::is_const_v<std::remove_pointer_t<std::remove_reference_t<Self>>>;
-        direct = &detail::DirectMethodEntry<SelfCallable, int(sizeof...(P))>;
         costByTypes = (detail::CostsByType<P> && ...);
     }
     int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c); }

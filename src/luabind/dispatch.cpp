@@ -204,17 +204,6 @@ int CallThrew(CHost* host, size_t mark)
     return kRaise;
 }
 
-int RaisePending(lua_State* L, CHost* host)
-{
-    return Finish(L, host, kRaise);
-}
-
-int MethodMismatch(CallContext& c, const MemberEntry* e)
-{
-    int r = ChooseAmong(c, CallKind::Method, e->owner->fullName.c_str(), e->name, e->methods, e->count, 1, c.nargs);
-    return Finish(c.L, c.host, r);
-}
-
 std::string DescribeArgs(lua_State* L, int first, int last)
 {
     if (last < first) return "None\n";
@@ -241,6 +230,36 @@ int FunctionEntry(lua_State* L)
     int r = Choose(c, CallKind::Function, "", group->fullName.c_str(), group->overloads.data(),
                    group->overloads.size(), 1, top);
     return Finish(L, group->host, r);
+}
+
+int SingleMethodEntry(lua_State* L)
+{
+    auto* e = static_cast<const MemberEntry*>(lua_touserdata(L, lua_upvalueindex(1)));
+    auto* h = static_cast<Holder*>(lua_touserdata(L, lua_upvalueindex(2)));
+    const Callable* m = e->methods[0];
+    // The common case: a live object that needs no conversion and may run the method. Anything
+    // else takes the general way.
+    if (IsDead(h) || !e->path.empty() || !h->object || (h->isConst && !m->isConst && !m->operandsAsArgs))
+        return MethodEntry(L);
+    CHost* host = e->owner->host;
+    CallContext c{L, host, 1, lua_gettop(L), h->object, h->isConst, false};
+    c.selfIndex = lua_upvalueindex(2);
+    c.ReadTypes();
+    constexpr int kNotRun = -2;
+    size_t mark = host->TempMark();
+    int r = kNotRun;
+    try {
+        if (m->Cost(c) < kNoMatch) {
+            r = m->Invoke(c);
+            host->DropTemps(mark);
+        }
+    } catch (...) {
+        r = CallThrew(host, mark);
+    }
+    if (r == kNotRun) {
+        r = ChooseAmong(c, CallKind::Method, e->owner->fullName.c_str(), e->name, e->methods, e->count, 1, c.nargs);
+    }
+    return Finish(L, host, r);
 }
 
 int MethodEntry(lua_State* L)
@@ -386,7 +405,7 @@ int BindMethod(lua_State* L, Holder* h, const MemberEntry* e)
     if (!e->slot) e->slot = h->cls->nextMethodSlot++;
     lua_pushlightuserdata(L, const_cast<MemberEntry*>(e));
     lua_pushvalue(L, 1);
-    lua_pushcclosure(L, e->count == 1 && e->methods[0]->direct ? e->methods[0]->direct : MethodEntry, 2);
+    lua_pushcclosure(L, e->count == 1 ? SingleMethodEntry : MethodEntry, 2);
     lua_pushvalue(L, -1);
     lua_rawseti(L, -3, e->slot);
     return 1;

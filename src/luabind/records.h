@@ -119,9 +119,6 @@ struct Callable {
     bool copyCtor = false;  // constructor whose single parameter is the class itself
     bool operandsAsArgs = false; // an operator taking both operands as its parameters
     int adopt = 0;          // argument whose ownership the program takes (1..n), -1 for the result
-    // Methods: the function that obj.Method gives when this is the name's only overload (the
-    // generic method call with this candidate known); null for the generic one.
-    lua_CFunction direct = nullptr;
     // The cost depends on nothing but the number and the Lua types of the arguments (numbers,
     // booleans and texts, no characters or classes), and costing reports nothing.
     bool costByTypes = false;

@@ -84,21 +84,6 @@ void AdoptArgument(CallContext& c, int idx);
 void KeepParentAlive(lua_State* L, int parentIndex);
 void AdoptResult(CallContext& c);
 
-// Calls from Lua.
-int MethodEntry(lua_State* L);
-// A method call whose single candidate does not match: the report, or the Lua error.
-int MethodMismatch(CallContext& c, const MemberEntry* e);
-// The catch side of a call: the call's temporaries dropped, the exception in flight reported
-// (0) or kept as the text of a Lua error (-1).
-int CallThrew(CHost* host, size_t mark);
-// Raises the text that a failed call left behind, once every C++ frame of the call has ended.
-int RaisePending(lua_State* L, CHost* host);
-// The end of every call from Lua: its result count, or the Lua error that a failure left behind.
-inline int FinishCall(lua_State* L, CHost* host, int result)
-{
-    return result != -1 ? result : RaisePending(L, host);
-}
-
 } // namespace detail
 
 template <class P, class = void>
