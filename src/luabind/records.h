@@ -127,7 +127,6 @@ struct Callable {
     virtual int Cost(CallContext& c) const = 0;
     // Runs with arguments known to match; returns the number of pushed results.
     virtual int Invoke(CallContext& c) const = 0;
-
     // "(int, float)" with the parameter types as Lua scripts know them.
     virtual void Signature(CHost& host, std::string& out) const = 0;
     // Constructors only: a new object from the arguments.
