@@ -254,4 +254,17 @@ return function(S, name)
   collectgarbage("collect")
   collectgarbage("collect")
   check_eq(orphan.value, "e")
+
+  -- Collection under load: strings, references into them, holders and temporaries made and
+  -- dropped in every order.
+  local keep = {}
+  for i = 1, 300 do
+    local k = S("abc" .. i)
+    local ref = k.append("!")
+    local hs = {k.begin(), k.rbegin() + 1, __const(S("c")).begin(), ref._end() - 1}
+    keep[i % 7 + 1] = hs[(i % 4) + 1]
+    if i % 50 == 0 then collectgarbage("collect") end
+  end
+  collectgarbage("collect")
+  for _, h in pairs(keep) do check(type(h.value) == "string") end
 end
