@@ -33,7 +33,10 @@ TEST(BindQZSweep, BadArgumentsGiveReportsOrDefinedResults)
                            "local time = qz.core.g_Application.GetTimeManager() "
                            "sweep_timer = time.AttachTimer(nil) "
                            "sweep_group_timer = time.AttachGroupTimer('sweep', nil) "
-                           "sweep_group_ptr = qz.core.SettingsGroupPtrT(qz.core.CSettingsGroup('sweep'))"),
+                           "sweep_group_ptr = qz.core.SettingsGroupPtrT(qz.core.CSettingsGroup('sweep')) "
+                           // Const strings hand out the read-only iterator kinds.
+                           "sweep_const_iterators = {__const(std.string('ab')).begin(), __const(std.string('ab')).rbegin(), "
+                           "__const(std.wstring('ab')).begin(), __const(std.wstring('ab')).rbegin()}"),
                   "");
         kitfix::SweepResult result = kitfix::RunRegistrySweep(host);
         RecordProperty("calls", result.calls);
