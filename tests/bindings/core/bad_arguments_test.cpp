@@ -34,9 +34,14 @@ TEST(BindQZSweep, BadArgumentsGiveReportsOrDefinedResults)
                            "sweep_timer = time.AttachTimer(nil) "
                            "sweep_group_timer = time.AttachGroupTimer('sweep', nil) "
                            "sweep_group_ptr = qz.core.SettingsGroupPtrT(qz.core.CSettingsGroup('sweep')) "
-                           // Const strings hand out the read-only iterator kinds.
-                           "sweep_const_iterators = {__const(std.string('ab')).begin(), __const(std.string('ab')).rbegin(), "
-                           "__const(std.wstring('ab')).begin(), __const(std.wstring('ab')).rbegin()}"),
+                           // Each string's four iterator kinds: const strings hand out the read-only ones.
+                           "sweep_iterators = {} "
+                           "for _, S in ipairs({std.string, std.wstring}) do "
+                           "  local s, c = S('ab'), __const(S('ab')) "
+                           "  for _, it in ipairs({s.begin(), s.rbegin(), c.begin(), c.rbegin()}) do "
+                           "    sweep_iterators[#sweep_iterators + 1] = it "
+                           "  end "
+                           "end"),
                   "");
         kitfix::SweepResult result = kitfix::RunRegistrySweep(host);
         RecordProperty("calls", result.calls);
