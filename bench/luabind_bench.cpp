@@ -252,7 +252,7 @@ struct StringBench {
         luaL_getmetatable(L, "bench.HandString");
         lua_setmetatable(L, -2);
         lua_setglobal(L, "hs");
-        luaL_dostring(L, "bs = std.string(string.rep('a', 1000) .. 'x')");
+        luaL_dostring(L, ("bs = std.string('" + handText + "')").c_str());
     }
     void Thousand(benchmark::State& state, const char* body)
     {
