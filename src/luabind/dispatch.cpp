@@ -470,6 +470,11 @@ int NewIndexCall(lua_State* L, Holder* h)
     const MemberEntry* e = FindMember(L, h->cls, key);
     if (e && e->kind != MemberEntry::Prop) e = nullptr;
     const Property* p = e ? e->property : nullptr;
+    // A property with no setter says so before anything about the object.
+    if (p && !p->isData && !p->hasSetter) {
+        host->ReportText("FreePropertyClass::PerformNewIndexOperator: can't assign - no setter available.\n");
+        return 0;
+    }
     if (h->isConst) {
         if (p && !p->isData) host->ReportText("FreePropertyClass::PerformNewIndexOperator: can't change property at const object.\n");
         else host->ReportError("MetaOperatorNewIndex: can't assign a value to a member '%s' of a const object.\n", key);
@@ -485,10 +490,6 @@ int NewIndexCall(lua_State* L, Holder* h)
     }
     if (p->isData && !p->assignable) {
         host->ReportText("MemberClass::PerformNewIndexOperator: left value has no assign operator.\n");
-        return 0;
-    }
-    if (!p->hasSetter) {
-        host->ReportText("FreePropertyClass::PerformNewIndexOperator: can't assign - no setter available.\n");
         return 0;
     }
     void* object = ConvertAlong(h->object, e->path.data(), e->path.size());
