@@ -4,9 +4,15 @@
 
 #include "graphics/renderer.h"
 #include "gui/button_widget.h"
+#include "gui/clip_widget.h"
 #include "gui/cursor.h"
+#include "gui/flash_widget.h"
+#include "gui/image_box_widget.h"
 #include "gui/image_widget.h"
 #include "gui/label_widget.h"
+#include "gui/lua_widget.h"
+#include "gui/progress_bar_widget.h"
+#include "gui/toolbar_widget.h"
 #include "gui/widget_factory.h"
 #include "platforms/sdl/system_integration.h"
 #include "replay/playback.h"
@@ -88,6 +94,12 @@ void CWidgetManager::RegisterStandardWidgets()
     factory.Register("label_widget", WidgetFactory::Creator(&CreateLabelWidget));
     factory.Register("image_widget", WidgetFactory::Creator(&CreateImageWidget));
     factory.Register("button_widget", WidgetFactory::Creator(&CreateButtonWidget));
+    factory.Register("image_box_widget", WidgetFactory::Creator(&CreateImageBoxWidget));
+    factory.Register("progress_bar_widget", WidgetFactory::Creator(&CreateProgressBarWidget));
+    factory.Register("lua_widget", WidgetFactory::Creator(&CreateLuaWidget));
+    factory.Register("clip_widget", WidgetFactory::Creator(&CreateClipWidget));
+    factory.Register("toolbar_widget", WidgetFactory::Creator(&CreateToolbarWidget));
+    factory.Register("flash_widget", WidgetFactory::Creator(&CreateFlashWidget));
 }
 
 void CWidgetManager::SetViewport(const misc::Rect<float>& rect, const misc::Vector<float>& scale)
