@@ -83,13 +83,7 @@ void CImageBoxWidget::Load(const core::CSettingsGroup& node, const core::CSettin
 {
     const core::CSettingsGroup& style =
         templates.GetChildByAttribute("imagebox_template", "id", node.GetValue("imagebox_template"), false);
-    const core::CSettingsGroup& insets = style.GetNamedChild("insets");
-    Insets<float> in;
-    in.left = insets.GetValue<float>("left");
-    in.top = insets.GetValue<float>("top");
-    in.right = insets.GetValue<float>("right");
-    in.bottom = insets.GetValue<float>("bottom");
-    SetInsets(in);
+    SetInsets(ReadInsets(style.GetNamedChild("insets")));
     m_FrameImage.SetTexture(node.GetValue("frame_image").c_str(), true);
     m_FrameImage.SetFlags(graphics::CImage::FlagBoxImage);
     // Exactly the five words: any other spelling keeps the current mode.

@@ -390,13 +390,7 @@ void CWindow::Load(const core::CSettingsGroup& node, const core::CSettingsGroup&
     node.ReadValue("on_action_script", m_OnActionScript);
     SetOverloadTable(node.GetValue("lua_overload_table"));
 
-    const core::CSettingsGroup& insets = tmpl.GetChild("insets");
-    Insets<float> in;
-    in.left = insets.GetValue<float>("left");
-    in.top = insets.GetValue<float>("top");
-    in.right = insets.GetValue<float>("right");
-    in.bottom = insets.GetValue<float>("bottom");
-    SetInsets(in);
+    SetInsets(ReadInsets(tmpl.GetChild("insets")));
 
     node.ReadValue("moveable", m_CanDrag);
     m_Background = MakeBackground(tmpl.GetValue("background"));

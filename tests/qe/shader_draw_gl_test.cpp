@@ -13,6 +13,7 @@
 #include "graphics/renderer.h"
 #include "graphics/texture_manager.h"
 #include "misc/poly.h"
+#include "grey_shader.h"
 #include "qe/shader_draw.h"
 #include "support/work_folder.h"
 
@@ -22,17 +23,6 @@ using namespace qz;
 using graphics::Color;
 
 constexpr int kW = 96, kH = 64;
-
-const char* kGrey = R"(
-sampler2D image : register(s0);
-float amount;
-float4 ps_main(float2 uv : TEXCOORD0) : COLOR
-{
-    float4 c = tex2D(image, uv);
-    float g = dot(c.rgb, float3(0.299, 0.587, 0.114));
-    return float4(lerp(c.rgb, float3(g, g, g), amount), 1);
-}
-)";
 
 // Three colours in places that a flipped or shifted copy would not match.
 void DrawScene(graphics::CRenderer& r)
@@ -53,7 +43,7 @@ struct ShaderDrawGL : ::testing::Test {
     {
         window = std::make_unique<qz::testing::GLRendererWindow>(kW, kH);
         ASSERT_TRUE(window->Open());
-        std::ofstream(folder / "grey.hlsl") << kGrey;
+        std::ofstream(folder / "grey.hlsl") << qetest::kGreyShader;
     }
     void TearDown() override
     {

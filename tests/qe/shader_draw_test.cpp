@@ -14,6 +14,7 @@
 #include "graphics/surface.h"
 #include "graphics/texture_manager.h"
 #include "misc/poly.h"
+#include "grey_shader.h"
 #include "qe/shader_draw.h"
 
 namespace {
@@ -24,17 +25,6 @@ using device::CRecordingDevice;
 using graphics::Vertex;
 using qe::CShaderDraw;
 
-const char* kGrey = R"(
-sampler2D image : register(s0);
-float amount;
-float4 ps_main(float2 uv : TEXCOORD0) : COLOR
-{
-    float4 c = tex2D(image, uv);
-    float g = dot(c.rgb, float3(0.299, 0.587, 0.114));
-    return float4(lerp(c.rgb, float3(g, g, g), amount), 1);
-}
-)";
-
 struct ShaderDrawTest : ::testing::Test {
     void SetUp() override
     {
@@ -44,7 +34,7 @@ struct ShaderDrawTest : ::testing::Test {
         ASSERT_TRUE(renderer->InitWindow(false, true, 320, 200));
         device = static_cast<CRecordingDevice*>(graphics::CDirect3D::Instance()->GetDevice());
         ASSERT_TRUE(renderer->BeginScene());
-        std::ofstream(folder / "grey.hlsl") << kGrey;
+        std::ofstream(folder / "grey.hlsl") << qetest::kGreyShader;
         device->ClearCalls();
     }
     void TearDown() override
