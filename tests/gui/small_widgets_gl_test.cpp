@@ -77,7 +77,8 @@ TEST(SmallWidgetsGL, TheProgressImageIsCutAtTheValueAndTheHostedWidgetAtTheInset
 
     bar->SetValue(1.7f);
     f = qz::testing::DrawTree(window, *root);
-    EXPECT_TRUE(qz::testing::NearArgb(f.At(150, 10), kBlue)) << std::hex << f.At(150, 10);
+    // A box image: its right edge keeps the picture's right part.
+    EXPECT_TRUE(qz::testing::NearArgb(f.At(196, 10), kBlue)) << std::hex << f.At(196, 10);
     bar->SetValue(-1.f);
     f = qz::testing::DrawTree(window, *root);
     EXPECT_TRUE(qz::testing::NearArgb(f.At(2, 10), kBlack)) << std::hex << f.At(2, 10);
