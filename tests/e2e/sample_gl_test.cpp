@@ -23,6 +23,7 @@
 #include "e2e/x_display.h"
 #include "replay/event_record.h"
 #include "support/game_process.h"
+#include "support/read_all.h"
 
 // The sample game as a user runs it, on the X display of the test run: a copy of the staged game
 // folder, driven by an input-playback file, stopped with SIGTERM; its window is read back
@@ -490,3 +491,77 @@ TEST_F(SampleGame, RecordRunShowsItsMarkerAndSavesItsFileWhenStopped)
 }
 
 } // namespace
+
+namespace {
+
+// The saves' checksum as the checksum file holds it, computed here on its own: CRC-32 with the
+// reflected polynomial, starting at 0, without the final inversion, as signed decimal.
+std::string SavesChecksum(const std::string& bytes)
+{
+    uint32_t crc = 0;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int i = 0; i < 8; ++i) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return std::to_string(int32_t(crc));
+}
+
+} // namespace
+
+// A first start with the sample's scripts makes the profile "Player" and saves it; SIGTERM runs
+// quest.OnClose, which saves the options and the list; the next start finds the profile.
+TEST_F(SampleGame, TheFirstRunMakesAndSavesAProfileThatTheNextRunFinds)
+{
+    fs::copy_file(fs::path(QZ_BINARY_DIR) / "game" / "scripts" / "main.lua", game / "scripts" / "main.lua");
+    const std::vector<qz::replay::EventRecord> events{
+        qz::replay::MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000)};
+    const std::vector<uint8_t> bytes = qz::replay::SerializeEvents(events);
+    std::ofstream(game / "wait.replay", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const fs::path saves = root / "data" / "QZ Samples" / "Hidden Garden" / "saves";
+    for (int run = 0; run < 2; ++run) {
+        const pid_t pid = Start({"playback", "wait.replay"});
+        // "Run" has run once the main menu (160 x 80 at 312, 234) is on the screen.
+        Frame frame;
+        XFrame x;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const Window w = x.Find("Hidden Garden");
+                return w && x.Grab(w, frame.pixels, frame.width, frame.height) && frame.width >= 1024 &&
+                       Near(frame.At(315, 237), 0xFFC03070u);
+            },
+            30s));
+        ::kill(pid, SIGTERM);
+        EXPECT_EQ(Wait(pid), 0) << ReadAll(root / "output.txt");
+        const std::string log = Log();
+        EXPECT_EQ(log.find("[lua][1]: Profiles: created Player") != std::string::npos, run == 0) << log;
+        EXPECT_EQ(log.find("][3]: "), std::string::npos) << "no error line:\n" << log;
+        const std::string list = ReadAll(saves / "saves.xml");
+        EXPECT_NE(list.find("<Profiles current_profile_name=\"Player\" >"), std::string::npos) << list;
+        EXPECT_EQ(qz::testing::CountOccurrences(list, "<profile name=\"Player\""), 1) << list;
+        EXPECT_EQ(ReadAll(saves / "saves.xml.crc"), SavesChecksum(list));
+        EXPECT_NE(ReadAll(saves / "options.xml").find("<profile_options guid=\""), std::string::npos);
+        EXPECT_NE(log.find("[lua][1]: MainMenu: shown"), std::string::npos) << log;
+        EXPECT_FALSE(fs::exists(saves / "corrupt"));
+        fs::remove(LogPath());
+    }
+    // A run killed outright (no close script) leaves saves that the next start accepts.
+    for (int signal : {SIGKILL, SIGTERM}) {
+        const pid_t pid = Start({"playback", "wait.replay"});
+        Frame frame;
+        XFrame x;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const Window w = x.Find("Hidden Garden");
+                return w && x.Grab(w, frame.pixels, frame.width, frame.height) && frame.width >= 1024 &&
+                       Near(frame.At(315, 237), 0xFFC03070u);
+            },
+            30s));
+        ::kill(pid, signal);
+        EXPECT_EQ(Wait(pid), signal == SIGKILL ? 1000 + SIGKILL : 0);
+    }
+    const std::string log = Log();
+    EXPECT_EQ(log.find("does not match its checksum"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[lua][1]: Profiles: created Player"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(saves / "corrupt"));
+}
