@@ -224,6 +224,17 @@ bool CPrimitiveBatcher::HasStateChanges() const
     return false;
 }
 
+void CPrimitiveBatcher::BeforeReset()
+{
+    IDevice* device = Device();
+    for (uint32_t s = 0; s < StageCount; ++s) {
+        if (device && m_Applied[s].Texture)
+            device->SetTexture(s, nullptr);
+        m_Pending[s].Texture = m_Applied[s].Texture = nullptr;
+    }
+    StateChanged();
+}
+
 void CPrimitiveBatcher::ApplyStates(bool force)
 {
     IDevice* device = Device();

@@ -32,7 +32,9 @@ public:
     CPrimitiveBatcher() = default;
 
     bool RestoreRenderStates();
-    void BeforeReset() {}
+    // Lets go of the textures bound to the device, which keeps them alive: a reset fails while any
+    // default-pool texture (a render target) lives.
+    void BeforeReset();
     bool EnumAdapterModes(ResolutionsT& out);
     bool Clear(const Color& color);
     bool BeginScene();

@@ -5,16 +5,22 @@
 #include "graphics/renderer.h"
 #include "gui/button_widget.h"
 #include "gui/checkbox_widget.h"
+#include "gui/clip_widget.h"
 #include "gui/combo_box_widget.h"
 #include "gui/cursor.h"
 #include "gui/edit_widget.h"
+#include "gui/flash_widget.h"
+#include "gui/image_box_widget.h"
 #include "gui/image_widget.h"
 #include "gui/label_widget.h"
 #include "gui/list_widget.h"
+#include "gui/lua_widget.h"
+#include "gui/progress_bar_widget.h"
 #include "gui/scroll_widget.h"
 #include "gui/slider_widget.h"
 #include "gui/tab_widget.h"
 #include "gui/table_widget.h"
+#include "gui/toolbar_widget.h"
 #include "gui/widget_factory.h"
 #include "platforms/sdl/system_integration.h"
 #include "replay/playback.h"
@@ -110,6 +116,12 @@ void CWidgetManager::RegisterStandardWidgets()
     factory.Register("tab_widget", WidgetFactory::Creator(&CreateTabWidget));
     factory.Register("table_widget", WidgetFactory::Creator(&CreateTableWidget));
     factory.Register("radio_group_widget", WidgetFactory::Creator(&CreateRadioGroupWidget));
+    factory.Register("image_box_widget", WidgetFactory::Creator(&CreateImageBoxWidget));
+    factory.Register("progress_bar_widget", WidgetFactory::Creator(&CreateProgressBarWidget));
+    factory.Register("lua_widget", WidgetFactory::Creator(&CreateLuaWidget));
+    factory.Register("clip_widget", WidgetFactory::Creator(&CreateClipWidget));
+    factory.Register("toolbar_widget", WidgetFactory::Creator(&CreateToolbarWidget));
+    factory.Register("flash_widget", WidgetFactory::Creator(&CreateFlashWidget));
 }
 
 void CWidgetManager::SetViewport(const misc::Rect<float>& rect, const misc::Vector<float>& scale)

@@ -9,6 +9,7 @@
 #include "gui/effect.h"
 #include "gui/image_widget.h"
 #include "gui/label_widget.h"
+#include "gui/lua_handlers_call.h"
 #include "gui/widget_sound.h"
 #include "gui/window_effect_registry.h"
 #include "lua/lua.h"
@@ -19,11 +20,6 @@ namespace qz::gui {
 namespace {
 
 const graphics::CRenderer* g_DragRenderer = nullptr;
-
-const char* const kHandlerNames[CWindow::HandlerCount] = {
-    "OnChar", "OnKeyDown", "OnKeyUp", "OnMouseMove", "OnMouseDown", "OnMouseUp",
-    "OnDoubleClick", "OnMouseWheel", "OnChildAction", "DoDraw", "DoUpdate",
-};
 
 // The image widget of a background: no id, layer 0, no broadcasts.
 boost::intrusive_ptr<CImageWidget> MakeBackground(const std::string& image)
@@ -67,53 +63,23 @@ void CWindow::AttachBackground()
 
 void CWindow::SetOverloadTable(const std::string& table)
 {
-    m_LuaTable = table;
-    std::fill(std::begin(m_HandlerPresence), std::end(m_HandlerPresence), uint8_t(PresenceUnknown));
+    m_Handlers.SetTable(table);
 }
 
 void CWindow::SetLua(lua::CLua* lua)
 {
-    m_Lua = lua;
-    m_LuaName = lua ? lua->GetId() : std::string();
+    m_Handlers.SetLua(lua);
 }
 
 lua::CLua* CWindow::GetLua()
 {
-    // A destroyed state leaves its name: the window then behaves as one without a state.
-    if (m_Lua && lua::GetLua(m_LuaName) != m_Lua)
-        m_Lua = nullptr;
-    return m_Lua;
-}
-
-bool CWindow::FindHandler(int handler, std::string& name)
-{
-    lua::CLua* lua = GetLua();
-    if (!lua || m_LuaTable.empty() || m_HandlerPresence[handler] == PresenceAbsent)
-        return false;
-    name = m_LuaTable + "." + kHandlerNames[handler];
-    if (m_HandlerPresence[handler] == PresenceUnknown)
-        m_HandlerPresence[handler] = luabind::LuaFunctionExists(*lua, name.c_str()) ? PresencePresent : PresenceAbsent;
-    return m_HandlerPresence[handler] == PresencePresent;
-}
-
-// True when the table has the handler; `result` is its answer (false after a Lua error).
-template <class... A>
-bool CWindow::CallHandler(int handler, bool& result, const A&... args)
-{
-    std::string name;
-    if (!FindHandler(handler, name))
-        return false;
-    const boost::intrusive_ptr<CWindow> hold(GetRefCount() > 0 ? this : nullptr);
-    result = false;
-    if (!luabind::CallLuaFunction(*m_Lua, name.c_str(), result, static_cast<CWindow*>(this), args...))
-        result = false;
-    return true;
+    return m_Handlers.GetLua();
 }
 
 bool CWindow::OnChar(char16_t ch, int modifiers, intptr_t keyData, bool pass)
 {
     bool result = false;
-    if (CallHandler(HandlerOnChar, result, int(ch), modifiers, int(keyData), pass))
+    if (m_Handlers.Call(HandlerOnChar, result, this, int(ch), modifiers, int(keyData), pass))
         return result;
     return CBaseWindow::OnChar(ch, modifiers, keyData, pass);
 }
@@ -121,7 +87,7 @@ bool CWindow::OnChar(char16_t ch, int modifiers, intptr_t keyData, bool pass)
 bool CWindow::OnKeyDown(int key, int modifiers, intptr_t keyData, bool pass)
 {
     bool result = false;
-    if (CallHandler(HandlerOnKeyDown, result, key, modifiers, int(keyData), pass))
+    if (m_Handlers.Call(HandlerOnKeyDown, result, this, key, modifiers, int(keyData), pass))
         return result;
     return CBaseWindow::OnKeyDown(key, modifiers, keyData, pass);
 }
@@ -129,7 +95,7 @@ bool CWindow::OnKeyDown(int key, int modifiers, intptr_t keyData, bool pass)
 bool CWindow::OnKeyUp(int key, int modifiers, intptr_t keyData, bool pass)
 {
     bool result = false;
-    if (CallHandler(HandlerOnKeyUp, result, key, modifiers, int(keyData), pass))
+    if (m_Handlers.Call(HandlerOnKeyUp, result, this, key, modifiers, int(keyData), pass))
         return result;
     return CBaseWindow::OnKeyUp(key, modifiers, keyData, pass);
 }
@@ -141,7 +107,7 @@ bool CWindow::OnMouseMove(const misc::Vector<int>& pos, int modifiers, bool pass
     if (m_Dragging)
         return pass ? true : Drag(pos);
     bool result = false;
-    if (CallHandler(HandlerOnMouseMove, result, pos, modifiers, pass))
+    if (m_Handlers.Call(HandlerOnMouseMove, result, this, pos, modifiers, pass))
         return result;
     return CBaseWindow::OnMouseMove(pos, modifiers, pass);
 }
@@ -149,7 +115,7 @@ bool CWindow::OnMouseMove(const misc::Vector<int>& pos, int modifiers, bool pass
 bool CWindow::OnMouseDown(const misc::Vector<int>& pos, int button, int modifiers, bool pass)
 {
     bool result = false;
-    if (CallHandler(HandlerOnMouseDown, result, pos, button, modifiers, pass)) {
+    if (m_Handlers.Call(HandlerOnMouseDown, result, this, pos, button, modifiers, pass)) {
         if (result)
             return true;
     } else if (CBaseWindow::OnMouseDown(pos, button, modifiers, pass)) {
@@ -167,7 +133,7 @@ bool CWindow::OnMouseUp(const misc::Vector<int>& pos, int button, int modifiers,
 {
     m_Dragging = false;
     bool result = false;
-    if (CallHandler(HandlerOnMouseUp, result, pos, button, modifiers, pass))
+    if (m_Handlers.Call(HandlerOnMouseUp, result, this, pos, button, modifiers, pass))
         return result;
     return CBaseWindow::OnMouseUp(pos, button, modifiers, pass);
 }
@@ -175,7 +141,7 @@ bool CWindow::OnMouseUp(const misc::Vector<int>& pos, int button, int modifiers,
 bool CWindow::OnDoubleClick(const misc::Vector<int>& pos, int modifiers, bool pass)
 {
     bool result = false;
-    if (CallHandler(HandlerOnDoubleClick, result, pos, modifiers, pass))
+    if (m_Handlers.Call(HandlerOnDoubleClick, result, this, pos, modifiers, pass))
         return result;
     return CBaseWindow::OnDoubleClick(pos, modifiers, pass);
 }
@@ -183,7 +149,7 @@ bool CWindow::OnDoubleClick(const misc::Vector<int>& pos, int modifiers, bool pa
 bool CWindow::OnMouseWheel(const misc::Vector<int>& pos, int steps, int modifiers, bool pass)
 {
     bool result = false;
-    if (CallHandler(HandlerOnMouseWheel, result, pos, steps, modifiers, pass))
+    if (m_Handlers.Call(HandlerOnMouseWheel, result, this, pos, steps, modifiers, pass))
         return result;
     return CBaseWindow::OnMouseWheel(pos, steps, modifiers, pass);
 }
@@ -196,8 +162,8 @@ void CWindow::OnChildAction(const char* name, CWidget* sender)
         return;
     const boost::intrusive_ptr<CWindow> hold(GetRefCount() > 0 ? this : nullptr);
     std::string handler;
-    if (!m_LuaTable.empty()) {
-        if (FindHandler(HandlerOnChildAction, handler))
+    if (!m_Handlers.GetTable().empty()) {
+        if (m_Handlers.Find(HandlerOnChildAction, handler))
             luabind::CallLuaProcedure(*lua, handler.c_str(), static_cast<CWindow*>(this), name, sender);
     } else if (!m_OnActionScript.empty()) {
         // Not looked up first: the state reports a missing function at each event.
@@ -343,9 +309,9 @@ void CWindow::FitToolTipBackground()
 void CWindow::DoDraw(graphics::CRenderer* renderer)
 {
     std::string name;
-    if (FindHandler(HandlerDoDraw, name)) {
+    if (m_Handlers.Find(HandlerDoDraw, name)) {
         const boost::intrusive_ptr<CWindow> hold(GetRefCount() > 0 ? this : nullptr);
-        luabind::CallLuaProcedure(*m_Lua, name.c_str(), static_cast<CWindow*>(this), renderer);
+        luabind::CallLuaProcedure(*m_Handlers.GetLua(), name.c_str(), static_cast<CWindow*>(this), renderer);
     }
     CBaseWindow::DoDraw(renderer);
     if (m_ToolTipLabel && !m_ToolTipLabel->HasFlags(FlagHidden)) {
@@ -358,9 +324,9 @@ void CWindow::DoDraw(graphics::CRenderer* renderer)
 void CWindow::DoUpdate()
 {
     std::string name;
-    if (FindHandler(HandlerDoUpdate, name)) {
+    if (m_Handlers.Find(HandlerDoUpdate, name)) {
         const boost::intrusive_ptr<CWindow> hold(GetRefCount() > 0 ? this : nullptr);
-        luabind::CallLuaProcedure(*m_Lua, name.c_str(), static_cast<CWindow*>(this));
+        luabind::CallLuaProcedure(*m_Handlers.GetLua(), name.c_str(), static_cast<CWindow*>(this));
     }
     if (m_ToolTipLabel && m_ToolTipBackground)
         FitToolTipBackground();
@@ -423,13 +389,7 @@ void CWindow::Load(const core::CSettingsGroup& node, const core::CSettingsGroup&
     node.ReadValue("on_action_script", m_OnActionScript);
     SetOverloadTable(node.GetValue("lua_overload_table"));
 
-    const core::CSettingsGroup& insets = tmpl.GetChild("insets");
-    Insets<float> in;
-    in.left = insets.GetValue<float>("left");
-    in.top = insets.GetValue<float>("top");
-    in.right = insets.GetValue<float>("right");
-    in.bottom = insets.GetValue<float>("bottom");
-    SetInsets(in);
+    SetInsets(ReadInsets(tmpl.GetChild("insets")));
 
     node.ReadValue("moveable", m_CanDrag);
     m_Background = MakeBackground(tmpl.GetValue("background"));

@@ -6,6 +6,7 @@
 
 #include "gui/base_window.h"
 #include "gui/insets.h"
+#include "gui/lua_handlers.h"
 #include "misc/string.h"
 
 namespace qz::lua {
@@ -38,7 +39,7 @@ public:
     bool IsCanDrag() const { return m_CanDrag; }
     bool IsDragging() const { return m_Dragging; }
     void SetOverloadTable(const std::string& table);
-    const std::string& GetOverloadTable() const { return m_LuaTable; }
+    const std::string& GetOverloadTable() const { return m_Handlers.GetTable(); }
     void ShowToolTip(const misc::Vector<int>& pos, const std::u16string& text);
     void HideToolTip();
     CLabelWidget* GetToolTipLabel() const { return m_ToolTipLabel.get(); }
@@ -72,14 +73,10 @@ public:
     bool SuperOnMouseWheel(const misc::Vector<int>& pos, int steps, int modifiers, bool pass);
     void SuperOnChildAction(const char* name, CWidget* sender);
 
-    // Handler indices, in the order of the presence cache.
-    enum Handler {
-        HandlerOnChar, HandlerOnKeyDown, HandlerOnKeyUp, HandlerOnMouseMove, HandlerOnMouseDown,
-        HandlerOnMouseUp, HandlerOnDoubleClick, HandlerOnMouseWheel, HandlerOnChildAction,
-        HandlerDoDraw, HandlerDoUpdate, HandlerCount
-    };
-    enum Presence : uint8_t { PresenceUnknown = 0, PresencePresent = 1, PresenceAbsent = 255 };
-    uint8_t GetHandlerPresence(int handler) const { return m_HandlerPresence[handler]; }
+    // Handler indices and presence values, in the order of the presence cache.
+    using enum CLuaHandlers::Handler;
+    using enum CLuaHandlers::Presence;
+    uint8_t GetHandlerPresence(int handler) const { return m_Handlers.GetPresence(handler); }
     // The Lua state of the handlers, while it exists (tests and the game set it without Load).
     void SetLua(lua::CLua* lua);
     lua::CLua* GetLua();
@@ -92,17 +89,11 @@ private:
     void AttachBackground();
     bool Drag(const misc::Vector<int>& pos);
     void FitToolTipBackground();
-    // The handler's full name when the table has it (looked up once per table).
-    bool FindHandler(int handler, std::string& name);
-    template <class... A>
-    bool CallHandler(int handler, bool& result, const A&... args);
     void PlaySound(const StringA88& name) const;
     void AddNamedEffect(std::u16string& name, bool clearAlways);
 
-    lua::CLua* m_Lua = nullptr;
-    std::string m_LuaName;
+    CLuaHandlers m_Handlers;
     std::string m_OnActionScript;
-    std::string m_LuaTable;
     boost::intrusive_ptr<CImageWidget> m_Background;
     boost::intrusive_ptr<CImageWidget> m_ToolTipBackground;
     Insets<int> m_ToolTipBackgroundInsets;
@@ -115,7 +106,6 @@ private:
     StringA88 m_OpenSound;
     StringA88 m_CloseSound;
     misc::Vector<int> m_TileStep;
-    uint8_t m_HandlerPresence[HandlerCount] = {};
 };
 
 using WindowPtr = boost::intrusive_ptr<CWindow>;

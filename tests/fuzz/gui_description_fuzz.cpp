@@ -116,6 +116,17 @@ std::vector<std::vector<uint8_t>> qz::fuzz::MakeSeeds()
     std::vector<std::string> seeds = {
         qz::testing::ReadAll(std::string(QZ_SOURCE_DIR) + "/sample/properties/guitemplates.xml"),
         qz::testing::ReadAll(std::string(QZ_SOURCE_DIR) + "/sample/properties/gui.xml"),
+        R"(<?xml version="1.0"?><GUI><window id="small" width="500" height="400">
+<lua_widget id="lw" lua="main" lua_overload_table="Cursor" x="0" y="0" width="500" height="400" layer="-1"/>
+<lua_widget lua="" lua_overload_table=""/><alpha_image_widget id="sign" image="gui_cursors_hand" x="20" y="20"/>
+<alpha_image_widget/><image_box_widget imagebox_template="none" frame_image="logo" stretch="Fill"/>
+<image_box_widget frame_image="" stretch="height" width="-4" height="1e30"><named_object name="insets">
+<insets left="-1" top="nan" right="1e38"/></named_object><label_widget label_template="default" text="in"/>
+</image_box_widget><progress_bar_widget frame="logo" progress="logo" width="200" height="20"/>
+<progress_bar_widget frame="" progress="none"/><clip_widget clip="no_such_clip" x="5" y="300"/><clip_widget/>
+<toolbar_widget back_image="logo" draggable="false" x="250" y="10"><button_widget button_template="icon_button"/>
+</toolbar_widget><toolbar_widget back_image="" x="10" y="10" width="300" height="300"/>
+<flash_widget id="movie" x="100" y="100"/></window></GUI>)",
         R"(<?xml version="1.0"?><GUI><window id="w" width="300" height="200" orient="vertical" pack="center" align="end">
 <insets left="5" top="6" right="7" bottom="8"/>
 <hbox flex="1" pack="end"><image_widget id="i" image="logo" x="3" y="4" color="#0x80 255 010 0" layer="2"/>

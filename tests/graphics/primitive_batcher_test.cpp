@@ -215,6 +215,24 @@ TEST_F(BatcherTest, RenderTargetSwitchesToTextureAndBack)
     rt->Release();
 }
 
+TEST_F(BatcherTest, BeforeAResetTheDeviceLetsGoOfBoundTextures)
+{
+    // A lost device fails the frame before the batcher's BeginScene would unbind anything.
+    ITexture* rt = nullptr;
+    ASSERT_EQ(device->CreateTexture(16, 16, 1, UsageRenderTarget, FmtA8R8G8B8, PoolDefault, &rt), Ok);
+    auto v = Vertices(3);
+    batcher->SetTexture(0, rt);
+    batcher->DrawPrimitives(PtTriangleList, v.data(), 3);
+    ASSERT_TRUE(batcher->EndScene());
+    const int live = device->GetLiveDefaultPoolObjects();
+    rt->Release();
+    EXPECT_EQ(device->GetLiveDefaultPoolObjects(), live) << "the stage still holds it";
+    batcher->BeforeReset();
+    EXPECT_EQ(device->GetCurrentTexture(0), nullptr);
+    EXPECT_EQ(device->GetLiveDefaultPoolObjects(), live - 1);
+    EXPECT_EQ(batcher->GetPendingStage(0).Texture, nullptr);
+}
+
 TEST_F(BatcherTest, FailedDeviceCallsAreLoggedWithTheirNames)
 {
     qz::testing::LogCapture log;

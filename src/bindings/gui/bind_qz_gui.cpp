@@ -4,7 +4,9 @@
 
 #include "core/settings_group.h"
 #include "graphics/image.h"
+#include "graphics/renderer.h"
 #include "gui/base_window.h"
+#include "gui/lua_widget.h"
 #include "gui/widget.h"
 #include "gui/widget_manager.h"
 #include "gui/window.h"
@@ -78,6 +80,17 @@ void BindQZGui(CLua& host)
                     }));
     guiList.Add(luabind::DeclarePtrClass<CWindow>("CWindowPtrT"));
     guiList.Add(luabind::Class<gui::CWidgetManager>("CWidgetManager"));
+    // No pointer class: a script keeps a Lua widget in a CWidgetPtrT.
+    guiList.Add(luabind::Class<gui::CLuaWidget>("CLuaWidget")
+                    .Base<CWidget>()
+                    .Constructor(+[](const WidgetId& id, unsigned layer, int mask) {
+                        return new gui::CLuaWidget(id, int(layer), uint32_t(mask));
+                    })
+                    .Method("SetLua", &gui::CLuaWidget::SetLua)
+                    .Method("SetOverloadTable", &gui::CLuaWidget::SetOverloadTable)
+                    .Method("GetOverloadTable", &gui::CLuaWidget::GetOverloadTable)
+                    .Method("BaseDoUpdate", &gui::CLuaWidget::BaseDoUpdate)
+                    .Method("BaseDoDraw", &gui::CLuaWidget::BaseDoDraw));
     luabind::Namespace qzList("qz");
     qzList.Add(std::move(guiList));
     host.Insert(qzList);

@@ -256,7 +256,7 @@ Result CRecordingDevice::GetDeviceCaps(Caps* caps)
         return r;
     if (!caps)
         return ErrInvalidCall;
-    caps->PixelShaderVersion = PixelShaderVersion(2, 0);
+    caps->PixelShaderVersion = m_PixelShaderVersion;
     caps->MaxTextureWidth = caps->MaxTextureHeight = 4096;
     caps->MaxSimultaneousTextures = MaxStages;
     return Ok;

@@ -39,6 +39,8 @@ public:
     void SetRecording(bool on) { m_Recording = on; }
     // The next call of that kind fails with the result (once).
     void FailNext(Call kind, Result result) { m_Failures[kind] = result; }
+    // The pixel-shader version GetDeviceCaps reports (2.0 unless set).
+    void SetPixelShaderVersion(uint32_t version) { m_PixelShaderVersion = version; }
 
     uint32_t GetBackBufferWidth() const { return m_Params.BackBufferWidth; }
     uint32_t GetBackBufferHeight() const { return m_Params.BackBufferHeight; }
@@ -98,6 +100,7 @@ private:
     bool m_InScene = false;
     State m_State = State::Ok;
     int m_DefaultPoolObjects = 0;
+    uint32_t m_PixelShaderVersion = PixelShaderVersion(2, 0);
     ITexture* m_Textures[MaxStages] = {};
     IPixelShader* m_Shader = nullptr;
     ISurface* m_BackBuffer = nullptr;
