@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "graphics/particle_system.h"
 #include "graphics/particle_workload_stat.h"
+#include "gui/cursor.h"
 #include "replay/record.h"
 #include "misc/string_conversion.h"
 #include "misc/anim/clip.h"
@@ -129,6 +130,8 @@ bool CApp::Init()
     m_Lua = std::make_unique<qz::lua::CLua>("main", true);
     if (g_ScriptInterface)
         g_ScriptInterface(*m_Lua);
+    // The sprites come once the textures are known (the loading window's hand-over loads them).
+    qz::gui::CCursor::Instance().EnableCustomCursors(true);
 
     qz::misc::CreateDirectories(qz::misc::AppendPath(GetAppDataFolder(), u"saves"));
     const qz::core::CSettingsGroup& defaults =

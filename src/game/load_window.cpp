@@ -6,6 +6,7 @@
 #include "diag/log.h"
 #include "game/app.h"
 #include "game/title_window.h"
+#include "gui/cursor.h"
 #include "lua/lua.h"
 #include "luabind/call_lua.h"
 #include "misc/string_conversion.h"
@@ -38,6 +39,8 @@ void CLoadWindow::DoUpdate()
     }
     if (qz::core::g_Application->IsShutDown())
         return;
+    // The cursor sprites' textures are known now.
+    qz::gui::CCursor::Instance().LoadCursors();
     // The scripts open the game's own windows when they have a "Run"; otherwise a game with a
     // title clip shows it.
     if (qz::lua::CLua* lua = qz::lua::GetLua("main"); lua && qz::luabind::LuaFunctionExists(*lua, "Run")) {
