@@ -1,4 +1,5 @@
--- The sample's own windows: once loading is done, Run makes the main menu the main window.
+-- The sample's own windows: once loading is done, Run starts the menu music and makes the main
+-- menu the main window.
 -- Escape asks "quit?" in a modal window; Return there ends it.
 
 local KEY_RETURN, KEY_ESC = 10012, 10014
@@ -20,6 +21,10 @@ function Init()
 end
 
 function Run()
+  -- The sound descriptions and the track options are loaded by now (not yet in Init).
+  local tracks = game.g_TrackManager.Instance()
+  tracks.InitTracks()
+  tracks.SetActiveGroup("menu_music")
   qz.core.g_Application.SetMainWindow(LoadWindow("main_menu"))
   Log("MainMenu: shown")
 end
