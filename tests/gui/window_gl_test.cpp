@@ -53,6 +53,19 @@ struct WindowGL : ::testing::Test {
         graphics::CDirect3D::Instance()->Release(false);
     }
 
+    // A window of the template "wt" (given here), with the label template "lt" in the font "main".
+    static boost::intrusive_ptr<gui::CWindow> LoadWindow(const std::string& windowTemplate)
+    {
+        core::CSettings gui;
+        if (!gui.LoadXmlString("<?xml version=\"1.0\"?><d><t><label_template id=\"lt\" font=\"main\"/>" + windowTemplate +
+                               "</t><window window_template=\"wt\"/></d>"))
+            return nullptr;
+        const core::CSettingsGroup& d = gui.GetChild("d");
+        boost::intrusive_ptr<gui::CWindow> w(new gui::CWindow);
+        w->Load(d.GetChild("window"), d.GetChild("t"));
+        return w;
+    }
+
     const qz::testing::WorkFolder folder{"qz_window_gl_", "properties"};
     qz::testing::GLRendererWindow window{200, 100};
     qz::testing::GameResources resources;
@@ -63,14 +76,9 @@ TEST_F(WindowGL, WindowsAndTheCursorSprite)
 {
     {
     SCOPED_TRACE("tile steps and tool tip");
-    core::CSettings gui;
-    ASSERT_TRUE(gui.LoadXmlString(
-        "<?xml version=\"1.0\"?><d><t><label_template id=\"lt\" font=\"main\"/>"
-        "<window_template id=\"wt\" background=\"frame\" tile_step_x=\"8\" tile_step_y=\"8\" label_template=\"lt\"/>"
-        "</t><window window_template=\"wt\"/></d>"));
-    const core::CSettingsGroup& d = gui.GetChild("d");
-    boost::intrusive_ptr<gui::CWindow> w(new gui::CWindow);
-    w->Load(d.GetChild("window"), d.GetChild("t"));
+    const boost::intrusive_ptr<gui::CWindow> w = LoadWindow(
+        "<window_template id=\"wt\" background=\"frame\" tile_step_x=\"8\" tile_step_y=\"8\" label_template=\"lt\"/>");
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->GetSize(), misc::Vector<float>(48.f, 48.f)) << "the background's size; its middle is two steps";
     w->SetSize(100.f, 100.f);
     EXPECT_EQ(w->GetSize(), misc::Vector<float>(104.f, 104.f)) << "inner 68 rounded up to 72";
@@ -88,15 +96,10 @@ TEST_F(WindowGL, WindowsAndTheCursorSprite)
     SCOPED_TRACE("tool-tip background insets");
     // Negative insets: the background reaches 6 beyond the label on the sides and 4 above and
     // below it, and it is the background that is kept inside the window.
-    core::CSettings gui;
-    ASSERT_TRUE(gui.LoadXmlString(
-        "<?xml version=\"1.0\"?><d><t><label_template id=\"lt\" font=\"main\"/>"
+    const boost::intrusive_ptr<gui::CWindow> w = LoadWindow(
         "<window_template id=\"wt\" background=\"frame\" label_template=\"lt\" tool_tip_background=\"green\">"
-        "<tool_tip_background_insets left=\"-6.9\" top=\"-4\" right=\"-6\" bottom=\"-4\"/></window_template>"
-        "</t><window window_template=\"wt\"/></d>"));
-    const core::CSettingsGroup& d = gui.GetChild("d");
-    boost::intrusive_ptr<gui::CWindow> w(new gui::CWindow);
-    w->Load(d.GetChild("window"), d.GetChild("t"));
+        "<tool_tip_background_insets left=\"-6.9\" top=\"-4\" right=\"-6\" bottom=\"-4\"/></window_template>");
+    ASSERT_NE(w, nullptr);
     w->SetSize(200.f, 100.f);
     gui::CLabelWidget* label = w->GetToolTipLabel();
     ASSERT_NE(label, nullptr);
