@@ -40,6 +40,7 @@ constexpr uint32_t kCursorFill = 0xFFF080u;
 constexpr int kWidth = 1024, kHeight = 768;
 // Frequencies of the sample's sounds (tools/samplemaker).
 constexpr double kTitleCueHz = 330.0, kMenuMusicHz = 220.0, kWindowOpenHz = 660.0, kWindowCloseHz = 440.0;
+constexpr double kGameMusicHz[] = {262.0, 294.0, 392.0, 523.0};
 
 inline bool Near(uint32_t a, uint32_t b)
 {

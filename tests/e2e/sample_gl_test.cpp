@@ -127,6 +127,8 @@ TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
     EXPECT_GT(music, 0.02);
     EXPECT_GT(music, 10 * mix.ToneAmplitude(kTitleCueHz, from, to));
     EXPECT_GT(music, 10 * mix.ToneAmplitude(kMenuMusicHz * 1.5, from, to)) << "a tone, not noise";
+    for (double hz : kGameMusicHz)
+        EXPECT_GT(music, 10 * mix.ToneAmplitude(hz, from, to)) << "the game music's group stays silent: " << hz << " Hz";
     // Before that, the windows' chimes: opening the menu and "quit?", closing "quit?".
     const double silence = mix.ToneAmplitude(kTitleCueHz, 0, from);
     EXPECT_GT(mix.ToneAmplitude(kWindowOpenHz, 0, from), std::max(0.002, 10 * silence));
