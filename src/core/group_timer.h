@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <set>
 
+#include "misc/script_liveness.h"
 #include "misc/string.h"
 
 namespace qz::core {
@@ -14,7 +15,7 @@ using TimerName = qz::String<char, 24>;
 // A named node of the timer tree. Each update it advances by its parent's step times K (nothing
 // while paused) and hands its own step to its timers and child groups, so pausing or speeding up
 // a group acts on everything below it.
-class CGroupTimer {
+class CGroupTimer : public misc::CScriptTracked {
 public:
     int GetTime() const { return m_Time; }
     void SetTime(int ms) { m_Time = ms; }

@@ -1,14 +1,16 @@
 #pragma once
 #include <cstdint>
 
+#include "misc/script_liveness.h"
+
 namespace qz::core {
 
 class CGroupTimer;
 class CTimeManager;
 
 // A plain timer inside a group: advances by the group's step times its speed factor K while
-// not paused. Made and owned by the time manager.
-class CTimer {
+// not paused. Made and owned by the time manager; script holders learn when it is removed.
+class CTimer : public misc::CScriptTracked {
 public:
     int GetTime() const { return m_Time; }
     void SetTime(int ms) { m_Time = ms; }

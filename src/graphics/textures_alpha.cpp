@@ -1,5 +1,6 @@
 #include "graphics/textures_alpha.h"
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -126,6 +127,23 @@ bool CTexturesAlpha::HitTestByName(const StringA88& id, int x, int y) const
             return (run & 0x8000) != 0;
     }
     return false;
+}
+
+bool TextureAlphaHit(graphics::CTexture* texture, float tx, float ty, int frameTime)
+{
+    // A texel position beyond the int range (or not a number) lies outside every texture.
+    if (!texture || !(std::fabs(tx) < 1e9f) || !(std::fabs(ty) < 1e9f)) return false;
+    const int x = static_cast<int>(tx), y = static_cast<int>(ty);
+    const CTexturesAlpha& masks = CTexturesAlpha::Instance();
+    if (masks.IsLoaded()) return masks.HitTest(texture, x, y);
+    const int frame = texture->GetFrameByTime(frameTime);
+    const uint32_t* pixel = texture->GetPixelPtr(x, y, frame);
+    if (!pixel) {
+        texture->CreateBuffer();
+        texture->LoadBuffer();
+        pixel = texture->GetPixelPtr(x, y, frame);
+    }
+    return pixel && (*pixel >> 24) != 0;
 }
 
 } // namespace qz::core

@@ -55,4 +55,8 @@ private:
     uint32_t m_Count = 0;
 };
 
+// The alpha test of a texture at a texel: the masks when they are loaded, else the texture's CPU
+// copy, read back from the device on first need. Any alpha above 0 hits.
+bool TextureAlphaHit(graphics::CTexture* texture, float tx, float ty, int frameTime);
+
 } // namespace qz::core

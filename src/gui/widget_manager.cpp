@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/renderer.h"
+#include "gui/button_widget.h"
 #include "gui/cursor.h"
 #include "gui/image_widget.h"
 #include "gui/label_widget.h"
@@ -86,6 +87,7 @@ void CWidgetManager::RegisterStandardWidgets()
     WidgetFactory& factory = WidgetFactory::Instance();
     factory.Register("label_widget", WidgetFactory::Creator(&CreateLabelWidget));
     factory.Register("image_widget", WidgetFactory::Creator(&CreateImageWidget));
+    factory.Register("button_widget", WidgetFactory::Creator(&CreateButtonWidget));
 }
 
 void CWidgetManager::SetViewport(const misc::Rect<float>& rect, const misc::Vector<float>& scale)

@@ -16,23 +16,6 @@ namespace qe {
 
 using qz::misc::Vector;
 
-bool TextureAlphaHit(qz::graphics::CTexture* texture, float tx, float ty, int frameTime)
-{
-    // A texel position beyond the int range (or not a number) lies outside every texture.
-    if (!texture || !(std::fabs(tx) < 1e9f) || !(std::fabs(ty) < 1e9f)) return false;
-    int x = static_cast<int>(tx), y = static_cast<int>(ty);
-    auto& masks = qz::core::CTexturesAlpha::Instance();
-    if (masks.IsLoaded()) return masks.HitTest(texture, x, y);
-    int frame = texture->GetFrameByTime(frameTime);
-    const uint32_t* pixel = texture->GetPixelPtr(x, y, frame);
-    if (!pixel) {
-        texture->CreateBuffer();
-        texture->LoadBuffer();
-        pixel = texture->GetPixelPtr(x, y, frame);
-    }
-    return pixel && (*pixel >> 24) != 0;
-}
-
 ObjectId CImageObject::GetSourceId() const
 {
     if (!m_Texture) return {};

@@ -1,4 +1,5 @@
 #pragma once
+#include "graphics/textures_alpha.h"
 #include "qe/object.h"
 
 namespace qz::graphics {
@@ -39,8 +40,6 @@ private:
     ObjectId m_ImageId;
 };
 
-// The alpha test of a texture at a texel: the masks when they are loaded, else the texture's CPU
-// copy, read back from the device on first need. Any alpha above 0 hits.
-bool TextureAlphaHit(qz::graphics::CTexture* texture, float tx, float ty, int frameTime);
+using qz::core::TextureAlphaHit;
 
 } // namespace qe

@@ -1,14 +1,33 @@
+#include <string>
+
 #include "bindings/core/bind_qz.h"
 #include "luabind/declare.h"
 #include "lua/lua.h"
 
 namespace qz::lua {
 
-// The frame of the `qz.lua` declaration; its classes, functions and constants join the list.
+// `qz.lua`: BindQZ itself, the Lua host class and the lookup of a host by name, reached through
+// the class table as qz.lua.CLua.GetLua.
 void BindQZLua(CLua& host)
 {
     qz::luabind::CurrentHost scope(host);
     DeclareNamespaceTable(host, "qz.lua");
+    luabind::Namespace luaList("lua");
+    luaList.Function("BindQZ", +[](CLua& lua) { BindQZ(lua); });
+    luaList.Add(luabind::Class<CLua>("CLua")
+                    .Constructor<const std::string&, bool>()
+                    .Method("LoadScript", &CLua::LoadScript)
+                    .Method("LoadLuaScripts", &CLua::LoadLuaScripts)
+                    .Method("Run", static_cast<bool (CLua::*)(const std::u16string&)>(&CLua::Run))
+                    .Method("Run", static_cast<bool (CLua::*)(const std::string&)>(&CLua::Run))
+                    .Method("CheckFileChanges", &CLua::CheckFileChanges)
+                    .Method("GetId", &CLua::GetId));
+    luabind::Namespace classList("CLua");
+    classList.Function("GetLua", &GetLua);
+    luaList.Add(std::move(classList));
+    luabind::Namespace qzList("qz");
+    qzList.Add(std::move(luaList));
+    host.Insert(qzList);
 }
 
 } // namespace qz::lua

@@ -29,7 +29,10 @@ TEST(BindQZSweep, BadArgumentsGiveReportsOrDefinedResults)
         // The widget base has no constructor: its sample is a window seen as its base.
         ASSERT_EQ(host.Run("sweep_window = qz.gui.CWindow() "
                            "sweep_widget = __cast(sweep_window, 'qz.gui.CBaseWidget') "
-                           "sweep_group = qz.core.g_Application.GetSettings().GetChild('settings', false)"),
+                           "sweep_group = qz.core.g_Application.GetSettings().GetChild('settings', false) "
+                           "local time = qz.core.g_Application.GetTimeManager() "
+                           "sweep_timer = time.AttachTimer(nil) "
+                           "sweep_group_timer = time.AttachGroupTimer('sweep', nil)"),
                   "");
         kitfix::SweepResult result = kitfix::RunRegistrySweep(host);
         RecordProperty("calls", result.calls);
