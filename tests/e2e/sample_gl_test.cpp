@@ -115,6 +115,7 @@ TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
     EXPECT_EQ(run.Wait(), 0) << Output();
 
     ExpectLinesInOrder({"[lua][1]: Init: ui timer 'ui' at speed 1, sound volume 80, music volume 60",
+                        "[sample][1]: started: Hidden Garden: Main menu, Quit?, Score: 0",
                         "[lua][1]: MainMenu: shown", "[lua][1]: MainMenu.OnKeyDown escape",
                         "[lua][1]: QuitDialog.OnKeyDown return", "[lua][1]: MainMenu: quit? answered 1",
                         "[lua][1]: MainMenu.OnMouseDown 20,20"});
