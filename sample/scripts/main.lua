@@ -1,6 +1,6 @@
 -- The sample's own windows: once loading is done, Run starts the menu music and makes the main
--- menu the main window.
--- Escape asks "quit?" in a modal window; Return there ends it.
+-- menu the main window. Escape asks "quit?" in a modal window; Return there ends it. The menu's
+-- buttons open the options window or the "quit?" window.
 
 local KEY_RETURN, KEY_ESC = 10012, 10014
 
@@ -15,6 +15,18 @@ local function LoadWindow(id)
   local window = qz.gui.CWindowPtrT(qz.gui.CWindow())
   window.Load(gui.GetChildByAttribute("window", "id", id, false), templates)
   return window
+end
+
+local function SenderId(sender)
+  if sender then
+    return sender.GetId().c_str()
+  end
+  return "-"
+end
+
+local function AskQuit(window)
+  local result = window.DoModal(LoadWindow("quit"))
+  Log("MainMenu: quit? answered " .. result)
 end
 
 -- Called once the application's settings are read: the menu's constants, a group timer for the
@@ -59,7 +71,8 @@ function MainMenu.OnMouseDown(window, pos, button, modifiers, pass)
   if not pass then
     Log("MainMenu.OnMouseDown " .. pos.X .. "," .. pos.Y)
   end
-  return false
+  -- The buttons and an open modal window get the press; a press nothing takes drags the menu.
+  return window.SuperOnMouseDown(pos, button, modifiers, pass)
 end
 
 function MainMenu.OnKeyDown(window, key, modifiers, data, pass)
@@ -68,9 +81,22 @@ function MainMenu.OnKeyDown(window, key, modifiers, data, pass)
     return window.SuperOnKeyDown(key, modifiers, data, pass)
   end
   Log("MainMenu.OnKeyDown escape")
-  local result = window.DoModal(LoadWindow("quit"))
-  Log("MainMenu: quit? answered " .. result)
+  AskQuit(window)
   return true
+end
+
+function MainMenu.OnChildAction(window, name, sender)
+  if name ~= "pressed" then
+    return
+  end
+  local id = SenderId(sender)
+  Log("MainMenu: pressed " .. id)
+  if id == "options" then
+    local result = window.DoModal(LoadWindow("options"))
+    Log("MainMenu: options closed " .. result)
+  elseif id == "quit_button" then
+    AskQuit(window)
+  end
 end
 
 QuitDialog = {}
@@ -82,4 +108,15 @@ function QuitDialog.OnKeyDown(window, key, modifiers, data, pass)
     return true
   end
   return false
+end
+
+-- The options window logs every event of its widgets; its Close button ends it.
+OptionsWindow = {}
+
+function OptionsWindow.OnChildAction(window, name, sender)
+  local id = SenderId(sender)
+  Log("OptionsWindow: " .. name .. " " .. id)
+  if name == "pressed" and id == "close" then
+    window.EndModal(1)
+  end
 end

@@ -15,6 +15,7 @@
 #include "diag/log.h"
 #include "diag/message.h"
 #include "game/track_manager.h"
+#include "gui/edit_widget.h"
 #include "luabind/call_lua.h"
 #include "luabind/heap.h"
 #include "lua/lua.h"
@@ -98,6 +99,9 @@ bool CApp::Init()
     qz::misc::anim::SetClipsLoadAllImages(false);
     m_Shell = std::make_unique<qz::core::CStandaloneApplicationWindows>(false);
     SetSystemIntegration(m_Shell.get());
+    // Edit boxes: no clipboard keys, and names without spaces.
+    qz::gui::CEditWidget::SetKeyOption(0);
+    qz::gui::CEditWidget::SetExtraAllowedChars(u" ");
     LimitFPS(60);
     if (!CApplication::Init())
         return false;

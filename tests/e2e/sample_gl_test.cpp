@@ -85,7 +85,7 @@ TEST_F(TitleScreen, PlaybackRunShowsTheFirstScreenAndStopsCleanlyOnSigterm)
 // "quit?"; the custom cursor's sprite follows the pointer that playback moves.
 TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
 {
-    // Positions are the main window's own: the menu (400 x 240 at 312, 264) is the main window.
+    // Positions are the main window's own: the menu (400 x 240 at 312, 234) is the main window.
     // The keys come first: once the frame shows the window moved, they have been handled.
     WriteReplay("menu.replay", {
                                    MakeKeyRecord(qz::replay::EventKeyDown, 0, 10014, 0x00010001u, 100),
@@ -98,15 +98,15 @@ TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
                                });
     const auto opened = std::chrono::steady_clock::now();
     GameProcess& run = Start({"playback", "menu.replay"});
-    // The menu's frame ring at its new corner (412, 314) and its panel inside; nothing left at the
+    // The menu's frame ring at its new corner (412, 284) and its panel inside; nothing left at the
     // old corner. Playback warped the pointer to its last move, (120, 70) of the design area, and
     // the pointer sprite's tip (its centre) is there.
     const auto [moved, frame] = WaitForFrame([](const Frame& f) {
-        return Near(f.At(413, 315), kWindowFrame) && Near(f.At(430, 330), kWindowPanel) &&
-               !Near(f.At(313, 265), kWindowFrame) && Near(f.At(122, 78), kCursorFill);
+        return Near(f.At(413, 285), kWindowFrame) && Near(f.At(430, 300), kWindowPanel) &&
+               !Near(f.At(313, 235), kWindowFrame) && Near(f.At(122, 78), kCursorFill);
     });
     EXPECT_TRUE(moved) << "the menu's ring is at " << frame.Find(kWindowFrame).first << ","
-                       << frame.Find(kWindowFrame).second << " (want 412,314), the sprite at "
+                       << frame.Find(kWindowFrame).second << " (want 412,284), the sprite at "
                        << frame.Find(kCursorFill).first << "," << frame.Find(kCursorFill).second << " (want 120,70 to its tip)";
     EXPECT_FALSE(frame.RowHas(28, 0, 60, kCursorFill)) << "no sprite left where the pointer was before";
     // A few seconds of menu music, then the end.
@@ -135,6 +135,104 @@ TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
     const double silence = mix.ToneAmplitude(kTitleCueHz, 0, from);
     EXPECT_GT(mix.ToneAmplitude(kWindowOpenHz, 0, from), std::max(0.002, 10 * silence));
     EXPECT_GT(mix.ToneAmplitude(kWindowCloseHz, 0, from), std::max(0.002, 10 * silence));
+}
+
+// The options window of the sample's menu: a replay opens it with the menu's button; on the
+// "Options" panel it types a name (whose space the game refuses), picks the second level, scrolls
+// the credits, toggles the sound, drags the music slider and picks a window mode; on the "Records"
+// panel it scrolls the table and selects a row; then it closes the window.
+TEST_F(SampleGame, TheOptionsWindowTakesItsControlsAndRecords)
+{
+    // Positions are the menu's own; the options window lies at its top left corner (0, 0) and the
+    // menu at (312, 234) on the screen. The panels start at (8, 40) in the window
+    // (sample/properties/gui.xml).
+    std::vector<qz::replay::EventRecord> events;
+    int time = 100;
+    auto pointer = [&](int kind, int x, int y) {
+        events.push_back(MakePointerRecord(kind, 0, 0, x, y, time));
+        time += 50;
+    };
+    auto click = [&](int x, int y) {
+        pointer(qz::replay::EventMouseMove, x, y);
+        pointer(qz::replay::EventMouseDown, x, y);
+        pointer(qz::replay::EventMouseUp, x, y);
+        time += 150;
+    };
+    click(110, 60); // the menu's options button
+    click(30, 64);  // the name box
+    for (char16_t ch : std::u16string(u"Ann Lee")) {
+        events.push_back(MakeKeyRecord(qz::replay::EventChar, 0, ch, 0x00000001u, time));
+        time += 50;
+    }
+    click(30, 104);  // the level's text field opens its list
+    click(40, 150);  // the list's second line (lines of 24 below the field at 120)
+    click(246, 326); // the credits' lower arrow
+    click(280, 60);  // the sound check box
+    pointer(qz::replay::EventMouseMove, 358, 94); // the music slider's thumb, dragged right
+    pointer(qz::replay::EventMouseDown, 358, 94);
+    pointer(qz::replay::EventMouseMove, 400, 94);
+    pointer(qz::replay::EventMouseMove, 440, 94);
+    pointer(qz::replay::EventMouseUp, 440, 94);
+    click(280, 164); // the second window mode
+    time = 7000;     // time enough to read the name box
+    click(200, 24);  // the "Records" tab
+    click(426, 150); // the table's lower arrow: 35 further down
+    click(150, 112); // row 3, now at 97 to 125
+    time = 12000;    // time enough to read the selected row
+    click(60, 378);  // Close
+    events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000));
+    WriteReplay("options.replay", events);
+    GameProcess& run = Start({"playback", "options.replay"});
+
+    // The name box (240 x 32 at 16, 48 in the window; text from 4 in) shows six white glyphs of
+    // 20 pixels: "AnnLee", without the space, and nothing after them but the caret. (Playback
+    // moves the pointer, and its sprite, to the replay's positions on the screen: above and left
+    // of the window, away from what is read here.)
+    constexpr int kBoxX = 312 + 16 + 4, kBoxY = 234 + 48;
+    constexpr uint32_t kPanel = 0x404850u, kField = 0x203040u, kSelectedRow = 0x2080C0u;
+    auto cellHasText = [](const Frame& f, int cell) {
+        for (int y = kBoxY; y < kBoxY + 32; ++y)
+            for (int x = kBoxX + 20 * cell; x < kBoxX + 20 * cell + 20; ++x)
+                if (Near(f.At(x, y), kText))
+                    return true;
+        return false;
+    };
+    const bool typed = WaitForFrame([&](const Frame& f) {
+                           for (int cell = 0; cell < 6; ++cell)
+                               if (!cellHasText(f, cell))
+                                   return false;
+                           return !cellHasText(f, 6) && !cellHasText(f, 7) && Near(f.At(kBoxX + 200, kBoxY + 2), kField);
+                       }).first;
+    EXPECT_TRUE(typed) << "six glyphs in the name box";
+    const auto [selected, frame] =
+        WaitForFrame([](const Frame& f) { return Near(f.At(312 + 150, 234 + 112), kSelectedRow); });
+    EXPECT_TRUE(selected) << "the selected row's background, " << std::hex << (frame.width ? frame.At(462, 346) : 0);
+    // The log is written out at the end: the window's panel going from the screen tells it closed.
+    const bool closed = WaitForFrame([](const Frame& f) { return !Near(f.At(312 + 474, 234 + 390), kPanel); }).first;
+    EXPECT_TRUE(closed) << "the Close button ended the options window";
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(), 0) << Output();
+    ExpectLinesInOrder({
+        "[lua][1]: MainMenu: pressed options",
+        "[lua][1]: OptionsWindow: got_focus name",
+        "[lua][1]: OptionsWindow: text_changed name",
+        "[lua][1]: OptionsWindow: list_showed level",
+        "[lua][1]: OptionsWindow: line_selected level_combo",
+        "[lua][1]: OptionsWindow: line_selected level",
+        "[lua][1]: OptionsWindow: value_changed credits_list",
+        "[lua][1]: OptionsWindow: check_changed sound",
+        "[lua][1]: OptionsWindow: value_changed music",
+        "[lua][1]: OptionsWindow: change_checked mode",
+        "[lua][1]: OptionsWindow: pressed options_tabs",
+        "[lua][1]: OptionsWindow: panel_selected tabs",
+        "[lua][1]: OptionsWindow: value_changed records_table",
+        "[lua][1]: OptionsWindow: row_selected records",
+        "[lua][1]: OptionsWindow: pressed close",
+        "[lua][1]: MainMenu: options closed 1",
+    });
+    const std::string log = Log();
+    EXPECT_EQ(CountOccurrences(log, "OptionsWindow: text_changed name"), 6) << "one per letter; the space was refused";
+    EXPECT_EQ(log.find("][3]: "), std::string::npos) << "no error line:\n" << log;
 }
 
 TEST_F(TitleScreen, CreateDumpsWritesEveryDumpAndASecondRunDrawsFromThem)

@@ -69,6 +69,12 @@ void BindQZGui(CLua& host)
                     // (a modal child window among them).
                     .Method("SuperOnKeyDown", +[](CWindow& w, int key, int modifiers, int data, bool pass) {
                         return w.SuperOnKeyDown(key, modifiers, data, pass);
+                    })
+                    // Likewise a press handler, so that the window's widgets and its modal child
+                    // window still get the presses.
+                    .Method("SuperOnMouseDown", +[](CWindow& w, const misc::Vector<int>& pos, int button,
+                                                    int modifiers, bool pass) {
+                        return w.SuperOnMouseDown(pos, button, modifiers, pass);
                     }));
     guiList.Add(luabind::DeclarePtrClass<CWindow>("CWindowPtrT"));
     guiList.Add(luabind::Class<gui::CWidgetManager>("CWidgetManager"));
