@@ -269,4 +269,58 @@ TEST_F(TitleScreen, RecordRunShowsItsMarkerAndSavesItsFileWhenStopped)
     EXPECT_FALSE(fs::exists(game / "recorded.replay.tmp"));
 }
 
+// The saves' checksum as the checksum file holds it, computed here on its own: CRC-32 with the
+// reflected polynomial, starting at 0, without the final inversion, as signed decimal.
+std::string SavesChecksum(const std::string& bytes)
+{
+    uint32_t crc = 0;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int i = 0; i < 8; ++i) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return std::to_string(int32_t(crc));
+}
+
+// "Run" has run once the main menu (its frame ring at 312, 234) is on the screen.
+bool MenuShown(const Frame& f)
+{
+    return Near(f.At(313, 235), kWindowFrame);
+}
+
+// A first start with the sample's scripts makes the profile "Player" and saves it; SIGTERM runs
+// quest.OnClose, which saves the options and the list; the next start finds the profile.
+TEST_F(SampleGame, TheFirstRunMakesAndSavesAProfileThatTheNextRunFinds)
+{
+    WriteReplay("wait.replay", {MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000)});
+    const fs::path saves = root / "data" / "QZ Samples" / "Hidden Garden" / "saves";
+    for (int round = 0; round < 2; ++round) {
+        GameProcess& run = Start({"playback", "wait.replay"});
+        EXPECT_TRUE(WaitForFrame(&MenuShown).first);
+        run.Signal(SIGTERM);
+        EXPECT_EQ(run.Wait(), 0) << Output();
+        const std::string log = Log();
+        EXPECT_EQ(log.find("[lua][1]: Profiles: created Player") != std::string::npos, round == 0) << log;
+        EXPECT_EQ(log.find("][3]: "), std::string::npos) << "no error line:\n" << log;
+        const std::string list = ReadAll(saves / "saves.xml");
+        EXPECT_NE(list.find("<Profiles current_profile_name=\"Player\" >"), std::string::npos) << list;
+        EXPECT_EQ(CountOccurrences(list, "<profile name=\"Player\""), 1) << list;
+        EXPECT_EQ(ReadAll(saves / "saves.xml.crc"), SavesChecksum(list));
+        EXPECT_NE(ReadAll(saves / "options.xml").find("<profile_options guid=\""), std::string::npos);
+        EXPECT_NE(log.find("[lua][1]: MainMenu: shown"), std::string::npos) << log;
+        EXPECT_FALSE(fs::exists(saves / "corrupt"));
+        fs::remove(LogPath());
+    }
+    // A run killed outright (no close script) leaves saves that the next start accepts.
+    for (int signal : {SIGKILL, SIGTERM}) {
+        GameProcess& run = Start({"playback", "wait.replay"});
+        EXPECT_TRUE(WaitForFrame(&MenuShown).first);
+        run.Signal(signal);
+        EXPECT_EQ(run.Wait(), signal == SIGKILL ? 1000 + SIGKILL : 0);
+    }
+    const std::string log = Log();
+    EXPECT_EQ(log.find("does not match its checksum"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[lua][1]: Profiles: created Player"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(saves / "corrupt"));
+}
+
 } // namespace
