@@ -1,6 +1,6 @@
--- The sample's own windows: once loading is done, Run makes the main menu the main window.
--- Escape asks "quit?" in a modal window; Return there ends it. The menu's buttons open the
--- options window or the "quit?" window.
+-- The sample's own windows: once loading is done, Run starts the menu music and makes the main
+-- menu the main window. Escape asks "quit?" in a modal window; Return there ends it. The menu's
+-- buttons open the options window or the "quit?" window.
 
 local KEY_RETURN, KEY_ESC = 10012, 10014
 
@@ -88,6 +88,10 @@ function Run()
   end
   local menu, quit, score = MenuTexts()
   qz.diag.LogA("sample", qz.diag.LogInfo, "started: " .. menu .. ", " .. quit .. ", " .. score)
+  -- The sound descriptions and the track options are loaded by now (not yet in Init).
+  local tracks = game.g_TrackManager.Instance()
+  tracks.InitTracks()
+  tracks.SetActiveGroup("menu_music")
   qz.core.g_Application.SetMainWindow(LoadWindow("main_menu"))
   Log("MainMenu: shown")
 end

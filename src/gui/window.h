@@ -43,6 +43,7 @@ public:
     void ShowToolTip(const misc::Vector<int>& pos, const std::u16string& text);
     void HideToolTip();
     CLabelWidget* GetToolTipLabel() const { return m_ToolTipLabel.get(); }
+    CImageWidget* GetToolTipBackground() const { return m_ToolTipBackground.get(); }
     CImageWidget* GetBackground() const { return m_Background.get(); }
 
     void SetSize(float w, float h) override;

@@ -1,343 +1,140 @@
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "e2e/x_display.h"
-#include "replay/event_record.h"
-#include "support/game_process.h"
-#include "support/read_all.h"
+#include "e2e/sample_game.h"
 
-// The sample game as a user runs it, on the X display of the test run: a copy of the staged game
-// folder, driven by an input-playback file, stopped with SIGTERM; its window is read back
-// through Xlib and its log checked.
+// The sample game's title screen (without its scripts) and its main menu, played back, recorded
+// and drawn from its dumps.
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using qz::testing::XFrame;
+using namespace qz::testing;
+using qz::replay::MakeKeyRecord;
+using qz::replay::MakePointerRecord;
 
-// Colours of the sample's pictures (tools/samplemaker) and of the playback marker.
-constexpr uint32_t kSky = 0x2060C0u;
-constexpr uint32_t kGround = 0x208030u;
-constexpr uint32_t kStar = 0xFFD020u;
-constexpr uint32_t kPlayMarker = 0x00FF00u;
-constexpr uint32_t kRecordMarker = 0xFF0000u;
-constexpr uint32_t kText = 0xFFFFFFu; // the font's white glyphs; row 112 crosses their middle bars
-constexpr int kWidth = 1024, kHeight = 768;
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-// Each line found in the log after the one before it.
-template <size_t N>
-void ExpectLinesInOrder(const std::string& log, const char* const (&lines)[N])
-{
-    size_t at = 0;
-    for (const char* line : lines) {
-        const size_t found = log.find(line, at);
-        EXPECT_NE(found, std::string::npos) << line << " in order in:\n" << log;
-        if (found != std::string::npos)
-            at = found;
-    }
-}
-
-bool Near(uint32_t a, uint32_t b)
-{
-    for (int shift : {0, 8, 16}) {
-        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        if (d < -8 || d > 8)
-            return false;
-    }
-    return true;
-}
-
-struct Frame {
-    std::vector<uint32_t> pixels;
-    int width = 0, height = 0;
-    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-    // Pixels of the area whose red is well above the sky's: the white sparks over the sky.
-    int CountSparks(int x0, int y0, int x1, int y1) const
-    {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                n += ((At(x, y) >> 16) & 0xFF) > 0x80 ? 1 : 0;
-        return n;
-    }
-    bool RowHas(int y, int x0, int x1, uint32_t colour) const
-    {
-        for (int x = x0; x < x1; ++x)
-            if (Near(At(x, y), colour))
-                return true;
-        return false;
-    }
-};
-
-class SampleGame : public ::testing::Test {
+class TitleScreen : public SampleGame {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "needs the X display of the test run";
-        const fs::path staged = fs::path(QZ_BINARY_DIR) / "game";
-        ASSERT_TRUE(fs::exists(staged / "qzgame")) << staged;
-        ASSERT_TRUE(fs::exists(staged / "images" / "background.png")) << "sample assets not made";
-        folder.emplace("qz_e2e_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_");
-        root = folder->Root();
-        game = folder->Game();
-        // These checks meet the title screen: without the sample's scripts no menu covers it.
-        fs::remove(game / "scripts" / "main.lua");
-        std::ofstream(root / "alsoft.conf") << "[wave]\nfile=" << (root / "mix.wav").string() << "\n";
-        // Debug level 2 takes the replay mode from the command line.
-        std::ofstream(game / "game.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                                            "<settings debug=\"2\" company=\"QZ Samples\" product=\"Hidden Garden\" "
-                                            "version=\"100\" all_on_demand=\"true\"/>\n";
+        SampleGame::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            RemoveScripts();
     }
-    void TearDown() override
-    {
-        for (pid_t p : children) {
-            ::kill(p, SIGKILL);
-            ::waitpid(p, nullptr, 0);
-        }
-        folder.reset();
-    }
-
-    // A replay that moves the pointer over the screen and then waits far beyond any test run,
-    // so playback (and its marker) is still on when the frame is read.
-    void WriteReplay()
-    {
-        std::vector<qz::replay::EventRecord> events;
-        for (int i = 0; i < 10; ++i)
-            events.push_back(qz::replay::MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 300 + 20 * i, 300, 50 * i));
-        events.push_back(qz::replay::MakePointerRecord(qz::replay::EventMouseDown, 0, 0, 500, 300, 600));
-        events.push_back(qz::replay::MakePointerRecord(qz::replay::EventMouseUp, 0, 0, 500, 300, 650));
-        events.push_back(qz::replay::MakeKeyRecord(qz::replay::EventKeyDown, 0, 0x41, 0x001E0001u, 700));
-        events.push_back(qz::replay::MakeKeyRecord(qz::replay::EventKeyUp, 0, 0x41, 0xC01E0001u, 750));
-        events.push_back(qz::replay::MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000));
-        const std::vector<uint8_t> bytes = qz::replay::SerializeEvents(events);
-        std::ofstream(game / "e2e.replay", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-
-    pid_t Start(const std::vector<std::string>& args)
-    {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-            // OpenAL Soft's wave writer: no sound device needed, and the mix can be checked.
-            setenv("ALSOFT_DRIVERS", "wave", 1);
-            setenv("ALSOFT_CONF", (root / "alsoft.conf").c_str(), 1);
-            // The system's OpenGL driver keeps a few blocks to the end of the process; the
-            // framework's own leaks are the unit tests' business.
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            unsetenv("SDL_VIDEODRIVER");
-            const std::string out = (root / "output.txt").string();
-            if (!std::freopen(out.c_str(), "a", stdout) || !std::freopen(out.c_str(), "a", stderr))
-                _exit(101);
-            const std::string exe = (game / "qzgame").string();
-            std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(exe.c_str(), argv.data());
-            _exit(102);
-        }
-        children.push_back(pid);
-        return pid;
-    }
-
-    // Exit code, 1000 + signal, or -1 when it did not end in time (then it is killed).
-    int Wait(pid_t pid, std::chrono::seconds limit = 60s)
-    {
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (::waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                children.erase(std::find(children.begin(), children.end(), pid));
-                return -1;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        children.erase(std::find(children.begin(), children.end(), pid));
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-    }
-
-    // Polls (bounded) until the condition holds; the game runs at its own pace.
-    static bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit = 60s)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return condition();
-    }
-
-    // The loudest sample of the wave writer's mix (32-bit float or 16-bit integer samples).
-    double LoudestSample() const
-    {
-        const std::string wav = ReadAll(root / "mix.wav");
-        const size_t fmt = wav.find("fmt "), data = wav.find("data");
-        if (fmt == std::string::npos || data == std::string::npos || fmt + 24 > wav.size())
-            return -1;
-        const int bits = uint8_t(wav[fmt + 22]) | uint8_t(wav[fmt + 23]) << 8;
-        double loudest = 0;
-        for (size_t i = data + 8; i + 4 <= wav.size(); i += bits == 32 ? 4 : 2) {
-            double v = 0;
-            if (bits == 32) {
-                float f;
-                std::memcpy(&f, wav.data() + i, 4);
-                v = f;
-            } else {
-                int16_t h;
-                std::memcpy(&h, wav.data() + i, 2);
-                v = h / 32768.0;
-            }
-            loudest = std::max(loudest, v < 0 ? -v : v);
-        }
-        return loudest;
-    }
-
-    fs::path LogPath() const { return root / "data" / "QZ Samples" / "Hidden Garden" / "log.qzlog"; }
-    std::string Log() const { return ReadAll(LogPath()); }
 
     // The first screen as the sample describes it: sky and ground of the background, the moving
     // star on its line (past its first second, so the clip has been playing a while), the caption
-    // in the bitmap font, sparks of the particle effect over the ground line, and the replay
-    // marker in the top-left corner.
+    // in the bitmap font (row 112 crosses its middle bars), sparks of the particle effect over the
+    // ground line, and the replay marker in the top-left corner.
     static bool IsFirstScreen(const Frame& f, uint32_t marker)
     {
-        return f.width == kWidth && f.height == kHeight && Near(f.At(100, 100), kSky) && Near(f.At(900, 400), kSky) &&
-               Near(f.At(100, 700), kGround) && Near(f.At(1000, 760), kGround) && Near(f.At(5, 25), marker) &&
-               Near(f.At(60, 60), kSky) && f.RowHas(560, 420, 880, kStar) && f.RowHas(112, 300, 580, kText) &&
-               !f.RowHas(112, 0, 290, kText) && f.CountSparks(200, 300, 824, 510) >= 50;
+        return Near(f.At(100, 100), kSky) && Near(f.At(900, 400), kSky) && Near(f.At(100, 700), kGround) &&
+               Near(f.At(1000, 760), kGround) && Near(f.At(5, 25), marker) && Near(f.At(60, 60), kSky) &&
+               f.RowHas(560, 420, 880, kStar) && f.RowHas(112, 300, 580, kText) && !f.RowHas(112, 0, 290, kText) &&
+               f.CountSparks(200, 300, 824, 510) >= 50;
     }
 
     // Runs the game in a replay mode until its first screen is on the display, then stops it with
-    // SIGTERM. Returns the last frame read.
+    // SIGTERM. The replay moves the pointer over the screen and then waits far beyond any test
+    // run, so playback (and its marker) is still on when the frame is read.
     Frame RunToFirstScreen(bool record = false)
     {
-        WriteReplay();
-        const std::vector<std::string> args{record ? "record" : "playback", record ? "recorded.replay" : "e2e.replay"};
-        const pid_t pid = Start(args);
-        Frame frame;
-        XFrame x;
-        EXPECT_TRUE(x.HasDisplay());
-        const bool shown = WaitFor(
-            [&] {
-                const Window w = x.Find("Hidden Garden");
-                return w && x.Grab(w, frame.pixels, frame.width, frame.height) && IsFirstScreen(frame, record ? kRecordMarker : kPlayMarker);
-            },
-            30s);
-        EXPECT_TRUE(shown) << "size " << frame.width << "x" << frame.height << std::hex << " sky " << (frame.width ? frame.At(100, 100) : 0)
-                           << " ground " << (frame.width ? frame.At(100, 700) : 0) << " marker "
-                           << (frame.width ? frame.At(5, 25) : 0);
-        ::kill(pid, SIGTERM);
-        EXPECT_EQ(Wait(pid), 0) << ReadAll(root / "output.txt");
+        std::vector<qz::replay::EventRecord> events;
+        for (int i = 0; i < 10; ++i)
+            events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 300 + 20 * i, 300, 50 * i));
+        events.push_back(MakePointerRecord(qz::replay::EventMouseDown, 0, 0, 500, 300, 600));
+        events.push_back(MakePointerRecord(qz::replay::EventMouseUp, 0, 0, 500, 300, 650));
+        events.push_back(MakeKeyRecord(qz::replay::EventKeyDown, 0, 0x41, 0x001E0001u, 700));
+        events.push_back(MakeKeyRecord(qz::replay::EventKeyUp, 0, 0x41, 0xC01E0001u, 750));
+        events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000));
+        WriteReplay("e2e.replay", events);
+        GameProcess& run = Start({record ? "record" : "playback", record ? "recorded.replay" : "e2e.replay"});
+        const auto [shown, frame] =
+            WaitForFrame([&](const Frame& f) { return IsFirstScreen(f, record ? kRecordMarker : kPlayMarker); });
+        EXPECT_TRUE(shown) << "size " << frame.width << "x" << frame.height << std::hex << " sky "
+                           << (frame.width ? frame.At(100, 100) : 0) << " ground " << (frame.width ? frame.At(100, 700) : 0)
+                           << " marker " << (frame.width ? frame.At(5, 25) : 0);
+        run.Signal(SIGTERM);
+        EXPECT_EQ(run.Wait(), 0) << Output();
         return frame;
     }
-
-    void ExpectCleanLog(bool played = true)
-    {
-        const std::string log = Log();
-        EXPECT_NE(log.find("[app][1]: app created"), std::string::npos) << log;
-        EXPECT_NE(log.find("[app][1]: app init complete..."), std::string::npos) << log;
-        EXPECT_NE(log.find("[app][1]: shutdown complete..."), std::string::npos) << log;
-        EXPECT_NE(log.find("[app][1]: app destroyed"), std::string::npos) << log;
-        EXPECT_EQ(log.find("[app][1]: title clip 'title' playing") != std::string::npos, played) << log;
-        EXPECT_EQ(log.find("][3]: "), std::string::npos) << "no error line:\n" << log;
-        EXPECT_EQ(log.find("[lua][3]: "), std::string::npos) << "the script interface declared cleanly:\n" << log;
-        EXPECT_EQ(log.find("[game][2]: "), std::string::npos) << "the music and ambience read cleanly:\n" << log;
-    }
-
-    std::optional<qz::testing::GameCopy> folder;
-    fs::path root, game;
-    std::vector<pid_t> children;
 };
 
-TEST_F(SampleGame, PlaybackRunShowsTheFirstScreenAndStopsCleanlyOnSigterm)
+TEST_F(TitleScreen, PlaybackRunShowsTheFirstScreenAndStopsCleanlyOnSigterm)
 {
     RunToFirstScreen();
     ExpectCleanLog();
-    // The title clip's sound cue reached the mix.
-    EXPECT_GT(LoudestSample(), 0.01);
+    // The title clip's sound cue reached the mix, and no menu music (no scripts, no menu).
+    const Mix mix = ReadMix();
+    EXPECT_GT(mix.Loudest(), 0.01);
+    const double cue = mix.ToneAmplitude(kTitleCueHz, 0, mix.Seconds());
+    EXPECT_GT(cue, 4 * mix.ToneAmplitude(kMenuMusicHz, 0, mix.Seconds())) << "the cue's own frequency";
 }
 
-// The sample's own main menu (scripts/main.lua): a replay drags it and answers its "quit?".
-TEST_F(SampleGame, TheMainMenuIsDraggedAndItsQuitQuestionAnswered)
+// The sample's own main menu (scripts/main.lua) with its music: a replay drags it and answers its
+// "quit?"; the custom cursor's sprite follows the pointer that playback moves.
+TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
 {
-    fs::copy_file(fs::path(QZ_BINARY_DIR) / "game" / "scripts" / "main.lua", game / "scripts" / "main.lua");
-    using qz::replay::MakePointerRecord;
-    // Positions are the main window's own: the menu (160 x 80 at 312, 234) is the main window.
+    // Positions are the main window's own: the menu (400 x 240 at 312, 234) is the main window.
     // The keys come first: once the frame shows the window moved, they have been handled.
-    const std::vector<qz::replay::EventRecord> events{
-        qz::replay::MakeKeyRecord(qz::replay::EventKeyDown, 0, 10014, 0x00010001u, 100),
-        qz::replay::MakeKeyRecord(qz::replay::EventKeyDown, 0, 10012, 0x001C0001u, 300),
-        MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 20, 20, 400),
-        MakePointerRecord(qz::replay::EventMouseDown, 0, 0, 20, 20, 500),
-        MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 120, 70, 600),
-        MakePointerRecord(qz::replay::EventMouseUp, 0, 0, 20, 20, 700),
-        MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000),
-    };
-    const std::vector<uint8_t> bytes = qz::replay::SerializeEvents(events);
-    std::ofstream(game / "menu.replay", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    const pid_t pid = Start({"playback", "menu.replay"});
-    const char* const lines[] = {"[lua][1]: Init: ui timer 'ui' at speed 1, sound volume 80, music volume 60",
-                                 "[sample][1]: started: Hidden Garden: Main menu, Quit?, Score: 0",
-                                 "[lua][1]: MainMenu: shown", "[lua][1]: MainMenu.OnKeyDown escape",
-                                 "[lua][1]: QuitDialog.OnKeyDown return", "[lua][1]: MainMenu: quit? answered 1",
-                                 "[lua][1]: MainMenu.OnMouseDown 20,20"};
-    Frame frame;
-    XFrame x;
-    const bool moved = WaitFor(
-        [&] {
-            const Window w = x.Find("Hidden Garden");
-            return w && x.Grab(w, frame.pixels, frame.width, frame.height) && frame.width >= 1024 &&
-                   Near(frame.At(417, 289), 0xFFC03070u) && !Near(frame.At(315, 237), 0xFFC03070u);
-        },
-        30s);
-    int left = -1, top = -1;
-    for (int y = 0; y < int(frame.height) && left < 0; ++y)
-        for (int x = 0; x < int(frame.width); ++x)
-            if (Near(frame.At(x, y), 0xFFC03070u)) {
-                left = x;
-                top = y;
-                break;
-            }
-    EXPECT_TRUE(moved) << "the menu's corner is at (412, 284) after the drag, not " << left << "," << top;
-    ::kill(pid, SIGTERM);
-    EXPECT_EQ(Wait(pid), 0) << ReadAll(root / "output.txt");
-    const std::string log = Log();
-    ExpectLinesInOrder(log, lines);
-    EXPECT_EQ(log.find("[lua][3]: "), std::string::npos) << "the menu's script ran cleanly:\n" << log;
+    WriteReplay("menu.replay", {
+                                   MakeKeyRecord(qz::replay::EventKeyDown, 0, 10014, 0x00010001u, 100),
+                                   MakeKeyRecord(qz::replay::EventKeyDown, 0, 10012, 0x001C0001u, 300),
+                                   MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 20, 20, 400),
+                                   MakePointerRecord(qz::replay::EventMouseDown, 0, 0, 20, 20, 500),
+                                   MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 120, 70, 600),
+                                   MakePointerRecord(qz::replay::EventMouseUp, 0, 0, 20, 20, 700),
+                                   MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000),
+                               });
+    const auto opened = std::chrono::steady_clock::now();
+    GameProcess& run = Start({"playback", "menu.replay"});
+    // The menu's frame ring at its new corner (412, 284) and its panel inside; nothing left at the
+    // old corner. Playback warped the pointer to its last move, (120, 70) of the design area, and
+    // the pointer sprite's tip (its centre) is there.
+    const auto [moved, frame] = WaitForFrame([](const Frame& f) {
+        return Near(f.At(413, 285), kWindowFrame) && Near(f.At(430, 300), kWindowPanel) &&
+               !Near(f.At(313, 235), kWindowFrame) && Near(f.At(122, 78), kCursorFill);
+    });
+    EXPECT_TRUE(moved) << "the menu's ring is at " << frame.Find(kWindowFrame).first << ","
+                       << frame.Find(kWindowFrame).second << " (want 412,284), the sprite at "
+                       << frame.Find(kCursorFill).first << "," << frame.Find(kCursorFill).second << " (want 120,70 to its tip)";
+    EXPECT_FALSE(frame.RowHas(28, 0, 60, kCursorFill)) << "no sprite left where the pointer was before";
+    // A few seconds of menu music, then the end.
+    std::this_thread::sleep_until(opened + 8s);
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(), 0) << Output();
+
+    ExpectLinesInOrder({"[lua][1]: Init: ui timer 'ui' at speed 1, sound volume 80, music volume 60",
+                        "[sample][1]: started: Hidden Garden: Main menu, Quit?, Score: 0",
+                        "[lua][1]: MainMenu: shown", "[lua][1]: MainMenu.OnKeyDown escape",
+                        "[lua][1]: QuitDialog.OnKeyDown return", "[lua][1]: MainMenu: quit? answered 1",
+                        "[lua][1]: MainMenu.OnMouseDown 20,20"});
+    ExpectCleanLog(false);
+    // The last seconds of the mix (before the shutdown's own sounds) hold the menu loop's tone,
+    // faded in, and no title cue: the scripts' menu replaced the title screen.
+    const Mix mix = ReadMix();
+    ASSERT_GT(mix.Seconds(), 4.0);
+    const double from = mix.Seconds() - 2.5, to = mix.Seconds() - 0.5;
+    const double music = mix.ToneAmplitude(kMenuMusicHz, from, to);
+    EXPECT_GT(music, 0.02);
+    EXPECT_GT(music, 10 * mix.ToneAmplitude(kTitleCueHz, from, to));
+    EXPECT_GT(music, 10 * mix.ToneAmplitude(kMenuMusicHz * 1.5, from, to)) << "a tone, not noise";
+    for (double hz : kGameMusicHz)
+        EXPECT_GT(music, 10 * mix.ToneAmplitude(hz, from, to)) << "the game music's group stays silent: " << hz << " Hz";
+    // Before that, the windows' chimes: opening the menu and "quit?", closing "quit?".
+    const double silence = mix.ToneAmplitude(kTitleCueHz, 0, from);
+    EXPECT_GT(mix.ToneAmplitude(kWindowOpenHz, 0, from), std::max(0.002, 10 * silence));
+    EXPECT_GT(mix.ToneAmplitude(kWindowCloseHz, 0, from), std::max(0.002, 10 * silence));
 }
 
 // The options window of the sample's menu: a replay opens it with the menu's button; on the
@@ -346,13 +143,10 @@ TEST_F(SampleGame, TheMainMenuIsDraggedAndItsQuitQuestionAnswered)
 // panel it scrolls the table and selects a row; then it closes the window.
 TEST_F(SampleGame, TheOptionsWindowTakesItsControlsAndRecords)
 {
-    fs::copy_file(fs::path(QZ_BINARY_DIR) / "game" / "scripts" / "main.lua", game / "scripts" / "main.lua");
-    using qz::replay::EventRecord;
-    using qz::replay::MakePointerRecord;
     // Positions are the menu's own; the options window lies at its top left corner (0, 0) and the
     // menu at (312, 234) on the screen. The panels start at (8, 40) in the window
     // (sample/properties/gui.xml).
-    std::vector<EventRecord> events;
+    std::vector<qz::replay::EventRecord> events;
     int time = 100;
     auto pointer = [&](int kind, int x, int y) {
         events.push_back(MakePointerRecord(kind, 0, 0, x, y, time));
@@ -367,7 +161,7 @@ TEST_F(SampleGame, TheOptionsWindowTakesItsControlsAndRecords)
     click(110, 60); // the menu's options button
     click(30, 64);  // the name box
     for (char16_t ch : std::u16string(u"Ann Lee")) {
-        events.push_back(qz::replay::MakeKeyRecord(qz::replay::EventChar, 0, ch, 0x00000001u, time));
+        events.push_back(MakeKeyRecord(qz::replay::EventChar, 0, ch, 0x00000001u, time));
         time += 50;
     }
     click(30, 104);  // the level's text field opens its list
@@ -387,13 +181,13 @@ TEST_F(SampleGame, TheOptionsWindowTakesItsControlsAndRecords)
     time = 12000;    // time enough to read the selected row
     click(60, 378);  // Close
     events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000));
-    const std::vector<uint8_t> bytes = qz::replay::SerializeEvents(events);
-    std::ofstream(game / "options.replay", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    const pid_t pid = Start({"playback", "options.replay"});
+    WriteReplay("options.replay", events);
+    GameProcess& run = Start({"playback", "options.replay"});
 
     // The name box (240 x 32 at 16, 48 in the window; text from 4 in) shows six white glyphs of
-    // 20 pixels: "AnnLee", without the space, and nothing after them but the caret.
+    // 20 pixels: "AnnLee", without the space, and nothing after them but the caret. (Playback
+    // moves the pointer, and its sprite, to the replay's positions on the screen: above and left
+    // of the window, away from what is read here.)
     constexpr int kBoxX = 312 + 16 + 4, kBoxY = 234 + 48;
     constexpr uint32_t kPanel = 0x404850u, kField = 0x203040u, kSelectedRow = 0x2080C0u;
     auto cellHasText = [](const Frame& f, int cell) {
@@ -403,32 +197,22 @@ TEST_F(SampleGame, TheOptionsWindowTakesItsControlsAndRecords)
                     return true;
         return false;
     };
-    Frame frame;
-    XFrame x;
-    auto grab = [&] {
-        const Window w = x.Find("Hidden Garden");
-        return w && x.Grab(w, frame.pixels, frame.width, frame.height) && frame.width >= kWidth;
-    };
-    const bool typed = WaitFor(
-        [&] {
-            if (!grab())
-                return false;
-            for (int cell = 0; cell < 6; ++cell)
-                if (!cellHasText(frame, cell))
-                    return false;
-            return !cellHasText(frame, 6) && !cellHasText(frame, 7) && Near(frame.At(kBoxX + 200, kBoxY + 2), kField);
-        },
-        30s);
+    const bool typed = WaitForFrame([&](const Frame& f) {
+                           for (int cell = 0; cell < 6; ++cell)
+                               if (!cellHasText(f, cell))
+                                   return false;
+                           return !cellHasText(f, 6) && !cellHasText(f, 7) && Near(f.At(kBoxX + 200, kBoxY + 2), kField);
+                       }).first;
     EXPECT_TRUE(typed) << "six glyphs in the name box";
-    const bool selected = WaitFor([&] { return grab() && Near(frame.At(312 + 150, 234 + 112), kSelectedRow); }, 30s);
+    const auto [selected, frame] =
+        WaitForFrame([](const Frame& f) { return Near(f.At(312 + 150, 234 + 112), kSelectedRow); });
     EXPECT_TRUE(selected) << "the selected row's background, " << std::hex << (frame.width ? frame.At(462, 346) : 0);
     // The log is written out at the end: the window's panel going from the screen tells it closed.
-    const bool closed = WaitFor([&] { return grab() && !Near(frame.At(312 + 474, 234 + 390), kPanel); }, 30s);
+    const bool closed = WaitForFrame([](const Frame& f) { return !Near(f.At(312 + 474, 234 + 390), kPanel); }).first;
     EXPECT_TRUE(closed) << "the Close button ended the options window";
-    ::kill(pid, SIGTERM);
-    EXPECT_EQ(Wait(pid), 0) << ReadAll(root / "output.txt");
-    const std::string log = Log();
-    const char* const lines[] = {
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(), 0) << Output();
+    ExpectLinesInOrder({
         "[lua][1]: MainMenu: pressed options",
         "[lua][1]: OptionsWindow: got_focus name",
         "[lua][1]: OptionsWindow: text_changed name",
@@ -445,20 +229,15 @@ TEST_F(SampleGame, TheOptionsWindowTakesItsControlsAndRecords)
         "[lua][1]: OptionsWindow: row_selected records",
         "[lua][1]: OptionsWindow: pressed close",
         "[lua][1]: MainMenu: options closed 1",
-    };
-    ExpectLinesInOrder(log, lines);
-    size_t changes = 0;
-    for (size_t p = log.find("OptionsWindow: text_changed name"); p != std::string::npos;
-         p = log.find("OptionsWindow: text_changed name", p + 1))
-        ++changes;
-    EXPECT_EQ(changes, 6u) << "one per letter; the space was refused";
+    });
+    const std::string log = Log();
+    EXPECT_EQ(CountOccurrences(log, "OptionsWindow: text_changed name"), 6) << "one per letter; the space was refused";
     EXPECT_EQ(log.find("][3]: "), std::string::npos) << "no error line:\n" << log;
 }
 
-TEST_F(SampleGame, CreateDumpsWritesEveryDumpAndASecondRunDrawsFromThem)
+TEST_F(TitleScreen, CreateDumpsWritesEveryDumpAndASecondRunDrawsFromThem)
 {
-    const pid_t pid = Start({"--create-dumps"});
-    ASSERT_EQ(Wait(pid), 0) << ReadAll(root / "output.txt");
+    ASSERT_EQ(Start({"--create-dumps"}).Wait(), 0) << Output();
     ExpectCleanLog(false);
     for (const char* dump : {"properties/resources.bindump", "properties/sounds.bindump", "properties/clips.bindump", "properties/particles.bindump",
                              "fonts/sample.xml.bindump", "strings.xml.bin_utf16le", "strings.xml.bin_utf32le"}) {
@@ -475,7 +254,7 @@ TEST_F(SampleGame, CreateDumpsWritesEveryDumpAndASecondRunDrawsFromThem)
     ExpectCleanLog();
 }
 
-TEST_F(SampleGame, RecordRunShowsItsMarkerAndSavesItsFileWhenStopped)
+TEST_F(TitleScreen, RecordRunShowsItsMarkerAndSavesItsFileWhenStopped)
 {
     RunToFirstScreen(true);
     ExpectCleanLog();
@@ -490,10 +269,6 @@ TEST_F(SampleGame, RecordRunShowsItsMarkerAndSavesItsFileWhenStopped)
     EXPECT_FALSE(fs::exists(game / "recorded.replay.tmp"));
 }
 
-} // namespace
-
-namespace {
-
 // The saves' checksum as the checksum file holds it, computed here on its own: CRC-32 with the
 // reflected polynomial, starting at 0, without the final inversion, as signed decimal.
 std::string SavesChecksum(const std::string& bytes)
@@ -506,39 +281,29 @@ std::string SavesChecksum(const std::string& bytes)
     return std::to_string(int32_t(crc));
 }
 
-} // namespace
+// "Run" has run once the main menu (its frame ring at 312, 234) is on the screen.
+bool MenuShown(const Frame& f)
+{
+    return Near(f.At(313, 235), kWindowFrame);
+}
 
 // A first start with the sample's scripts makes the profile "Player" and saves it; SIGTERM runs
 // quest.OnClose, which saves the options and the list; the next start finds the profile.
 TEST_F(SampleGame, TheFirstRunMakesAndSavesAProfileThatTheNextRunFinds)
 {
-    fs::copy_file(fs::path(QZ_BINARY_DIR) / "game" / "scripts" / "main.lua", game / "scripts" / "main.lua");
-    const std::vector<qz::replay::EventRecord> events{
-        qz::replay::MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000)};
-    const std::vector<uint8_t> bytes = qz::replay::SerializeEvents(events);
-    std::ofstream(game / "wait.replay", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    WriteReplay("wait.replay", {MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000)});
     const fs::path saves = root / "data" / "QZ Samples" / "Hidden Garden" / "saves";
-    for (int run = 0; run < 2; ++run) {
-        const pid_t pid = Start({"playback", "wait.replay"});
-        // "Run" has run once the main menu (160 x 80 at 312, 234) is on the screen.
-        Frame frame;
-        XFrame x;
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                const Window w = x.Find("Hidden Garden");
-                return w && x.Grab(w, frame.pixels, frame.width, frame.height) && frame.width >= 1024 &&
-                       Near(frame.At(315, 237), 0xFFC03070u);
-            },
-            30s));
-        ::kill(pid, SIGTERM);
-        EXPECT_EQ(Wait(pid), 0) << ReadAll(root / "output.txt");
+    for (int round = 0; round < 2; ++round) {
+        GameProcess& run = Start({"playback", "wait.replay"});
+        EXPECT_TRUE(WaitForFrame(&MenuShown).first);
+        run.Signal(SIGTERM);
+        EXPECT_EQ(run.Wait(), 0) << Output();
         const std::string log = Log();
-        EXPECT_EQ(log.find("[lua][1]: Profiles: created Player") != std::string::npos, run == 0) << log;
+        EXPECT_EQ(log.find("[lua][1]: Profiles: created Player") != std::string::npos, round == 0) << log;
         EXPECT_EQ(log.find("][3]: "), std::string::npos) << "no error line:\n" << log;
         const std::string list = ReadAll(saves / "saves.xml");
         EXPECT_NE(list.find("<Profiles current_profile_name=\"Player\" >"), std::string::npos) << list;
-        EXPECT_EQ(qz::testing::CountOccurrences(list, "<profile name=\"Player\""), 1) << list;
+        EXPECT_EQ(CountOccurrences(list, "<profile name=\"Player\""), 1) << list;
         EXPECT_EQ(ReadAll(saves / "saves.xml.crc"), SavesChecksum(list));
         EXPECT_NE(ReadAll(saves / "options.xml").find("<profile_options guid=\""), std::string::npos);
         EXPECT_NE(log.find("[lua][1]: MainMenu: shown"), std::string::npos) << log;
@@ -547,21 +312,15 @@ TEST_F(SampleGame, TheFirstRunMakesAndSavesAProfileThatTheNextRunFinds)
     }
     // A run killed outright (no close script) leaves saves that the next start accepts.
     for (int signal : {SIGKILL, SIGTERM}) {
-        const pid_t pid = Start({"playback", "wait.replay"});
-        Frame frame;
-        XFrame x;
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                const Window w = x.Find("Hidden Garden");
-                return w && x.Grab(w, frame.pixels, frame.width, frame.height) && frame.width >= 1024 &&
-                       Near(frame.At(315, 237), 0xFFC03070u);
-            },
-            30s));
-        ::kill(pid, signal);
-        EXPECT_EQ(Wait(pid), signal == SIGKILL ? 1000 + SIGKILL : 0);
+        GameProcess& run = Start({"playback", "wait.replay"});
+        EXPECT_TRUE(WaitForFrame(&MenuShown).first);
+        run.Signal(signal);
+        EXPECT_EQ(run.Wait(), signal == SIGKILL ? 1000 + SIGKILL : 0);
     }
     const std::string log = Log();
     EXPECT_EQ(log.find("does not match its checksum"), std::string::npos) << log;
     EXPECT_EQ(log.find("[lua][1]: Profiles: created Player"), std::string::npos) << log;
     EXPECT_FALSE(fs::exists(saves / "corrupt"));
 }
+
+} // namespace

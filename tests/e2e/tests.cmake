@@ -1,12 +1,14 @@
 # The end-to-end tests run the staged sample game, drive it with a playback file and read its
-# window back through Xlib; the damaged-files runs find the game's message box there. Both show
+# window back through Xlib (the damaged-files runs find the game's message box there). They show
 # game windows that take the input focus, and a game without the focus stands still: they never
 # run at the same time.
-if(TARGET t_e2e_sample_gl_test)
-  target_link_libraries(t_e2e_sample_gl_test PRIVATE X11 qz_replay)
-  set_tests_properties(t_e2e_sample_gl_test PROPERTIES TIMEOUT 180 RESOURCE_LOCK game_window_focus)
-endif()
-if(TARGET t_e2e_damaged_files_gl_test)
-  target_link_libraries(t_e2e_damaged_files_gl_test PRIVATE X11)
-  set_tests_properties(t_e2e_damaged_files_gl_test PROPERTIES TIMEOUT 240 RESOURCE_LOCK game_window_focus)
-endif()
+file(GLOB e2e_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_test.cpp)
+foreach(src ${e2e_tests})
+  get_filename_component(base ${src} NAME_WE)
+  set(name "t_e2e_${base}")
+  if(TARGET ${name})
+    # The playback files are written with the replay module's record format.
+    target_link_libraries(${name} PRIVATE X11 qz_replay)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 240 RESOURCE_LOCK game_window_focus)
+  endif()
+endforeach()

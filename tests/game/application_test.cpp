@@ -17,6 +17,7 @@
 #include <SDL2/SDL.h>
 
 #include "gui/base_window.h"
+#include "gui/cursor.h"
 #include "misc/messages.h"
 #include "platforms/sdl/single_instance.h"
 #include "platforms/sdl/standalone_application_windows.h"
@@ -267,6 +268,8 @@ TEST_F(AppFixture, StartScriptsDecideOnSavesAndInitialise)
     ASSERT_TRUE(app.Init());
     EXPECT_TRUE(app.SavesDisabled());
     EXPECT_EQ(ReadAll(root / "game" / "init_ran.txt"), "yes");
+    EXPECT_TRUE(qz::gui::CCursor::Instance().IsCustomCursorsEnabled()) << "the game draws its own cursor sprites";
+    qz::gui::CCursor::Instance().Reset();
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "misc/anim/clip.h"
 #include "misc/anim/clip_test_support.h"
 #include "misc/anim/text_object.h"
+#include "steps_clip.h"
 
 namespace {
 
@@ -29,14 +30,8 @@ using qz::misc::Rect;
 using qz::misc::anim::CClip;
 using qz::misc::anim::CTextObject;
 
-const char* kStepsClip = R"(<?xml version="1.0"?><Clip id="steps" w="101" h="51">
-  <image id="picture" vis="true"/>
-  <text id="label" vis="true" tx="one"/>
-  <text id="__show_steps_object" vis="true" tx="x">
-    <kp t="0" c="-1"/><kp t="500" c="16777215"/><kp t="1000" c="-1"/><kp t="2000" c="16777215"/><kp t="3000" c="-1"/>
-  </text>
-  <text id="label" vis="true" tx="two"/>
-</Clip>)";
+using qz::testing::kPlainClip;
+using qz::testing::kStepsClip;
 
 class ScriptFunctionsTest : public ::testing::Test {
 protected:
@@ -96,7 +91,7 @@ TEST_F(ScriptFunctionsTest, PhraseTimesFollowTheVisibleKeyPoints)
         EXPECT_EQ(game::GetNextClipPhraseTime(clip, false), c.next) << c.time;
         EXPECT_EQ(game::GetNextClipPhraseTime(clip, true), c.previous) << c.time;
     }
-    cliptest::LoadStore("<?xml version=\"1.0\"?><Clip id=\"plain\" w=\"10\" h=\"10\"><text id=\"label\" vis=\"true\"/></Clip>");
+    cliptest::LoadStore(kPlainClip);
     CClip plain;
     ASSERT_TRUE(plain.Load("plain"));
     EXPECT_EQ(game::GetNextClipPhraseTime(plain, false), -1) << "no \"__show_steps_object\"";

@@ -3,6 +3,7 @@
 // centred on the pointer.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -52,6 +53,19 @@ struct WindowGL : ::testing::Test {
         graphics::CDirect3D::Instance()->Release(false);
     }
 
+    // A window of the template "wt" (given here), with the label template "lt" in the font "main".
+    static boost::intrusive_ptr<gui::CWindow> LoadWindow(const std::string& windowTemplate)
+    {
+        core::CSettings gui;
+        if (!gui.LoadXmlString("<?xml version=\"1.0\"?><d><t><label_template id=\"lt\" font=\"main\"/>" + windowTemplate +
+                               "</t><window window_template=\"wt\"/></d>"))
+            return nullptr;
+        const core::CSettingsGroup& d = gui.GetChild("d");
+        boost::intrusive_ptr<gui::CWindow> w(new gui::CWindow);
+        w->Load(d.GetChild("window"), d.GetChild("t"));
+        return w;
+    }
+
     const qz::testing::WorkFolder folder{"qz_window_gl_", "properties"};
     qz::testing::GLRendererWindow window{200, 100};
     qz::testing::GameResources resources;
@@ -62,14 +76,9 @@ TEST_F(WindowGL, WindowsAndTheCursorSprite)
 {
     {
     SCOPED_TRACE("tile steps and tool tip");
-    core::CSettings gui;
-    ASSERT_TRUE(gui.LoadXmlString(
-        "<?xml version=\"1.0\"?><d><t><label_template id=\"lt\" font=\"main\"/>"
-        "<window_template id=\"wt\" background=\"frame\" tile_step_x=\"8\" tile_step_y=\"8\" label_template=\"lt\"/>"
-        "</t><window window_template=\"wt\"/></d>"));
-    const core::CSettingsGroup& d = gui.GetChild("d");
-    boost::intrusive_ptr<gui::CWindow> w(new gui::CWindow);
-    w->Load(d.GetChild("window"), d.GetChild("t"));
+    const boost::intrusive_ptr<gui::CWindow> w = LoadWindow(
+        "<window_template id=\"wt\" background=\"frame\" tile_step_x=\"8\" tile_step_y=\"8\" label_template=\"lt\"/>");
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->GetSize(), misc::Vector<float>(48.f, 48.f)) << "the background's size; its middle is two steps";
     w->SetSize(100.f, 100.f);
     EXPECT_EQ(w->GetSize(), misc::Vector<float>(104.f, 104.f)) << "inner 68 rounded up to 72";
@@ -82,6 +91,32 @@ TEST_F(WindowGL, WindowsAndTheCursorSprite)
     EXPECT_EQ(w->GetToolTipLabel()->GetOffset(), misc::Vector<float>(0.f, 10.f)) << "not -45";
     w->HideToolTip();
     EXPECT_EQ(w->GetToolTipLabel()->GetFlags(), uint32_t(gui::CBaseWidget::FlagHidden));
+    }
+    {
+    SCOPED_TRACE("tool-tip background insets");
+    // Negative insets: the background reaches 6 beyond the label on the sides and 4 above and
+    // below it, and it is the background that is kept inside the window.
+    const boost::intrusive_ptr<gui::CWindow> w = LoadWindow(
+        "<window_template id=\"wt\" background=\"frame\" label_template=\"lt\" tool_tip_background=\"green\">"
+        "<tool_tip_background_insets left=\"-6.9\" top=\"-4\" right=\"-6\" bottom=\"-4\"/></window_template>");
+    ASSERT_NE(w, nullptr);
+    w->SetSize(200.f, 100.f);
+    gui::CLabelWidget* label = w->GetToolTipLabel();
+    ASSERT_NE(label, nullptr);
+    w->ShowToolTip({5, 90}, u"AB");
+    const misc::Vector<float> size = label->GetSize();
+    ASSERT_GT(size.x, 0.f);
+    ASSERT_GT(size.y, 0.f);
+    EXPECT_EQ(label->GetOffset(), misc::Vector<float>(6.f, 100.f - size.y - 4.f))
+        << "the background's left edge at 0 (insets are whole numbers), its bottom edge at the window's";
+    w->Update();
+    const gui::CImageWidget* back = w->GetToolTipBackground();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetOffset(), misc::Vector<float>(0.f, 100.f - size.y - 8.f)) << "fitted at the next update";
+    EXPECT_EQ(back->GetSize(), misc::Vector<float>(std::trunc(size.x) + 12.f, std::trunc(size.y) + 8.f));
+
+    w->ShowToolTip({100, 20}, u"AB");
+    EXPECT_EQ(label->GetOffset(), misc::Vector<float>(100.f - size.x / 2.f, 20.f)) << "room enough: centred on the point";
     }
     {
     SCOPED_TRACE("child window over a hidden parent");

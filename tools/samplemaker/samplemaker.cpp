@@ -90,6 +90,56 @@ std::vector<uint32_t> Panel(uint32_t w, uint32_t h, uint32_t border, bool hollow
     return p;
 }
 
+// The windows' nine-part background: a frame ring around a panel. Its corners are a third of
+// the picture, so every part of a stretched window keeps the ring. Keep in step with tests/e2e.
+constexpr uint32_t kWindowFrame = 0xFF6A4A28u;
+constexpr uint32_t kWindowPanel = 0xFF2A3A5Au;
+constexpr uint32_t kWindowSide = 48, kWindowRing = 4;
+
+std::vector<uint32_t> WindowBackground()
+{
+    std::vector<uint32_t> p = Panel(kWindowSide, kWindowSide, kWindowRing, true, kWindowFrame);
+    for (uint32_t& texel : p)
+        if (texel == 0) texel = kWindowPanel;
+    return p;
+}
+
+// The cursor sprites: each is centred on the mouse point (its hot spot is its middle), so each
+// shape is drawn around the centre; the pointer's tip is the centre. Keep in step with tests/e2e.
+constexpr uint32_t kCursorFill = 0xFFFFF080u;
+constexpr uint32_t kCursorEdge = 0xFF181818u;
+constexpr uint32_t kCursorSide = 32;
+
+enum class CursorShape { Pointer, Hand, Text, Hourglass };
+
+std::vector<uint32_t> CursorSprite(CursorShape shape)
+{
+    const int n = int(kCursorSide), c = n / 2;
+    auto inside = [&](int x, int y) {
+        const int dx = x - c, dy = y - c;
+        switch (shape) {
+        case CursorShape::Pointer: // an arrow head whose tip is the centre, pointing up and left
+            return dx >= 0 && dx <= dy && dy < 14;
+        case CursorShape::Hand: // a round palm
+            return dx * dx + dy * dy <= 49;
+        case CursorShape::Text: // an I-beam
+            return (std::abs(dx) <= 1 && std::abs(dy) <= 9) || (std::abs(dx) <= 4 && std::abs(std::abs(dy) - 9) <= 1);
+        case CursorShape::Hourglass: // two triangles meeting at the centre
+            return std::abs(dy) <= 9 && std::abs(dx) <= std::abs(dy) / 2 + 1;
+        }
+        return false;
+    };
+    std::vector<uint32_t> p(size_t(n) * size_t(n), 0);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            if (!inside(x, y))
+                continue;
+            const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+            p[size_t(y) * size_t(n) + size_t(x)] = edge ? kCursorEdge : kCursorFill;
+        }
+    return p;
+}
+
 // The menu's and the options window's widgets: keep in step with sample/properties/guitemplates.xml
 // and the options test in tests/e2e.
 constexpr uint32_t kPanel = 0xFF404850u;
@@ -124,6 +174,34 @@ bool Write(const std::string& path, const Bytes& bytes)
         return false;
     }
     return true;
+}
+
+// The windows' background and open and close sounds, and the custom cursor sprites.
+bool WriteGuiAssets(const std::string& root)
+{
+    bool ok = Write(root + "images/window.png", qz::fixtures::MakePng(WindowBackground(), kWindowSide, kWindowSide));
+    const struct {
+        const char* file;
+        CursorShape shape;
+    } cursors[] = {{"cursor_pointer", CursorShape::Pointer},
+                   {"cursor_hand", CursorShape::Hand},
+                   {"cursor_text", CursorShape::Text},
+                   {"cursor_hourglass", CursorShape::Hourglass}};
+    for (const auto& c : cursors)
+        ok = Write(root + "images/" + c.file + ".png", qz::fixtures::MakePng(CursorSprite(c.shape), kCursorSide, kCursorSide)) && ok;
+    // Short chimes of their own frequencies, so a recorded mix tells them from the music.
+    const struct {
+        const char* file;
+        double frequency;
+    } sounds[] = {{"window_open", 660.0}, {"window_close", 440.0}};
+    for (const auto& s : sounds) {
+        qz::fixtures::OggTone t;
+        t.seconds = 0.25;
+        t.frequency = s.frequency;
+        t.amplitude = 0.2f;
+        ok = qz::fixtures::WriteOggTone(root + "sounds/" + s.file + ".ogg", t) && ok;
+    }
+    return ok;
 }
 
 } // namespace
@@ -215,5 +293,6 @@ int main(int argc, char** argv)
         t.amplitude = 0.2f;
         ok = qz::fixtures::WriteOggTone(root + "sounds/" + m.file + ".ogg", t) && ok;
     }
+    ok = WriteGuiAssets(root) && ok;
     return ok ? 0 : 1;
 }

@@ -1,10 +1,10 @@
-// A window's handlers in its Lua table: looked up once, called with the window and the event's
-// arguments, and the default behaviour where the table has no handler.
+// A window's handlers in its Lua table, as Lua case files (tests/bindings/windows): each file
+// runs on a fresh Lua state declared by BindQZ, with a few test functions under "testwin" that
+// make windows on that state and hand them the events a widget manager would.
 #include <gtest/gtest.h>
 
 #include <boost/intrusive_ptr.hpp>
 
-#include <memory>
 #include <string>
 
 #include "bindings/core/bind_qz.h"
@@ -12,99 +12,95 @@
 #include "gui/widget.h"
 #include "gui/window.h"
 #include "lua/lua.h"
-#include "luabind/test_host.h"
+#include "luabind/case_runner.h"
+#include "luabind/declare.h"
 
 namespace {
 
 using namespace qz;
 using gui::CWindow;
 using Host = kitfix::ReportingHost<lua::CLua>;
+using WindowPtr = boost::intrusive_ptr<CWindow>;
 
-struct WindowLua : ::testing::Test {
-    WindowLua() : host("window_handlers", false)
-    {
-        lua::BindQZ(host);
-        host.reports.clear();
-        window = new CWindow;
-        window->SetSize(200.f, 100.f);
-        window->SetLua(&host);
+// The state the case file runs on; the windows it makes take their handlers from it.
+Host* g_CaseHost = nullptr;
+
+const char* PresenceName(uint8_t presence)
+{
+    switch (presence) {
+    case CWindow::PresencePresent: return "present";
+    case CWindow::PresenceAbsent: return "absent";
+    default: return "unknown";
     }
-    // Runs a chunk; a failed assert inside is the chunk's error.
-    void Lua(const char* chunk) { EXPECT_EQ(host.Run(chunk), "") << chunk; }
-
-    Host host;
-    boost::intrusive_ptr<CWindow> window;
-};
-
-TEST_F(WindowLua, HandlersGetTheWindowAndTheEventsArgumentsAndAnAbsentOneIsLookedUpOnce)
-{
-    Lua("T = {} function T.OnMouseDown(w, pos, button, mods, pass) "
-        "  seen = string.format('%s %d,%d %d %d %s', __get_typeex(w), pos.X, pos.Y, button, mods, tostring(pass)) "
-        "  return true end");
-    window->SetOverloadTable("T");
-    EXPECT_TRUE(window->OnMouseDown({12, 34}, 1, 4, true));
-    Lua("assert(seen == 'qz.gui.CWindow 12,34 1 4 true', seen)");
-
-    EXPECT_FALSE(window->OnChar(u'x', 0, 0, false));
-    EXPECT_EQ(window->GetHandlerPresence(CWindow::HandlerOnChar), CWindow::PresenceAbsent);
-    Lua("function T.OnChar() chars = true return true end");
-    EXPECT_FALSE(window->OnChar(u'x', 0, 0, false)) << "the absence is cached";
-    Lua("assert(chars == nil)");
-    window->SetOverloadTable("T");
-    EXPECT_TRUE(window->OnChar(u'x', 0, 0, false)) << "a new table name looks again";
-    EXPECT_TRUE(host.reports.empty());
 }
 
-TEST_F(WindowLua, AHandlerAnsweringFalseKeepsTheChildrenOutButStillStartsADrag)
+void DeclareTestWindows(Host& host)
 {
-    std::vector<std::string> journal;
-    boost::intrusive_ptr<gui::CWidget> child(new gui::CWidget(gui::WidgetId("c"), 0, 0));
-    child->SetSize(200.f, 100.f);
-    window->AddWidget(child);
-    Lua("T = {} function T.OnMouseDown() return false end");
-    window->SetOverloadTable("T");
-    EXPECT_TRUE(window->OnMouseDown({10, 10}, 0, 0, false));
-    EXPECT_TRUE(window->IsDragging());
+    luabind::CurrentHost scope(host);
+    luabind::Namespace ns("testwin");
+    // A 200 x 100 window on the case's state with that handler table.
+    ns.Function("New", +[](const std::string& table) {
+        WindowPtr w(new CWindow);
+        w->SetSize(200.f, 100.f);
+        w->SetLua(g_CaseHost);
+        w->SetOverloadTable(table);
+        return w;
+    });
+    ns.Function("SetTable", +[](CWindow& w, const std::string& table) { w.SetOverloadTable(table); });
+    // Loads the window from a description element; the templates are empty.
+    ns.Function("Load", +[](CWindow& w, const std::string& element) {
+        core::CSettings node, templates;
+        if (!node.LoadXmlString("<?xml version=\"1.0\"?>" + element) || !templates.LoadXmlString("<?xml version=\"1.0\"?><t/>"))
+            return false;
+        w.Load(*node.GetFirstChildRef(), *templates.GetFirstChildRef());
+        return true;
+    });
+    ns.Function("AddChild", +[](CWindow& w, float width, float height) {
+        boost::intrusive_ptr<gui::CWidget> child(new gui::CWidget(gui::WidgetId("child"), 0, 0));
+        child->SetSize(width, height);
+        w.AddWidget(child);
+    });
+    ns.Function("MouseDown", +[](CWindow& w, int x, int y, int button, int modifiers, bool pass) {
+        return w.OnMouseDown({x, y}, button, modifiers, pass);
+    });
+    ns.Function("Char", +[](CWindow& w, int ch, bool pass) { return w.OnChar(char16_t(ch), 0, 0, pass); });
+    ns.Function("KeyDown", +[](CWindow& w, int key, bool pass) { return w.OnKeyDown(key, 0, 0, pass); });
+    ns.Function("KeyUp", +[](CWindow& w, int key, bool pass) { return w.OnKeyUp(key, 0, 0, pass); });
+    ns.Function("Action", +[](CWindow& w, const std::string& name) { w.OnChildAction(name.c_str(), nullptr); });
+    ns.Function("IsDragging", +[](CWindow& w) { return w.IsDragging(); });
+    // "unknown", "present" or "absent": what the window knows of that handler of its table.
+    ns.Function("Presence", +[](CWindow& w, const std::string& handler) {
+        static const char* const kNames[] = {"OnChar", "OnKeyDown", "OnKeyUp", "OnMouseMove", "OnMouseDown", "OnMouseUp",
+                                             "OnDoubleClick", "OnMouseWheel", "OnChildAction", "DoDraw", "DoUpdate"};
+        for (int i = 0; i < CWindow::HandlerCount; ++i)
+            if (handler == kNames[i])
+                return PresenceName(w.GetHandlerPresence(i));
+        return "no such handler";
+    });
+    host.Insert(ns);
 }
 
-TEST_F(WindowLua, ALuaErrorIsReportedOnceAndCountsAsFalse)
+class WindowHandlerCase : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(WindowHandlerCase, Runs)
 {
-    Lua("T = {} function T.OnKeyDown() error('boom') end");
-    window->SetOverloadTable("T");
-    EXPECT_FALSE(window->OnKeyDown('A', 0, 0, false));
-    ASSERT_EQ(host.reports.size(), 1u);
-    EXPECT_NE(host.reports.front().find("boom"), std::string::npos) << host.reports.front();
+    // Windows find the state by this name when a description names it ("lua").
+    Host host("window_handlers", false);
+    lua::BindQZ(host);
+    DeclareTestWindows(host);
+    ASSERT_TRUE(host.reports.empty()) << host.reports.front();
+    g_CaseHost = &host;
+    for (const std::string& f : kitfix::RunCaseFile(host, "tests/bindings/windows", GetParam()))
+        ADD_FAILURE() << f;
+    g_CaseHost = nullptr;
 }
 
-TEST_F(WindowLua, ATableNameOfAnyLengthWorks)
-{
-    const std::string name(200, 'n');
-    Lua(("_G['" + name + "'] = { OnKeyUp = function(w, key, mods, data, pass) got = key return true end }").c_str());
-    window->SetOverloadTable(name);
-    EXPECT_TRUE(window->OnKeyUp(65, 0, 0, false));
-    Lua("assert(got == 65)");
-}
-
-TEST_F(WindowLua, AMissingActionScriptIsReportedAtEachEvent)
-{
-    core::CSettings settings;
-    ASSERT_TRUE(settings.LoadXmlString("<?xml version=\"1.0\"?><w lua=\"window_handlers\" on_action_script=\"NoSuch\"/>"));
-    core::CSettings templates;
-    ASSERT_TRUE(templates.LoadXmlString("<?xml version=\"1.0\"?><t/>"));
-    window->Load(*settings.GetFirstChildRef(), *templates.GetFirstChildRef());
-    window->OnChildAction("click", nullptr);
-    window->OnChildAction("click", nullptr);
-    EXPECT_EQ(host.reports, (std::deque<std::string>{"CallLuaFunction: error - can't find function NoSuch.",
-                                                      "CallLuaFunction: error - can't find function NoSuch."}));
-    host.reports.clear();
-    Lua("function NoSuch(w, name, sender) action = name end");
-    window->OnChildAction("click", nullptr);
-    Lua("assert(action == 'click')");
-}
+INSTANTIATE_TEST_SUITE_P(Cases, WindowHandlerCase, ::testing::ValuesIn(kitfix::CaseFiles("tests/bindings/windows")),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return kitfix::CaseName(info.param); });
 
 TEST(WindowLuaLifetime, AWindowOutlivingItsStateTakesTheDefaultPath)
 {
-    boost::intrusive_ptr<CWindow> window(new CWindow);
+    WindowPtr window(new CWindow);
     {
         Host host("short_lived", false);
         lua::BindQZ(host);

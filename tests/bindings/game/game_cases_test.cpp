@@ -3,19 +3,31 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "bindings/core/bind_qz.h"
 #include "bindings/game/bind_game.h"
 #include "game/game_options.h"
 #include "game/profile_manager.h"
+#include "game/steps_clip.h"
 #include "lua/lua.h"
 #include "luabind/case_runner.h"
+#include "misc/anim/clip_test_support.h"
 #include "support/work_folder.h"
 
 namespace {
 
 const int g_NullDriver = setenv("ALSOFT_DRIVERS", "null", 0);
+
+// The clips the cases find in the store ("steps" and "plain", game/steps_clip.h).
+void LoadCaseClips()
+{
+    qz::misc::anim::CClipsLoader::ClipMap map;
+    for (const char* xml : {qz::testing::kStepsClip, qz::testing::kPlainClip})
+        qz::misc::anim::CClipsLoader::ParseClipXml(xml, std::strlen(xml), map, "test");
+    qz::misc::anim::CClipsLoader::Instance().BuildImage(map);
+}
 
 class BindGameCase : public ::testing::TestWithParam<std::string> {};
 
@@ -25,6 +37,8 @@ TEST_P(BindGameCase, Runs)
     qz::testing::WorkFolder folder("qz_bindgame_cases_", "saves");
     game::g_ProfileManager::Instance().SetSavesFolder((folder / "saves").u16string());
     game::g_GameOptions::Instance().SetFolder((folder / "saves").u16string());
+    cliptest::Clock clock;
+    LoadCaseClips();
     kitfix::ReportingHost<qz::lua::CLua> host("bindgame_cases", false);
     qz::lua::BindQZ(host);
     game::BindGameToLua(host);

@@ -1,0 +1,255 @@
+#pragma once
+// The sample game as a user runs it, on the X display of the test run: a copy of the staged game
+// folder, driven by an input-playback file, stopped with SIGTERM; its window is read back
+// through Xlib, its sound mix through OpenAL Soft's wave writer, and its log checked.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e/x_display.h"
+#include "replay/event_record.h"
+#include "support/game_process.h"
+#include "support/read_all.h"
+
+namespace qz::testing {
+
+// Colours of the sample's pictures (tools/samplemaker) and of the playback marker, as 0xRRGGBB.
+constexpr uint32_t kSky = 0x2060C0u;
+constexpr uint32_t kGround = 0x208030u;
+constexpr uint32_t kStar = 0xFFD020u;
+constexpr uint32_t kPlayMarker = 0x00FF00u;
+constexpr uint32_t kRecordMarker = 0xFF0000u;
+constexpr uint32_t kText = 0xFFFFFFu; // the font's white glyphs
+constexpr uint32_t kWindowFrame = 0x6A4A28u;
+constexpr uint32_t kWindowPanel = 0x2A3A5Au;
+constexpr uint32_t kCursorFill = 0xFFF080u;
+constexpr int kWidth = 1024, kHeight = 768;
+// Frequencies of the sample's sounds (tools/samplemaker).
+constexpr double kTitleCueHz = 330.0, kMenuMusicHz = 220.0, kWindowOpenHz = 660.0, kWindowCloseHz = 440.0;
+constexpr double kGameMusicHz[] = {262.0, 294.0, 392.0, 523.0};
+
+inline bool Near(uint32_t a, uint32_t b)
+{
+    for (int shift : {0, 8, 16}) {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d < -8 || d > 8)
+            return false;
+    }
+    return true;
+}
+
+struct Frame {
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    // Pixels of the area whose red is well above the sky's: the white sparks over the sky.
+    int CountSparks(int x0, int y0, int x1, int y1) const
+    {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += ((At(x, y) >> 16) & 0xFF) > 0x80 ? 1 : 0;
+        return n;
+    }
+    bool RowHas(int y, int x0, int x1, uint32_t colour) const
+    {
+        for (int x = x0; x < x1; ++x)
+            if (Near(At(x, y), colour))
+                return true;
+        return false;
+    }
+    // The first pixel of that colour, row by row; (-1, -1) when none.
+    std::pair<int, int> Find(uint32_t colour) const
+    {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (Near(At(x, y), colour))
+                    return {x, y};
+        return {-1, -1};
+    }
+};
+
+// The wave writer's mix: 32-bit float or 16-bit integer samples, channels interleaved.
+class Mix {
+public:
+    explicit Mix(const std::filesystem::path& wav)
+    {
+        const std::string bytes = ReadAll(wav);
+        const size_t fmt = bytes.find("fmt "), data = bytes.find("data");
+        if (fmt == std::string::npos || data == std::string::npos || fmt + 24 > bytes.size())
+            return;
+        const auto u16 = [&](size_t at) { return unsigned(uint8_t(bytes[at])) | unsigned(uint8_t(bytes[at + 1])) << 8; };
+        m_Channels = int(u16(fmt + 10));
+        m_Rate = int(u16(fmt + 12) | u16(fmt + 14) << 16);
+        const int bits = int(u16(fmt + 22));
+        if (m_Channels < 1 || m_Rate < 1 || (bits != 32 && bits != 16))
+            return;
+        const size_t step = bits / 8;
+        for (size_t i = data + 8; i + step * size_t(m_Channels) <= bytes.size(); i += step * size_t(m_Channels)) {
+            double v = 0; // the first channel
+            if (bits == 32) {
+                float f;
+                std::memcpy(&f, bytes.data() + i, 4);
+                v = f;
+            } else {
+                int16_t h;
+                std::memcpy(&h, bytes.data() + i, 2);
+                v = h / 32768.0;
+            }
+            m_Samples.push_back(v);
+        }
+    }
+    double Seconds() const { return m_Rate ? double(m_Samples.size()) / m_Rate : 0.0; }
+    double Loudest() const
+    {
+        double loudest = 0;
+        for (double v : m_Samples)
+            loudest = std::max(loudest, std::fabs(v));
+        return loudest;
+    }
+    // The amplitude of a sine of that frequency in the span [from, to) seconds (Goertzel).
+    double ToneAmplitude(double hz, double from, double to) const
+    {
+        const size_t begin = size_t(std::max(0.0, from) * m_Rate);
+        const size_t end = std::min(m_Samples.size(), size_t(std::max(0.0, to) * m_Rate));
+        if (end <= begin)
+            return 0;
+        const double w = 2 * M_PI * hz / m_Rate, coeff = 2 * std::cos(w);
+        double s1 = 0, s2 = 0;
+        for (size_t i = begin; i < end; ++i) {
+            const double s = m_Samples[i] + coeff * s1 - s2;
+            s2 = s1;
+            s1 = s;
+        }
+        const double re = s1 - s2 * std::cos(w), im = s2 * std::sin(w);
+        return 2 * std::sqrt(re * re + im * im) / double(end - begin);
+    }
+
+private:
+    int m_Channels = 0, m_Rate = 0;
+    std::vector<double> m_Samples;
+};
+
+class SampleGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs the X display of the test run";
+        const std::filesystem::path staged = std::filesystem::path(QZ_BINARY_DIR) / "game";
+        ASSERT_TRUE(std::filesystem::exists(staged / "qzgame")) << staged;
+        ASSERT_TRUE(std::filesystem::exists(staged / "images" / "background.png")) << "sample assets not made";
+        folder.emplace("qz_e2e_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_");
+        root = folder->Root();
+        game = folder->Game();
+        std::ofstream(root / "alsoft.conf") << "[wave]\nfile=" << (root / "mix.wav").string() << "\n";
+        // Debug level 2 takes the replay mode from the command line.
+        std::ofstream(game / "game.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                            "<settings debug=\"2\" company=\"QZ Samples\" product=\"Hidden Garden\" "
+                                            "version=\"100\" all_on_demand=\"true\"/>\n";
+    }
+    void TearDown() override
+    {
+        processes.clear();
+        folder.reset();
+    }
+
+    // Without the sample's scripts no menu covers the title screen.
+    void RemoveScripts() { std::filesystem::remove(game / "scripts" / "main.lua"); }
+
+    void WriteReplay(const std::string& name, const std::vector<replay::EventRecord>& events)
+    {
+        const std::vector<uint8_t> bytes = replay::SerializeEvents(events);
+        std::ofstream(game / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    GameProcess& Start(const std::vector<std::string>& args)
+    {
+        GameLaunch launch;
+        launch.executable = game / "qzgame";
+        launch.arguments = args;
+        launch.output = root / "output.txt";
+        launch.environment = {
+            {"XDG_DATA_HOME", (root / "data").string()},
+            {"XDG_RUNTIME_DIR", (root / "run").string()},
+            // OpenAL Soft's wave writer: no sound device needed, and the mix can be checked.
+            {"ALSOFT_DRIVERS", "wave"},
+            {"ALSOFT_CONF", (root / "alsoft.conf").string()},
+            // The system's OpenGL driver keeps a few blocks to the end of the process; the
+            // framework's own leaks are the unit tests' business.
+            {"ASAN_OPTIONS", "detect_leaks=0"},
+            {"SDL_VIDEODRIVER", std::nullopt},
+        };
+        processes.push_back(std::make_unique<GameProcess>(launch));
+        return *processes.back();
+    }
+
+    // Reads the game's window until `shows` holds for its frame (bounded); the last frame read.
+    static std::pair<bool, Frame> WaitForFrame(const std::function<bool(const Frame&)>& shows,
+                                               std::chrono::seconds limit = std::chrono::seconds(30))
+    {
+        Frame frame;
+        XFrame x;
+        EXPECT_TRUE(x.HasDisplay());
+        const bool shown = WaitUntil(
+            [&] {
+                const Window w = x.Find("Hidden Garden");
+                return w && x.Grab(w, frame.pixels, frame.width, frame.height) && frame.width == kWidth &&
+                       frame.height == kHeight && shows(frame);
+            },
+            limit);
+        return {shown, frame};
+    }
+
+    std::filesystem::path LogPath() const { return root / "data" / "QZ Samples" / "Hidden Garden" / "log.qzlog"; }
+    std::string Log() const { return ReadAll(LogPath()); }
+    std::string Output() const { return ReadAll(root / "output.txt"); }
+    Mix ReadMix() const { return Mix(root / "mix.wav"); }
+
+    // Each line in the log, in this order.
+    void ExpectLinesInOrder(const std::vector<std::string>& lines) const
+    {
+        const std::string log = Log();
+        size_t at = 0;
+        for (const std::string& line : lines) {
+            const size_t found = log.find(line, at);
+            EXPECT_NE(found, std::string::npos) << line << " in order in:\n" << log;
+            if (found != std::string::npos)
+                at = found;
+        }
+    }
+
+    void ExpectCleanLog(bool titlePlayed = true) const
+    {
+        const std::string log = Log();
+        EXPECT_NE(log.find("[app][1]: app created"), std::string::npos) << log;
+        EXPECT_NE(log.find("[app][1]: app init complete..."), std::string::npos) << log;
+        EXPECT_NE(log.find("[app][1]: shutdown complete..."), std::string::npos) << log;
+        EXPECT_NE(log.find("[app][1]: app destroyed"), std::string::npos) << log;
+        EXPECT_EQ(log.find("[app][1]: title clip 'title' playing") != std::string::npos, titlePlayed) << log;
+        EXPECT_EQ(log.find("][3]: "), std::string::npos) << "no error line:\n" << log;
+        EXPECT_EQ(log.find("[lua][3]: "), std::string::npos) << "the script interface declared cleanly:\n" << log;
+        EXPECT_EQ(log.find("[game][2]: "), std::string::npos) << "the music and ambience read cleanly:\n" << log;
+    }
+
+    std::optional<GameCopy> folder;
+    std::filesystem::path root, game;
+    std::vector<std::unique_ptr<GameProcess>> processes;
+};
+
+} // namespace qz::testing
