@@ -6,6 +6,7 @@
 
 #include "misc/generic_iterator.h"
 #include "misc/ref_counted_obj.h"
+#include "misc/script_liveness.h"
 #include "qe/scene_object.h"
 
 namespace qe {
@@ -21,7 +22,7 @@ struct BoxItem {
 };
 
 // The player's inventory: an ordered box of scene objects, matched by full id ("scene/object").
-class CObjectsBox : public qz::misc::CRefCountedObj {
+class CObjectsBox : public qz::misc::CRefCountedObj, public qz::misc::CScriptTracked {
 public:
     using ObjectsList = std::list<BoxItem>;
 
