@@ -13,6 +13,7 @@ local function LoadWindow(id)
   local templates = settings.GetChild("GUITemplates", true)
   local window = qz.gui.CWindowPtrT(qz.gui.CWindow())
   window.Load(gui.GetChildByAttribute("window", "id", id, false), templates)
+  window.UpdateLayout()
   return window
 end
 
@@ -30,7 +31,8 @@ function MainMenu.OnMouseDown(window, pos, button, modifiers, pass)
   if not pass then
     Log("MainMenu.OnMouseDown " .. pos.X .. "," .. pos.Y)
   end
-  return false
+  -- The menu's buttons take their presses; elsewhere the press drags the menu.
+  return window.SuperOnMouseDown(pos, button, modifiers, pass)
 end
 
 function MainMenu.OnKeyDown(window, key, modifiers, data, pass)
@@ -53,4 +55,38 @@ function QuitDialog.OnKeyDown(window, key, modifiers, data, pass)
     return true
   end
   return false
+end
+
+-- The menu's buttons: "Play" starts the first level, "Quit" asks as Escape does.
+function MainMenu.OnChildAction(window, name, sender)
+  if name ~= "pressed" then
+    return
+  end
+  local id = tostring(sender.GetId())
+  Log("MainMenu: " .. id .. " pressed")
+  if id == "play" then
+    StartGame()
+  elseif id == "quit" then
+    local result = window.DoModal(LoadWindow("quit"))
+    Log("MainMenu: quit? answered " .. result)
+  end
+end
+
+-- A level runs in a Lua state of its own, "qe_level", with the framework and the game declared
+-- in it; qe.StartLevel adds the quest engine and hands the level to its quest script.
+function StartGame()
+  if g_Level ~= nil then
+    return
+  end
+  g_LevelLua = qz.lua.CLua("qe_level", false)
+  qz.lua.BindQZ(g_LevelLua)
+  __QEBindGame(g_LevelLua)
+  g_Quest = qe.CQuest()
+  g_Quest.Load()
+  g_Level = g_Quest.GetLevelById("level1")
+  local window = LoadWindow("game")
+  qz.core.g_Application.SetMainWindow(window)
+  local settings = qz.core.g_Application.GetSettings()
+  local result = qe.StartLevel(g_LevelLua, window, g_Level, "level1", settings, "", "", "", false)
+  Log("Game: level1 started, quest answered " .. result)
 end

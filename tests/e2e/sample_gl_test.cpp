@@ -41,6 +41,12 @@ constexpr uint32_t kPlayMarker = 0x00FF00u;
 constexpr uint32_t kRecordMarker = 0xFF0000u;
 constexpr uint32_t kText = 0xFFFFFFu; // the font's white glyphs; row 112 crosses their middle bars
 constexpr int kWidth = 1024, kHeight = 768;
+// The main menu (scripts/main.lua, gui.xml): its corner, its background and its "Play" button;
+// the game window's level title sits on this row.
+constexpr int kMenuX = 312, kMenuY = 234;
+constexpr uint32_t kMenu = 0xC03070u;
+constexpr int kPlayX = 450, kPlayY = 306;
+constexpr int kTitleRow = 636;
 
 std::string ReadAll(const fs::path& path)
 {
@@ -362,6 +368,64 @@ TEST_F(SampleGame, RecordRunShowsItsMarkerAndSavesItsFileWhenStopped)
     const size_t count = bytes[4] | size_t(bytes[5]) << 8 | size_t(bytes[6]) << 16 | size_t(bytes[7]) << 24;
     EXPECT_EQ(bytes.size(), 8 + 16 * count);
     EXPECT_FALSE(fs::exists(game / "recorded.replay.tmp"));
+}
+
+} // namespace
+
+namespace {
+
+// "Play" on the sample's menu starts the first level: the quest state is made, the game window
+// replaces the menu, the quest script's StartLevel runs, and the window shows the level's title.
+// The level's title in the font's white, centred over the inventory row.
+bool TitleShown(const Frame& f)
+{
+    for (int y = kTitleRow - 10; y <= kTitleRow + 10; ++y)
+        if (f.RowHas(y, 390, 400, kText) && f.RowHas(y, 610, 630, kText) && !f.RowHas(y, 0, 380, kText))
+            return true;
+    return false;
+}
+
+TEST_F(SampleGame, PlayStartsTheFirstLevelInTheGameWindow)
+{
+    fs::copy_file(fs::path(QZ_BINARY_DIR) / "game" / "scripts" / "main.lua", game / "scripts" / "main.lua");
+    using qz::replay::MakePointerRecord;
+    // Positions are the main window's own: "Play" lies in the middle of the menu's first button.
+    const int px = kPlayX - kMenuX, py = kPlayY - kMenuY;
+    const std::vector<qz::replay::EventRecord> events{
+        MakePointerRecord(qz::replay::EventMouseMove, 0, 0, px, py, 300),
+        MakePointerRecord(qz::replay::EventMouseDown, 0, 0, px, py, 400),
+        MakePointerRecord(qz::replay::EventMouseUp, 0, 0, px, py, 500),
+        MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000),
+    };
+    const std::vector<uint8_t> bytes = qz::replay::SerializeEvents(events);
+    std::ofstream(game / "play.replay", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const pid_t pid = Start({"playback", "play.replay"});
+    Frame frame;
+    XFrame x;
+    const bool started = WaitFor(
+        [&] {
+            const Window w = x.Find("Hidden Garden");
+            return w && x.Grab(w, frame.pixels, frame.width, frame.height) && frame.width == kWidth &&
+                   !Near(frame.At(kPlayX, kPlayY), kMenu) && TitleShown(frame);
+        },
+        30s);
+    EXPECT_TRUE(started) << "size " << frame.width << "x" << frame.height << ", title shown "
+                         << (frame.width ? TitleShown(frame) : false) << ", menu colour at Play " << std::hex
+                         << (frame.width ? frame.At(kPlayX, kPlayY) : 0);
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(pid), 0) << ReadAll(root / "output.txt");
+    const std::string log = Log();
+    const char* const lines[] = {"[lua][1]: MainMenu: shown", "[lua][1]: MainMenu: play pressed",
+                                 "[lua][1]: quest.StartLevel level1", "[lua][1]: Game: level1 started, quest answered 1"};
+    size_t at = 0;
+    for (const char* line : lines) {
+        const size_t found = log.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << " in order in:\n" << log;
+        if (found != std::string::npos)
+            at = found;
+    }
+    EXPECT_EQ(log.find("[lua][3]: "), std::string::npos) << "the level's scripts ran cleanly:\n" << log;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/settings_group.h"
 #include "graphics/image.h"
 #include "gui/base_window.h"
+#include "gui/label_widget.h"
 #include "gui/widget.h"
 #include "gui/widget_manager.h"
 #include "gui/window.h"
@@ -43,7 +44,9 @@ void BindQZGui(CLua& host)
                     })
                     .Method("GetWidget", &GetDirectWidget)
                     .Method("Load", +[](CBaseWidget& w, const core::CSettingsGroup& node,
-                                        const core::CSettingsGroup& templates) { w.Load(node, templates); }));
+                                        const core::CSettingsGroup& templates) { w.Load(node, templates); })
+                    .Method("UpdateLayout", &CBaseWidget::UpdateLayout)
+                    .Method("UpdateLayoutOffsets", &CBaseWidget::UpdateLayoutOffsets));
     guiList.Add(luabind::DeclarePtrClass<CBaseWidget>("CBaseWidgetPtrT"));
     guiList.Add(luabind::Class<CWidget>("CWidget")
                     .Base<CBaseWidget>()
@@ -51,6 +54,9 @@ void BindQZGui(CLua& host)
                         return new CWidget(id, int(layer), uint32_t(mask));
                     }));
     guiList.Add(luabind::DeclarePtrClass<CWidget>("CWidgetPtrT"));
+    guiList.Add(luabind::Class<gui::CLabelWidget>("CLabelWidget")
+                    .Base<CWidget>()
+                    .Method("SetText", &gui::CLabelWidget::SetText));
     guiList.Add(luabind::Class<CBaseWindow>("CBaseWindow")
                     .Base<CBaseWidget>()
                     .Constructor(+[](const WidgetId& id) { return new CBaseWindow(id); })
@@ -69,7 +75,12 @@ void BindQZGui(CLua& host)
                     // (a modal child window among them).
                     .Method("SuperOnKeyDown", +[](CWindow& w, int key, int modifiers, int data, bool pass) {
                         return w.SuperOnKeyDown(key, modifiers, data, pass);
-                    }));
+                    })
+                    // A press handler in Lua hands the press on to the window's widgets (its buttons).
+                    .Method("SuperOnMouseDown",
+                            +[](CWindow& w, const misc::Vector<int>& pos, int button, int modifiers, bool pass) {
+                                return w.SuperOnMouseDown(pos, button, modifiers, pass);
+                            }));
     guiList.Add(luabind::DeclarePtrClass<CWindow>("CWindowPtrT"));
     guiList.Add(luabind::Class<gui::CWidgetManager>("CWidgetManager"));
     luabind::Namespace qzList("qz");
