@@ -5,7 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "../graphics/device_test_helpers.h"
+#include "../gui/fake_shell.h"
+#include "app/application.h"
 #include "core/time_manager.h"
+#include "graphics/renderer.h"
 #include "lua/lua.h"
 #include "misc/anim/clip.h"
 #include "misc/anim/clip_test_support.h"
@@ -205,6 +209,40 @@ TEST(LuaThreadManager, HoldsItsHostAndGroupOnlyWhileTheyLive)
     second.reset();
     EXPECT_EQ(manager.GetLua(), nullptr);
     manager.ManageThreads();
+}
+
+TEST(ChangeCursorPos, MapsDesignPointsIntoTheDrawnAreaAndWarps)
+{
+    qz::testing::WorkFolder folder("qz_change_cursor_");
+    ASSERT_NE(qz::testing::UseRecordingDevice(), nullptr);
+    qz::testing::FakeShell shell; // client (0, 0) is screen (100, 50)
+    std::vector<std::string> expected;
+    {
+        qz::core::CApplication app;
+        ChangeCursorPos(10, 10); // no shell yet: nothing
+        app.SetSystemIntegration(&shell);
+        qz::graphics::CRenderer& renderer = *app.GetRenderer();
+        renderer.SetSourceResolution(512, 384);
+        ASSERT_TRUE(renderer.InitWindow(false, true, 1024, 768));
+        const qz::misc::Rect<float> active = renderer.GetActiveRect();
+        for (Vector<int> p : {Vector<int>(256, 192), Vector<int>(-3, 1000)}) {
+            ChangeCursorPos(p.x, p.y);
+            expected.push_back("cursor at " + std::to_string(int(float(p.x) * active.width / 512.f + active.x) + 100) +
+                               "," + std::to_string(int(float(p.y) * active.height / 384.f + active.y) + 50));
+        }
+        // No design size: there is no mapping, and nothing moves.
+        renderer.SetSourceResolution(0, 0);
+        ASSERT_EQ(renderer.GetSourceResolution(), Vector<int>(0, 0));
+        ChangeCursorPos(256, 192);
+        app.SetSystemIntegration(nullptr);
+    }
+    qz::graphics::CDirect3D::Instance()->Release(false);
+    std::vector<std::string> seen;
+    for (const std::string& c : shell.calls)
+        if (c.rfind("cursor at", 0) == 0)
+            seen.push_back(c);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(expected.front(), "cursor at 612,434") << "the middle of the design lands in the middle";
 }
 
 } // namespace
