@@ -17,7 +17,21 @@ local function LoadWindow(id)
   return window
 end
 
+-- Called once the application's settings are read: the menu's constants, a group timer for the
+-- menu's animations and the volumes of the sound groups.
 function Init()
+  local app = qz.core.g_Application
+  local menu = app.GetSettings().GetChild("Constants", false).GetChild("main_menu", false)
+  local function number(name, default)
+    return tonumber(menu.GetValue(name).c_str()) or default
+  end
+  UiTimer = app.GetTimeManager().AttachGroupTimer("ui", nil)
+  UiTimer.SetK(number("ui_speed", 1))
+  local audio = app.GetAudioManager()
+  audio.SetGroupVolume("sound", number("sound_volume", 100))
+  audio.SetGroupVolume("music", number("music_volume", 100))
+  Log("Init: ui timer '" .. UiTimer.GetId().c_str() .. "' at speed " .. UiTimer.GetK() ..
+      ", sound volume " .. audio.GetGroupVolume("sound") .. ", music volume " .. audio.GetGroupVolume("music"))
 end
 
 function Run()

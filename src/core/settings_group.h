@@ -10,6 +10,7 @@
 #include "core/settings_ref_counted_const_string.h"
 #include "misc/color.h"
 #include "misc/interned_string.h"
+#include "misc/script_liveness.h"
 #include "misc/string.h"
 #include "misc/vector.h"
 
@@ -21,8 +22,8 @@ using CSettingsGroupPtr = boost::shared_ptr<CSettingsGroup>;
 
 // One element of a settings file: a named group with child groups and named string values.
 // The plain getters never return null: a missing group is the shared empty group, a missing value
-// the empty string, so chains of lookups are always safe.
-class CSettingsGroup {
+// the empty string, so chains of lookups are always safe. Script holders learn when a group goes.
+class CSettingsGroup : public misc::CScriptTracked {
 public:
     explicit CSettingsGroup(const SettingsName& name = SettingsName());
     virtual ~CSettingsGroup();

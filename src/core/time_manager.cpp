@@ -27,6 +27,12 @@ int Truncate(float value)
     return static_cast<int>(value);
 }
 
+CTimeSource::Clock& InstanceClock()
+{
+    static CTimeSource::Clock clock;
+    return clock;
+}
+
 } // namespace
 
 void CTimeSource::Init(Clock clock)
@@ -44,8 +50,13 @@ double CTimeSource::GetTime() const
 
 CTimeManager& CTimeManager::Instance()
 {
-    static CTimeManager* manager = new CTimeManager();
+    static CTimeManager* manager = new CTimeManager(InstanceClock());
     return *manager;
+}
+
+void CTimeManager::SetInstanceClock(CTimeSource::Clock clock)
+{
+    InstanceClock() = std::move(clock);
 }
 
 CTimeManager::CTimeManager(CTimeSource::Clock clock)

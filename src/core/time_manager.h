@@ -33,6 +33,9 @@ public:
     // The process-wide manager on the steady clock, created on first use and kept to the end of
     // the process (holders of timers may outlive any static destructor).
     static CTimeManager& Instance();
+    // The clock that manager is made on; only a call before its first use has an effect (tests
+    // that drive the program's own clock).
+    static void SetInstanceClock(CTimeSource::Clock clock);
 
     // A manager of its own on the given clock (milliseconds); tests use this.
     explicit CTimeManager(CTimeSource::Clock clock = {});

@@ -302,7 +302,8 @@ TEST_F(SampleGame, TheMainMenuIsDraggedAndItsQuitQuestionAnswered)
     std::ofstream(game / "menu.replay", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     const pid_t pid = Start({"playback", "menu.replay"});
-    const char* const lines[] = {"[lua][1]: MainMenu: shown", "[lua][1]: MainMenu.OnKeyDown escape",
+    const char* const lines[] = {"[lua][1]: Init: ui timer 'ui' at speed 1, sound volume 80, music volume 60",
+                                 "[lua][1]: MainMenu: shown", "[lua][1]: MainMenu.OnKeyDown escape",
                                  "[lua][1]: QuitDialog.OnKeyDown return", "[lua][1]: MainMenu: quit? answered 1",
                                  "[lua][1]: MainMenu.OnMouseDown 20,20"};
     Frame frame;

@@ -32,7 +32,8 @@ TEST(BindQZSweep, BadArgumentsGiveReportsOrDefinedResults)
                            "sweep_group = qz.core.g_Application.GetSettings().GetChild('settings', false) "
                            "local time = qz.core.g_Application.GetTimeManager() "
                            "sweep_timer = time.AttachTimer(nil) "
-                           "sweep_group_timer = time.AttachGroupTimer('sweep', nil)"),
+                           "sweep_group_timer = time.AttachGroupTimer('sweep', nil) "
+                           "sweep_group_ptr = qz.core.SettingsGroupPtrT(qz.core.CSettingsGroup('sweep'))"),
                   "");
         kitfix::SweepResult result = kitfix::RunRegistrySweep(host);
         RecordProperty("calls", result.calls);
