@@ -56,6 +56,7 @@ void BindQZGui(CLua& host)
     guiList.Add(luabind::DeclarePtrClass<CWidget>("CWidgetPtrT"));
     guiList.Add(luabind::Class<gui::CLabelWidget>("CLabelWidget")
                     .Base<CWidget>()
+                    .Constructor(+[]() { return new gui::CLabelWidget(); })
                     .Method("SetText", &gui::CLabelWidget::SetText));
     guiList.Add(luabind::Class<CBaseWindow>("CBaseWindow")
                     .Base<CBaseWidget>()
