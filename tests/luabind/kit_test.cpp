@@ -256,6 +256,15 @@ TEST_F(KitCalls, CallLuaFunctionByDottedName)
     EXPECT_TRUE(lb::CallLuaFunction(host, "owned", s, &t));
     EXPECT_EQ(s, "test.Tracked") << "objects go to Lua by pointer, not owned";
     EXPECT_TRUE(host.reports.empty());
+    {
+        // A value goes as a copy Lua owns: the script may keep it past the call.
+        ASSERT_EQ(host.Run("function keep(v) kept = v return __get_typeex(v) end"), "");
+        kitfix::Vec v(3, 4);
+        EXPECT_TRUE(lb::CallLuaFunction(host, "keep", s, v));
+        EXPECT_EQ(s, "test.Vec owned");
+        v = kitfix::Vec(0, 0);
+    }
+    ASSERT_EQ(host.Run("assert(kept.x == 3 and kept.y == 4) kept = nil collectgarbage()"), "");
 
     EXPECT_FALSE(lb::CallLuaFunction(host, "ns.missing.add", sum, 1, 2));
     EXPECT_FALSE(lb::CallLuaFunction(host, "fails", sum));
