@@ -45,6 +45,13 @@ void BindQZGui(CLua& host)
                     .Method("GetWidget", &GetDirectWidget)
                     .Method("Load", +[](CBaseWidget& w, const core::CSettingsGroup& node,
                                         const core::CSettingsGroup& templates) { w.Load(node, templates); })
+                    .Method("AddWidget", +[](CBaseWidget& w, const boost::intrusive_ptr<CWidget>& child) {
+                        w.AddWidget(child);
+                    })
+                    .Method("RemoveWidget", +[](CBaseWidget& w, CWidget* child) { return w.RemoveWidget(child); })
+                    .Method("RemoveWidget", +[](CBaseWidget& w, boost::intrusive_ptr<CWidget> child) {
+                        return w.RemoveWidget(child);
+                    })
                     .Method("UpdateLayout", &CBaseWidget::UpdateLayout)
                     .Method("UpdateLayoutOffsets", &CBaseWidget::UpdateLayoutOffsets));
     guiList.Add(luabind::DeclarePtrClass<CBaseWidget>("CBaseWidgetPtrT"));

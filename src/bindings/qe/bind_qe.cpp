@@ -6,6 +6,7 @@
 
 #include "core/group_timer.h"
 #include "core/settings.h"
+#include "gui/button_widget.h"
 #include "graphics/renderer.h"
 #include "gui/window.h"
 #include "lua/lua.h"
@@ -28,6 +29,7 @@
 #include "qe/quest.h"
 #include "qe/scene.h"
 #include "qe/scene_group.h"
+#include "qe/scene_widget.h"
 #include "qe/scene_object.h"
 #include "qe/script_functions.h"
 
@@ -88,6 +90,37 @@ void DeclareServices(lb::Namespace& qe)
 
 void DeclareWidgets(lb::Namespace& qe)
 {
+    qe.Add(lb::Class<CSceneWidget>("CSceneWidget")
+               .Base<qz::gui::CWidget>()
+               .Constructor(+[]() { return new CSceneWidget(); })
+               .Constructor(+[](const std::string& templateId, bool showBorder,
+                                const qz::core::CSettingsGroup& templates) {
+                   return new CSceneWidget(templateId, showBorder, templates);
+               })
+               .Method("SetScene", &CSceneWidget::SetScene)
+               .Method("GetScene", &CSceneWidget::GetScene)
+               .Method("CloseChildScenes", &CSceneWidget::CloseChildScenes)
+               .Method("CloseChildSceneById", &CSceneWidget::CloseChildSceneById)
+               .Method("GetSceneId", &CSceneWidget::GetSceneId)
+               .Method("RunMouseCickScript", &CSceneWidget::RunMouseCickScript)
+               .Method("RunIventoryClickScript",
+                       +[](CSceneWidget&, CBaseSceneObject* object) { CSceneWidget::RunIventoryClickScript(object); })
+               .Method("OnMouseDown", +[](CSceneWidget& w, const Vector<int>& pos, int button, int modifiers,
+                                          bool pass) { return w.OnMouseDown(pos, button, modifiers, pass); })
+               .Method("OnMouseUp", +[](CSceneWidget& w, const Vector<int>& pos, int button, int modifiers,
+                                        bool pass) { return w.OnMouseUp(pos, button, modifiers, pass); })
+               .Method("SetInitPos", &CSceneWidget::SetInitPos)
+               .Method("GetInitPos", &CSceneWidget::GetInitPos)
+               .Method("SetCloseButtonText", &CSceneWidget::SetCloseButtonText)
+               .Method("UpdateCloseButtonPos", &CSceneWidget::UpdateCloseButtonPos)
+               .Method("DisableCloseButton", &CSceneWidget::DisableCloseButton)
+               .Method("IsDead", &CSceneWidget::IsDead)
+               .Method("SetTransformationMatrix", &CSceneWidget::SetTransformationMatrix)
+               .Method("GetTransformationMatrix", &CSceneWidget::GetTransformationMatrix)
+               .Method("GetCloseButton", &CSceneWidget::GetCloseButton)
+               .Method("UpdateFocusedObject",
+                       +[](CSceneWidget& w) { w.UpdateFocusedObject(); }));
+    qe.Add(lb::DeclarePtrClass<CSceneWidget>("CSceneWidgetPtrT"));
     qe.Add(lb::Class<CObjectsBoxWidget>("CObjectsBoxWidget")
                .Base<qz::gui::CWidget>()
                .Constructor(+[]() { return static_cast<CObjectsBoxWidget*>(CreateObjectsBoxWidget()); })
