@@ -42,11 +42,11 @@ constexpr uint32_t kRecordMarker = 0xFF0000u;
 constexpr uint32_t kText = 0xFFFFFFu; // the font's white glyphs; row 112 crosses their middle bars
 constexpr int kWidth = 1024, kHeight = 768;
 // The main menu (scripts/main.lua, gui.xml): its corner, its background and its "Play" button;
-// the game window's level title sits on this row.
+// the game window's level title sits on this row, below the inventory row.
 constexpr int kMenuX = 312, kMenuY = 234;
 constexpr uint32_t kMenu = 0xC03070u;
 constexpr int kPlayX = 450, kPlayY = 306;
-constexpr int kTitleRow = 636;
+constexpr int kTitleRow = 132;
 
 std::string ReadAll(const fs::path& path)
 {
@@ -427,6 +427,67 @@ TEST_F(SampleGame, PlayStartsTheFirstLevelInTheGameWindow)
             at = found;
     }
     EXPECT_EQ(log.find("[lua][3]: "), std::string::npos) << "the level's scripts ran cleanly:\n" << log;
+}
+
+} // namespace
+
+namespace {
+
+// The first level played by clicks: five objects in the room (the ring once the drawer is open),
+// a wrong spot, the close-up through the door with its letter, closed by its button.
+TEST_F(SampleGame, TheLevelIsPlayedToTheEnd)
+{
+    fs::copy_file(fs::path(QZ_BINARY_DIR) / "game" / "scripts" / "main.lua", game / "scripts" / "main.lua");
+    using qz::replay::MakePointerRecord;
+    std::vector<qz::replay::EventRecord> events;
+    uint32_t t = 300;
+    auto click = [&](int x, int y, uint32_t pause) {
+        events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, x, y, t));
+        events.push_back(MakePointerRecord(qz::replay::EventMouseDown, 0, 0, x, y, t + 50));
+        events.push_back(MakePointerRecord(qz::replay::EventMouseUp, 0, 0, x, y, t + 100));
+        t += pause;
+    };
+    click(kPlayX - kMenuX, kPlayY - kMenuY, 700); // positions from here on are the game window's
+    for (const auto& [x, y] : {std::pair{200, 600}, {820, 640}, {600, 200}, {350, 300}, {100, 400}})
+        click(x, y, 300);
+    click(700, 520, 800); // the drawer opens
+    click(700, 520, 300); // the ring behind its open middle
+    click(940, 300, 500); // the door: the close-up
+    click(512, 384, 300); // the letter
+    click(512, 666, 300); // the close-up's button
+    events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000));
+    const std::vector<uint8_t> bytes = qz::replay::SerializeEvents(events);
+    std::ofstream(game / "level.replay", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const pid_t pid = Start({"playback", "level.replay"});
+    constexpr uint32_t kKey = 0xE0B030u, kLetter = 0xF0F0F0u;
+    Frame frame;
+    XFrame x;
+    const bool done = WaitFor(
+        [&] {
+            const Window w = x.Find("Hidden Garden");
+            return w && x.Grab(w, frame.pixels, frame.width, frame.height) && frame.width == kWidth &&
+                   frame.RowHas(64, 192, 832, kKey) && frame.RowHas(64, 192, 832, kLetter) &&
+                   !frame.RowHas(400, 200, 215, kMenu);
+        },
+        40s);
+    EXPECT_TRUE(done) << "the inventory row holds the key and the letter, and the close-up is closed";
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(pid), 0) << ReadAll(root / "output.txt");
+    const std::string log = Log();
+    const char* const lines[] = {"[lua][1]: quest.StartLevel level1", "[lua][1]: quest: took room/key",
+                                 "[lua][1]: quest: took room/coin",   "[lua][1]: quest: took room/star",
+                                 "[lua][1]: quest: took room/feather", "[lua][1]: quest: wrong click",
+                                 "[lua][1]: quest: took room/ring",   "[lua][1]: quest: took closeup/letter",
+                                 "[lua][1]: level complete"};
+    size_t at = 0;
+    for (const char* line : lines) {
+        const size_t found = log.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << " in order in:\n" << log;
+        if (found != std::string::npos)
+            at = found;
+    }
+    EXPECT_EQ(log.find("][3]: "), std::string::npos) << "no error line:\n" << log;
 }
 
 } // namespace

@@ -277,6 +277,21 @@ TEST_F(KitCalls, CallLuaFunctionByDottedName)
     EXPECT_EQ(lua_gettop(L), top);
 }
 
+TEST_F(KitCalls, ObjectsMadeInsideACoroutineLandOnItsStack)
+{
+    lua_State* L = host.GetLuaState();
+    const int top = lua_gettop(L);
+    ASSERT_EQ(host.Run("local f = coroutine.wrap(function()\n"
+                       "  local made = test.Vec(1, 2)\n"
+                       "  local sum = made + test.Vec(3, 4)\n"
+                       "  coroutine.yield(sum.x + made.y)\n"
+                       "end)\n"
+                       "assert(f() == 6)"),
+              "");
+    EXPECT_EQ(lua_gettop(L), top) << "nothing left on the main stack";
+    EXPECT_TRUE(host.reports.empty());
+}
+
 TEST_F(KitCalls, LuaFunctionExistsLooksWithoutReporting)
 {
     lua_State* L = host.GetLuaState();

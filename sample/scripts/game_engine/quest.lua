@@ -120,17 +120,44 @@ function quest.TakeObject(self)
   return true
 end
 
--- The object scripts of the sample's quest.
+-- The object scripts of the sample's quest: five objects in the room and one in the close-up.
+local objects_to_find = 6
+local found = 0
+
+local function Templates()
+  return qz.core.g_Application.GetSettings().GetChild("GUITemplates", true)
+end
+
 function quest.on_found(id)
-  quest.TakeObject(quest.script_object)
+  if quest.TakeObject(quest.script_object) then
+    found = found + 1
+    if found == objects_to_find then
+      Log("level complete")
+    end
+  end
 end
 
+-- The drawer slides open once; its open state lets the ring inside be seen and taken.
 function quest.on_drawer()
-  quest.SetModifyFlag(true)
+  local drawer = __cast(quest.script_object, qe.CSceneGroup)
+  if drawer and drawer.IsCurrent("closed") then
+    drawer.SetCurrent("open", false, 300, nil)
+    quest.SetModifyFlag(true)
+  end
 end
 
+-- The door opens the close-up in a framed scene widget over the room.
 function quest.on_door()
   quest.SetModifyFlag(true)
+  if quest.closeup or not quest.scene_widget then
+    return
+  end
+  local closeup = qe.CSceneWidgetPtrT(qe.CSceneWidget("closeup_frame", true, Templates()))
+  closeup.SetCloseButtonText("Close")
+  closeup.SetScene(quest.level.GetSceneById("closeup"))
+  quest.scene_widget.AddWidget(closeup)
+  quest.closeup = closeup
+  quest.SetScene("closeup")
 end
 
 -- The scenes' ambience: birds now and then, wind all the time, each louder in some scenes.
@@ -155,6 +182,11 @@ end
 function quest.StartLevel(window, level, id, settings, first, second, flag)
   quest.window = window
   quest.level = level
+  local scene = window and window.GetWidget("scene", true)
+  if scene then
+    quest.scene_widget = __cast(scene, qe.CSceneWidget)
+    quest.scene_widget.SetScene(level.GetSceneById("room"))
+  end
   quest.box = qe.CObjectsBoxPtrT(qe.CObjectsBox())
   local inventory = window and window.GetWidget("inventory", true)
   if inventory then
@@ -177,6 +209,10 @@ function quest._OnCloseScene(widget, flag)
 end
 
 function quest.OnCloseScene(widget, flag)
+  if quest.closeup then
+    quest.scene_widget.RemoveWidget(quest.closeup)
+    quest.closeup = nil
+  end
   quest.SetScene("room")
 end
 

@@ -61,3 +61,8 @@ box.InsertObject(loose, nil)
 box.Clear()
 check_eq(loose.GetId(), nil)
 expect_error("the object has been deleted by the program")
+
+-- Full ids come as text.
+local named = qe.CBaseSceneObjectPtrT(qe.CImageObject())
+named.SetId("vase")
+check_eq(tostring(named.GetFullId()), "vase")
