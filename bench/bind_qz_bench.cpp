@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bindings/core/bind_qz.h"
+#include "lua_loop.h"
 #include "lua/lua.h"
 #include "luabind/kit.h"
 #include "misc/script_liveness.h"
@@ -163,23 +164,11 @@ struct Bench {
     ~Bench() { qz::misc::ReleaseLivenessToken(handToken); }
     void Run(benchmark::State& state, const char* body)
     {
-        lua_State* L = host.GetLuaState();
-        std::string chunk = std::string("return function() local a, b, ha, hb, hha, hhb, s1, s2, hs1, hs2, ready = "
-                                        "a, b, ha, hb, hha, hhb, s1, s2, hs1, hs2, ready "
-                                        "local t, ht = bench.ticker, handTicker for i = 1, 1000 do ") +
-                            body + " end end";
-        luaL_loadstring(L, chunk.c_str());
-        lua_call(L, 0, 1);
-        int fn = luaL_ref(L, LUA_REGISTRYINDEX);
-        for (auto _ : state) {
-            lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
-            if (lua_pcall(L, 0, 0, 0) != 0) {
-                state.SkipWithError(lua_tostring(L, -1));
-                break;
-            }
-        }
-        luaL_unref(L, LUA_REGISTRYINDEX, fn);
-        state.SetItemsProcessed(state.iterations() * 1000);
+        RunLuaThousand(state, host.GetLuaState(),
+                       std::string("return function() local a, b, ha, hb, hha, hhb, s1, s2, hs1, hs2, ready = "
+                                   "a, b, ha, hb, hha, hhb, s1, s2, hs1, hs2, ready "
+                                   "local t, ht = bench.ticker, handTicker for i = 1, 1000 do ") +
+                           body + " end end");
     }
 };
 

@@ -34,7 +34,17 @@ function Init()
       ", sound volume " .. audio.GetGroupVolume("sound") .. ", music volume " .. audio.GetGroupVolume("music"))
 end
 
+-- The menu's texts are "$" references into properties/strings.xml.
+local function MenuTexts()
+  local menu = qz.misc.g_StringTable.Instance().FormatByStringsID("$1: $4")
+  local quit = qz.misc.CLocalString("$5")
+  local score = FormatString(std.wstring(qz.misc.CLocalString("$6").c_str()), 0)
+  return T_(menu).c_str(), quit.c_str(), T_(score).c_str()
+end
+
 function Run()
+  local menu, quit, score = MenuTexts()
+  qz.diag.LogA("sample", qz.diag.LogInfo, "started: " .. menu .. ", " .. quit .. ", " .. score)
   qz.core.g_Application.SetMainWindow(LoadWindow("main_menu"))
   Log("MainMenu: shown")
 end

@@ -20,6 +20,10 @@ namespace qz::lua {
 
 namespace {
 std::map<std::string, CLua*> g_States;
+// States let go of while their code ran, waiting for it to return.
+std::vector<CLua*> g_Retired;
+// While the collectors step through g_States, no state is deleted.
+bool g_Stepping = false;
 uint32_t g_GcInterval = 1000;
 int g_GcStepSize = 5;
 uint32_t g_LastGcStep = 0;
@@ -59,6 +63,21 @@ void ShowLuaErrorBox(const char* caption, const char* text)
 std::u16string NarrowToWide(const std::string& text)
 {
     return std::filesystem::path(text).u16string();
+}
+
+void DeleteIdleStates()
+{
+    if (g_Stepping) return;
+    for (size_t i = 0; i < g_Retired.size();) {
+        CLua* state = g_Retired[i];
+        if (qz::luabind::CHost::IsRunning(state)) {
+            ++i;
+            continue;
+        }
+        g_Retired.erase(g_Retired.begin() + std::ptrdiff_t(i));
+        delete state; // closing its Lua state may retire others: start again
+        i = 0;
+    }
 }
 } // namespace
 
@@ -107,6 +126,12 @@ void CLua::ReportStackError()
 
 void CLua::LoadScript(const char* path)
 {
+    LoadScriptFile(path);
+    DeleteIdleStates(); // may delete this state: nothing of it is used after
+}
+
+void CLua::LoadScriptFile(const char* path)
+{
     lua_State* L = GetLuaState();
     std::string bytes;
     if (L && path && ReadScriptFile(path, bytes)) {
@@ -134,20 +159,25 @@ void CLua::LoadLuaScripts(const char* folder)
     for (const std::string& file : ListScriptFiles(folder)) {
         if (file.size() < skip || file.find('/', skip) != std::string::npos) continue;
         if (file.find(".lua") == std::string::npos) continue;
-        LoadScript(file.c_str());
+        LoadScriptFile(file.c_str());
     }
+    DeleteIdleStates();
 }
 
 bool CLua::Run(const std::string& text)
 {
     lua_State* L = GetLuaState();
     if (!L) return false;
-    qz::luabind::CurrentHost scope(*this);
-    int top = lua_gettop(L);
-    int status = luaL_loadbuffer(L, text.data(), text.size(), text.c_str());
-    if (status == 0) status = lua_pcall(L, 0, 0, 0);
-    if (status != 0) ReportStackError();
-    lua_settop(L, top);
+    int status = 0;
+    {
+        qz::luabind::CurrentHost scope(*this);
+        int top = lua_gettop(L);
+        status = luaL_loadbuffer(L, text.data(), text.size(), text.c_str());
+        if (status == 0) status = lua_pcall(L, 0, 0, 0);
+        if (status != 0) ReportStackError();
+        lua_settop(L, top);
+    }
+    DeleteIdleStates(); // may delete this state: nothing of it is used after
     return status == 0;
 }
 
@@ -159,8 +189,10 @@ bool CLua::Run(const std::u16string& text)
 void CLua::CheckFileChanges()
 {
     if (!m_Watcher || !m_Watcher->IsFilesChanged()) return;
-    for (const std::u16string& path : m_Watcher->GetChangedFiles()) LoadScript(qz::luabind::ToNarrowText(path).c_str());
+    for (const std::u16string& path : m_Watcher->GetChangedFiles())
+        LoadScriptFile(qz::luabind::ToNarrowText(path).c_str());
     m_Watcher->ResetChanges();
+    DeleteIdleStates();
 }
 
 CLua* GetLua(const std::string& name)
@@ -169,12 +201,22 @@ CLua* GetLua(const std::string& name)
     return it == g_States.end() ? nullptr : it->second;
 }
 
+void DeleteWhenIdle(CLua* state)
+{
+    if (!state) return;
+    g_Retired.push_back(state);
+    DeleteIdleStates();
+}
+
 void StepGarbageCollectors(uint32_t now)
 {
     if (now - g_LastGcStep <= g_GcInterval || now < g_LastGcStep) return;
     g_LastGcStep = now;
+    g_Stepping = true;
     for (auto& [name, state] : g_States)
         if (lua_State* L = state->GetLuaState()) lua_gc(L, LUA_GCSTEP, g_GcStepSize);
+    g_Stepping = false;
+    DeleteIdleStates();
 }
 
 void StepGarbageCollectors()

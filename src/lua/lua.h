@@ -4,6 +4,7 @@
 #include <string>
 
 #include "luabind/host.h"
+#include "misc/script_liveness.h"
 
 namespace qz::misc {
 class CFileWatcher;
@@ -14,7 +15,8 @@ namespace qz::lua {
 // A named Lua state: standard libraries and LuaFileSystem opened, scripts loaded through the
 // game pack, every Lua error shown in a "Lua Error" box and written to the log channel "lua".
 // States with a name are registered so bound code and scripts can find them.
-class CLua : public qz::luabind::CHost {
+// Script holders of a state they do not own see it gone once it is deleted.
+class CLua : public qz::luabind::CHost, public qz::misc::CScriptTracked {
 public:
     CLua(const std::string& name, bool watchScripts);
     ~CLua() override;
@@ -23,7 +25,7 @@ public:
     // Reports the message on the top of the stack (as text, never as a format) and pops it.
     virtual void ReportStackError();
 
-    void LoadScript(const char* path);
+    void LoadScript(const char* path); // the file's changes are watched when the state watches
     void LoadLuaScripts(const char* folder);
     bool Run(const std::string& text);
     bool Run(const std::u16string& text);
@@ -32,11 +34,17 @@ public:
     qz::misc::CFileWatcher* GetFileWatcher() const { return m_Watcher.get(); }
 
 private:
+    void LoadScriptFile(const char* path);
+
     std::string m_Name;
     std::unique_ptr<qz::misc::CFileWatcher> m_Watcher;
 };
 
 CLua* GetLua(const std::string& name);
+
+// Deletes a state that scripts let go of: at once, or, while code of that state still runs (a
+// script dropped the last reference to the state that runs it), once that code has returned.
+void DeleteWhenIdle(CLua* state);
 
 // One incremental collection step for every registered state once per second of application
 // time; the application calls it every frame.

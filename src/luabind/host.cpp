@@ -116,6 +116,11 @@ void CHost::PopCurrent()
     if (!g_Current.empty()) g_Current.pop_back();
 }
 
+bool CHost::IsRunning(const CHost* host)
+{
+    return std::find(g_Current.begin(), g_Current.end(), host) != g_Current.end();
+}
+
 ClassRecord* CHost::NewClass()
 {
     auto* cls = Keep<ClassRecord>();

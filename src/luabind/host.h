@@ -46,6 +46,8 @@ public:
     static CHost* Current();
     static void PushCurrent(CHost* host);
     static void PopCurrent();
+    // Whether the host's code runs now: it is anywhere on the stack of current hosts.
+    static bool IsRunning(const CHost* host);
 
     // Places every class, then function, then constant of the list into the global table.
     void Insert(Namespace& list);

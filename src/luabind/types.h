@@ -3,6 +3,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 #include "luabind/host.h"
 #include "luabind/records.h"
@@ -249,6 +250,21 @@ struct Ret {
                 lua_pushlstring(L, narrow.data(), narrow.size());
             } else {
                 lua_pushnil(L);
+            }
+            return 1;
+        } else if constexpr (std::is_same_v<B, std::vector<std::string>> ||
+                             std::is_same_v<B, std::vector<std::u16string>>) {
+            // A list of texts has no class of its own: it reaches Lua as a table of strings.
+            lua_createtable(L, static_cast<int>(value.size()), 0);
+            int n = 0;
+            for (const auto& text : value) {
+                if constexpr (std::is_same_v<B, std::vector<std::string>>) {
+                    lua_pushlstring(L, text.data(), text.size());
+                } else {
+                    std::string narrow = ToNarrowText(text);
+                    lua_pushlstring(L, narrow.data(), narrow.size());
+                }
+                lua_rawseti(L, -2, ++n);
             }
             return 1;
         } else if constexpr (std::is_pointer_v<R>) {

@@ -17,4 +17,9 @@ int32_t ParseIntWrapping(const char* text, const char** end = nullptr, int base 
 // The value clamped to [INT32_MIN, INT32_MAX]: "4294967295" gives 2147483647.
 int32_t ParseIntClamped(const char* text, const char** end = nullptr, int base = 10);
 
+// A number read as the C library's atof reads it in the C locale, whatever the user's locale:
+// leading white space, an optional sign, decimal or 0x hexadecimal digits with an optional
+// exponent, "inf" or "nan". Text that does not start with a number, and a null text, read 0.
+double ParseDoubleC(const char* text);
+
 } // namespace qz::misc

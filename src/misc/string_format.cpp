@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
 namespace qz::misc {
 namespace {
@@ -33,6 +36,24 @@ private:
     char16_t* m_Buffer;
     size_t m_Limit;
     size_t m_Count = 0;
+};
+
+// The arguments in order. A conversion takes its argument even when the kind differs (then it
+// gets none), so the next conversion gets the next argument.
+class ArgumentList {
+public:
+    explicit ArgumentList(std::span<const FormatArg> args) : m_Args(args) {}
+    const FormatArg* Take(FormatArg::Kind kind)
+    {
+        if (m_Next >= m_Args.size())
+            return nullptr;
+        const FormatArg& arg = m_Args[m_Next++];
+        return arg.GetKind() == kind ? &arg : nullptr;
+    }
+
+private:
+    std::span<const FormatArg> m_Args;
+    size_t m_Next = 0;
 };
 
 // Reads decimal digits, saturating well above any useful width or precision.
@@ -116,24 +137,76 @@ void WriteDouble(COutput& out, double value, size_t width, bool hasPrecision, si
         out.Put(char16_t(field[i]));
 }
 
-} // namespace
+// One conversion of FormatPrintfWArgs: flags, width and precision as read from the format.
+struct PrintfSpec {
+    bool left = false;
+    bool plus = false;
+    bool space = false;
+    bool alternate = false;
+    bool zero = false;
+    size_t width = 0;
+    bool hasPrecision = false;
+    size_t precision = 0;
+};
 
-size_t StringFormatWArgs(char16_t* output, size_t capacity, const char16_t* format, std::span<const FormatArg> args)
+// Writes a field: left padding (spaces, or zeros between prefix and body), the prefix, the body,
+// right padding.
+void WriteField(COutput& out, const PrintfSpec& spec, std::u16string_view prefix, const char* body, size_t bodyLength,
+                size_t zeros)
+{
+    const size_t length = prefix.size() + zeros + bodyLength;
+    const size_t pad = spec.width > length ? spec.width - length : 0;
+    if (!spec.left && !spec.zero) out.Fill(u' ', pad);
+    for (char16_t c : prefix) out.Put(c);
+    out.Fill(u'0', zeros + (!spec.left && spec.zero ? pad : 0));
+    for (size_t i = 0; i < bodyLength; ++i) out.Put(char16_t(uint8_t(body[i])));
+    if (spec.left) out.Fill(u' ', pad);
+}
+
+void WritePrintfInt(COutput& out, PrintfSpec spec, char16_t letter, int32_t value)
+{
+    const bool isSigned = letter == u'd' || letter == u'i';
+    const uint32_t magnitude = isSigned && value < 0 ? 0u - uint32_t(value) : uint32_t(value);
+    const int base = letter == u'o' ? 8 : (letter == u'x' || letter == u'X') ? 16 : 10;
+    char digits[16];
+    size_t length = 0;
+    if (!(spec.hasPrecision && spec.precision == 0 && magnitude == 0)) {
+        const auto r = std::to_chars(digits, digits + sizeof digits, magnitude, base);
+        length = size_t(r.ptr - digits);
+        if (letter == u'X')
+            for (size_t i = 0; i < length; ++i) digits[i] = char(std::toupper(uint8_t(digits[i])));
+    }
+    size_t zeros = spec.hasPrecision && spec.precision > length ? spec.precision - length : 0;
+    std::u16string_view prefix;
+    if (isSigned) prefix = value < 0 ? u"-" : spec.plus ? u"+" : spec.space ? u" " : u"";
+    else if (spec.alternate && base == 16 && magnitude != 0) prefix = letter == u'x' ? u"0x" : u"0X";
+    else if (spec.alternate && base == 8 && zeros == 0 && (length == 0 || digits[0] != '0')) zeros = 1;
+    if (spec.hasPrecision) spec.zero = false; // a precision turns zero padding off
+    WriteField(out, spec, prefix, digits, length, zeros);
+}
+
+void WritePrintfText(COutput& out, const PrintfSpec& spec, const char16_t* text)
+{
+    size_t length = 0;
+    const size_t limit = spec.hasPrecision ? spec.precision : SIZE_MAX;
+    while (length < limit && text[length]) ++length;
+    const size_t pad = spec.width > length ? spec.width - length : 0;
+    if (!spec.left) out.Fill(u' ', pad);
+    for (size_t i = 0; i < length && !out.Full(); ++i) out.Put(text[i]);
+    if (spec.left) out.Fill(u' ', pad);
+}
+
+// Copies the format's plain text and hands each conversion, just past its '%', to `convert`, which
+// reads it, writes its text and gives false when the format ended inside it. Writes at most
+// capacity - 1 characters and always the terminating zero.
+template <class Convert>
+size_t RunFormat(char16_t* output, size_t capacity, const char16_t* format, Convert convert)
 {
     if (capacity == 0 || !output)
         return 0;
     COutput out(output, capacity);
     if (!format)
         return out.Finish();
-
-    size_t nextArg = 0;
-    const auto take = [&](FormatArg::Kind kind) -> const FormatArg* {
-        if (nextArg >= args.size())
-            return nullptr;
-        const FormatArg& arg = args[nextArg++];
-        return arg.GetKind() == kind ? &arg : nullptr;
-    };
-
     const char16_t* p = format;
     while (*p && !out.Full()) {
         if (*p != u'%') {
@@ -141,12 +214,25 @@ size_t StringFormatWArgs(char16_t* output, size_t capacity, const char16_t* form
             continue;
         }
         ++p;
+        if (!convert(p, out))
+            break;
+    }
+    return out.Finish();
+}
+
+} // namespace
+
+size_t StringFormatWArgs(char16_t* output, size_t capacity, const char16_t* format, std::span<const FormatArg> args)
+{
+    ArgumentList list(args);
+    const auto take = [&](FormatArg::Kind kind) { return list.Take(kind); };
+    return RunFormat(output, capacity, format, [&](const char16_t*& p, COutput& out) {
         if (*p == 0)
-            break; // a '%' at the very end is dropped
+            return false; // a '%' at the very end is dropped
         if (*p == u'%') {
             out.Put(u'%');
             ++p;
-            continue;
+            return true;
         }
         bool zero = false;
         if (*p == u'0') {
@@ -165,7 +251,7 @@ size_t StringFormatWArgs(char16_t* output, size_t capacity, const char16_t* form
             ++p;
         const char16_t letter = *p;
         if (letter == 0)
-            break; // the format ended inside a conversion
+            return false; // the format ended inside a conversion
         ++p;
         switch (letter) {
         case u's':
@@ -185,8 +271,111 @@ size_t StringFormatWArgs(char16_t* output, size_t capacity, const char16_t* form
             out.Put(letter); // not a conversion of ours: the letter is plain text
             break;
         }
-    }
-    return out.Finish();
+        return true;
+    });
+}
+
+size_t FormatPrintfWArgs(char16_t* output, size_t capacity, const char16_t* format, std::span<const FormatArg> args)
+{
+    ArgumentList list(args);
+    const auto take = [&](FormatArg::Kind kind) { return list.Take(kind); };
+    // '*' reads the number from an integer argument; a missing or other argument gives none.
+    const auto readCount = [&](const char16_t*& p, bool& negative) -> size_t {
+        negative = false;
+        if (*p != u'*')
+            return std::min(ReadNumber(p), capacity);
+        ++p;
+        const FormatArg* arg = take(FormatArg::Int);
+        if (!arg)
+            return 0;
+        const int32_t n = arg->GetInt();
+        negative = n < 0;
+        return std::min<size_t>(negative ? 0u - uint32_t(n) : uint32_t(n), capacity);
+    };
+
+    return RunFormat(output, capacity, format, [&](const char16_t*& p, COutput& out) {
+        PrintfSpec spec;
+        for (;; ++p) {
+            if (*p == u'-') spec.left = true;
+            else if (*p == u'+') spec.plus = true;
+            else if (*p == u' ') spec.space = true;
+            else if (*p == u'#') spec.alternate = true;
+            else if (*p == u'0') spec.zero = true;
+            else break;
+        }
+        bool negative = false;
+        spec.width = readCount(p, negative);
+        if (negative) spec.left = true; // a negative '*' width aligns left
+        if (*p == u'.') {
+            ++p;
+            spec.precision = readCount(p, negative);
+            spec.hasPrecision = !negative; // a negative '*' precision counts as none
+        }
+        if (spec.left) spec.zero = false;
+        for (;;) {
+            if (*p == u'h' || *p == u'l' || *p == u'L' || *p == u'w' || *p == u'j' || *p == u'z' || *p == u't' ||
+                *p == u'q') {
+                ++p;
+            } else if (*p == u'I') {
+                ++p;
+                if ((p[0] == u'3' && p[1] == u'2') || (p[0] == u'6' && p[1] == u'4')) p += 2;
+            } else {
+                break;
+            }
+        }
+        const char16_t letter = *p;
+        if (letter == 0)
+            return false; // the format ended inside a conversion
+        ++p;
+        switch (letter) {
+        case u'%':
+            out.Put(u'%');
+            break;
+        case u's':
+            if (const FormatArg* arg = take(FormatArg::Text))
+                WritePrintfText(out, spec, arg->GetText() ? arg->GetText() : u"(null)");
+            break;
+        case u'c':
+            if (const FormatArg* arg = take(FormatArg::Int)) {
+                // A zero character would end the text: it writes nothing.
+                const char16_t unit[2] = {char16_t(arg->GetInt()), 0};
+                PrintfSpec one = spec;
+                one.hasPrecision = false;
+                WritePrintfText(out, one, unit);
+            }
+            break;
+        case u'd':
+        case u'i':
+        case u'u':
+        case u'o':
+        case u'x':
+        case u'X':
+            if (const FormatArg* arg = take(FormatArg::Int))
+                WritePrintfInt(out, spec, letter, arg->GetInt());
+            break;
+        case u'f':
+        case u'F':
+            if (const FormatArg* arg = take(FormatArg::Double))
+                WriteDouble(out, arg->GetDouble(), spec.width, spec.hasPrecision, spec.precision, spec.zero);
+            break;
+        case u'e':
+        case u'E':
+        case u'g':
+        case u'G':
+        case u'a':
+        case u'A':
+        case u'p':
+        case u'n':
+        case u'S':
+        case u'C':
+        case u'Z':
+            take(FormatArg::Double); // takes its argument but writes nothing (never a write through %n)
+            break;
+        default:
+            break; // not a conversion: nothing is read or written
+        }
+        return true;
+    });
 }
 
 std::u16string MyStringFormatW(const std::u16string& format, const std::u16string& text)

@@ -51,6 +51,13 @@ size_t StringFormatW(char16_t* output, size_t capacity, const char16_t* format, 
     }
 }
 
+// The C library's wide printf as scripts know it: flags '-', '+', ' ', '#' and '0', a width and a
+// precision (digits or '*', taken from an integer argument), any length modifier (ignored), and
+// the conversions s (wide text), d, i, u, o, x, X, c (integers), f (doubles) and "%%". A
+// conversion whose argument is missing or of another type, and one with an unknown letter, write
+// nothing; an unknown letter reads no argument. Same output bounds as StringFormatWArgs.
+size_t FormatPrintfWArgs(char16_t* output, size_t capacity, const char16_t* format, std::span<const FormatArg> args);
+
 // The formatting services offered to scripts.
 std::u16string MyStringFormatW(const std::u16string& format, const std::u16string& text); // 2048 characters
 std::u16string StringFormat(const std::u16string& format, const std::u16string& text);    // 1024 characters

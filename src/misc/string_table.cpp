@@ -216,29 +216,27 @@ std::u16string CStringTable::FormatByStringsID(const std::u16string& text) const
 {
     std::u16string out;
     out.reserve(text.size());
-    bool readingId = false;
-    int id = 0;
+    // A reference is "$" and the digits that follow it; more digits than an id holds name no string.
+    const auto reference = [&](size_t first, size_t end) {
+        int64_t id = 0;
+        for (size_t k = first; k < end && id <= INT32_MAX; ++k) id = id * 10 + (text[k] - u'0');
+        if (id <= INT32_MAX) out += GetString(static_cast<int>(id));
+        else out += u"String \"$" + text.substr(first, end - first) + u"\" has not found!";
+    };
     for (size_t i = 0; i < text.size(); ++i) {
         char16_t c = text[i];
-        if (readingId) {
-            if (c >= u'0' && c <= u'9') {
-                id = static_cast<int>(static_cast<unsigned>(id) * 10u + static_cast<unsigned>(c - u'0'));
-                continue;
-            }
-            out += GetString(id);
-            readingId = false;
-        }
         if (c != u'$') {
             out += c;
         } else if (i + 1 < text.size() && text[i + 1] == u'$') {
             out += u'$';
             ++i;
         } else {
-            readingId = true;
-            id = 0;
+            size_t end = i + 1;
+            while (end < text.size() && text[end] >= u'0' && text[end] <= u'9') ++end;
+            reference(i + 1, end);
+            i = end - 1;
         }
     }
-    if (readingId) out += GetString(id);
     return out;
 }
 

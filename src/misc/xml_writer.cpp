@@ -90,12 +90,12 @@ std::string CXmlWriter::GetText() const
     return text;
 }
 
-CXmlElement::CXmlElement(CXmlWriter& writer, const char* name) : m_Name(name), m_Writer(writer)
+CXmlElement::CXmlElement(CXmlWriter& writer, const char* name) : m_Name(name ? name : ""), m_Writer(writer)
 {
     Open();
 }
 
-CXmlElement::CXmlElement(CXmlElement& parent, const char* name) : m_Name(name), m_Writer(parent.m_Writer), m_Parent(&parent)
+CXmlElement::CXmlElement(CXmlElement& parent, const char* name) : m_Name(name ? name : ""), m_Writer(parent.m_Writer), m_Parent(&parent)
 {
     if (!parent.m_HasChildren) {
         m_Writer.Write(">\n");
@@ -107,7 +107,7 @@ CXmlElement::CXmlElement(CXmlElement& parent, const char* name) : m_Name(name), 
 void CXmlElement::Open()
 {
     m_Writer.Write("<");
-    m_Writer.Write(m_Name);
+    m_Writer.Write(m_Name.data(), long(m_Name.size()));
     m_Writer.Write(" ");
 }
 
@@ -171,7 +171,7 @@ void CXmlElement::Flush()
         return;
     }
     m_Writer.Write("</");
-    m_Writer.Write(m_Name);
+    m_Writer.Write(m_Name.data(), long(m_Name.size()));
     m_Writer.Write(">\n");
 }
 

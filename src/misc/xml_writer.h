@@ -62,11 +62,12 @@ public:
 
     // Writes the end once; later calls do nothing.
     void Flush();
+    CXmlWriter& GetWriter() const { return m_Writer; }
 
 private:
     void Open();
 
-    const char* m_Name;
+    std::string m_Name; // written again at the end: the caller's text may be gone by then
     bool m_HasChildren = false;
     bool m_Closed = false;
     CXmlWriter& m_Writer;

@@ -303,6 +303,7 @@ TEST_F(SampleGame, TheMainMenuIsDraggedAndItsQuitQuestionAnswered)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     const pid_t pid = Start({"playback", "menu.replay"});
     const char* const lines[] = {"[lua][1]: Init: ui timer 'ui' at speed 1, sound volume 80, music volume 60",
+                                 "[sample][1]: started: Hidden Garden: Main menu, Quit?, Score: 0",
                                  "[lua][1]: MainMenu: shown", "[lua][1]: MainMenu.OnKeyDown escape",
                                  "[lua][1]: QuitDialog.OnKeyDown return", "[lua][1]: MainMenu: quit? answered 1",
                                  "[lua][1]: MainMenu.OnMouseDown 20,20"};
@@ -334,6 +335,7 @@ TEST_F(SampleGame, TheMainMenuIsDraggedAndItsQuitQuestionAnswered)
         if (found != std::string::npos)
             at = found;
     }
+    EXPECT_EQ(log.find("[lua][3]: "), std::string::npos) << "the menu's script ran cleanly:\n" << log;
 }
 
 TEST_F(SampleGame, CreateDumpsWritesEveryDumpAndASecondRunDrawsFromThem)

@@ -55,6 +55,37 @@ TEST(KitHosts, TwoHostsDoNotSeeEachOthersClasses)
     EXPECT_NE(a.reports.back().find("two.TakeB(unknown type)"), std::string::npos) << a.reports.back();
 }
 
+TEST(KitResults, AListOfTextsReachesLuaAsATableOfStrings)
+{
+    TestHost host;
+    {
+        lb::CurrentHost scope(host);
+        lb::Namespace ns("texts");
+        ns.Function("Narrow", +[]() { return std::vector<std::string>{"a", std::string("b\0c", 3)}; });
+        ns.Function("Wide", +[]() { return std::vector<std::u16string>{u"\u042F", u""}; });
+        ns.Function("None", +[]() { return std::vector<std::u16string>{}; });
+        host.Insert(ns);
+    }
+    EXPECT_EQ(host.Run("local t = texts.Narrow() assert(#t == 2 and t[1] == 'a' and t[2] == 'b\\0c')"), "");
+    EXPECT_EQ(host.Run("local t = texts.Wide() assert(#t == 2 and t[1] == '\\208\\175' and t[2] == '')"), "");
+    EXPECT_EQ(host.Run("local t = texts.None() assert(type(t) == 'table' and next(t) == nil)"), "");
+    EXPECT_TRUE(host.reports.empty());
+}
+
+TEST(KitHosts, AHostRunsWhileItIsAnywhereOnTheStackOfCurrentHosts)
+{
+    TestHost a, b;
+    EXPECT_FALSE(lb::CHost::IsRunning(&a));
+    {
+        lb::CurrentHost outer(a);
+        lb::CurrentHost inner(b);
+        EXPECT_TRUE(lb::CHost::IsRunning(&a)) << "a call into another host leaves the first running";
+        EXPECT_TRUE(lb::CHost::IsRunning(&b));
+    }
+    EXPECT_FALSE(lb::CHost::IsRunning(&a));
+    EXPECT_FALSE(lb::CHost::IsRunning(&b));
+}
+
 TEST(KitHosts, DeclaringAClassTwiceKeepsTheFirstAndReports)
 {
     TestHost host;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -113,4 +114,21 @@ TEST(NumberParse, NarrowerFieldsWrapFurther)
         EXPECT_EQ(int16_t(v), c.i16) << c.text;
         EXPECT_EQ(uint16_t(v), c.u16) << c.text;
     }
+}
+
+TEST(NumberParse, DoublesReadAsTheCLocaleReadsThem)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"1.5", 1.5},          {"  -2.25e2xyz", -225},   {"+.5", 0.5},   {"0x1p4", 16},       {"0X10", 16},
+        {"1,5", 1},            {"abc", 0},               {"", 0},        {"--1", 0},          {"\t\n 7", 7},
+        {"1e-400", 0},         {"0x", 0},                {"5.", 5},
+    };
+    for (const auto& c : cases) EXPECT_EQ(qz::misc::ParseDoubleC(c.text), c.value) << c.text;
+    EXPECT_EQ(qz::misc::ParseDoubleC(nullptr), 0);
+    EXPECT_TRUE(std::isinf(qz::misc::ParseDoubleC("1e999")));
+    EXPECT_TRUE(std::isinf(qz::misc::ParseDoubleC("-inf")));
+    EXPECT_TRUE(std::isnan(qz::misc::ParseDoubleC("nan")));
 }

@@ -114,3 +114,59 @@ TEST(StringFormatW, ScriptServices)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FormatPrintfW, TableOfConversions)
+{
+    struct Case {
+        const char16_t* format;
+        std::vector<FormatArg> args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {u"%d%%", {50}, "50%"},
+        {u"%03d|%-4d|%+d|% d|%+ d", {7, 7, 7, 7, 7}, "007|7   |+7| 7|+7"},
+        {u"%u %x %X %o", {-1, 255, 255, 8}, "4294967295 ff FF 10"},
+        {u"%#x %#X %#o %#x %#o", {255, 255, 8, 0, 0}, "0xff 0XFF 010 0 0"},
+        {u"%.3d|%.0d|%5.3d|%-05d|%05.2d", {7, 0, -7, 3, 3}, "007|| -007|3    |   03"},
+        {u"%08x|%-8X|", {0xbeef, 0xbeef}, "0000beef|BEEF    |"},
+        {u"%c%c%3c|%-2c|", {72, 0x42F, u'x', u'y'}, "H\xD0\xAF  x|y |"},
+        {u"[%5s][%-5s][%.2s][%5.1s]", {u"ab", u"ab", u"abc", u"abc"}, "[   ab][ab   ][ab][    a]"},
+        {u"%*d|%-*d|%.*d", {4, 1, 3, 2, 3, 5}, "   1|2  |005"},
+        {u"%*d|", {-3, 1}, "1  |"},
+        {u"%ld %hd %lld %I64d %I32d %hhd", {1, 2, 3, 4, 5, 6}, "1 2 3 4 5 6"},
+        {u"%i", {-2147483647 - 1}, "-2147483648"},
+        {u"%5%|", {}, "%|"},
+        {u"%s", {u"text"}, "text"},
+        {u"%s", {static_cast<const char16_t*>(nullptr)}, "(null)"},
+        {u"%.2f", {1.5}, "1.50"},
+        // What no argument fits writes nothing and never reads beyond the list.
+        {u"[%d][%s][%c]", {u"text", 5, u"x"}, "[][][]"},
+        {u"[%s %s %s]", {u"a"}, "[a  ]"},
+        {u"[%n][%p][%e][%S]|%d", {1, 2, 3, 4, 5}, "[][][][]|5"},
+        {u"[%y][%k]%d", {9}, "[][]9"}, // no conversion: nothing read, nothing written
+        {u"cut%05", {}, "cut"},
+        {u"end%", {}, "end"},
+    };
+    for (const Case& c : cases) {
+        char16_t out[128];
+        const size_t n = qz::misc::FormatPrintfWArgs(out, 128, c.format, c.args);
+        EXPECT_EQ(Narrow(out), c.expected) << Narrow(c.format);
+        EXPECT_EQ(n, std::u16string(out).size()) << Narrow(c.format);
+    }
+}
+
+TEST(FormatPrintfW, OutputIsBoundedByItsCapacity)
+{
+    std::vector<char16_t> out(32768, u'#');
+    const std::u16string big(40000, u'x');
+    const FormatArg args[] = {big};
+    EXPECT_EQ(qz::misc::FormatPrintfWArgs(out.data(), 32768, u"%s", args), 32767u);
+    EXPECT_EQ(out[32767], 0);
+    const FormatArg width[] = {1};
+    EXPECT_EQ(qz::misc::FormatPrintfWArgs(out.data(), 16, u"%2000000000d", width), 15u);
+    EXPECT_EQ(qz::misc::FormatPrintfWArgs(out.data(), 0, u"x", {}), 0u);
+}
+
+} // namespace

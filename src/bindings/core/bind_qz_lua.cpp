@@ -16,6 +16,8 @@ void BindQZLua(CLua& host)
     luaList.Function("BindQZ", +[](CLua& lua) { BindQZ(lua); });
     luaList.Add(luabind::Class<CLua>("CLua")
                     .Constructor<const std::string&, bool>()
+                    // A state let go of while its own code runs goes once that code returns.
+                    .Release([](void* p) { DeleteWhenIdle(static_cast<CLua*>(p)); })
                     .Method("LoadScript", &CLua::LoadScript)
                     .Method("LoadLuaScripts", &CLua::LoadLuaScripts)
                     .Method("Run", static_cast<bool (CLua::*)(const std::u16string&)>(&CLua::Run))

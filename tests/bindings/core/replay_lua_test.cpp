@@ -1,5 +1,5 @@
-// Scripts reach the recorder and the player through g_Record and g_Playback (methods are called
-// with a dot: the object is bound to them).
+// Scripts reach the recorder and the player through qz.replay.g_Record.Instance() and
+// qz.replay.g_Playback.Instance() (methods are called with a dot: the object is bound to them).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,15 +12,17 @@
 #include "replay/record.h"
 #include "support/work_folder.h"
 
-TEST(ReplayLua, GlobalsDriveTheProcessWideRecorderAndPlayer)
+TEST(ReplayLua, InstancesDriveTheProcessWideRecorderAndPlayer)
 {
     qz::diag::message::Supress(true);
     const qz::testing::TempFolder folder("qz_replay_lua_");
     const std::filesystem::path file = folder / "qz_replay_lua_test.replay";
     qz::lua::CLua host("replaylua", false);
     qz::lua::BindQZ(host);
-    ASSERT_TRUE(host.Run("assert(g_Record, 'no g_Record') assert(g_Playback, 'no g_Playback')"));
+    ASSERT_TRUE(host.Run("assert(g_Record == nil and g_Playback == nil, 'no globals') "
+                         "g_Record = qz.replay.g_Record.Instance() g_Playback = qz.replay.g_Playback.Instance()"));
     ASSERT_TRUE(host.Run("assert(g_Record.IsRecording, 'no method')"));
+    ASSERT_TRUE(host.Run("assert(__get_typeex(g_Record) == 'qz.replay.CRecord', __get_typeex(g_Record))"));
     const std::string path = file.string();
     for (const std::string& step :
          {std::string("assert(not g_Record.IsRecording())"), std::string("g_Record.Start()"),
