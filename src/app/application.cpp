@@ -88,6 +88,7 @@ CApplication::CApplication()
     m_WidgetManager = std::make_unique<gui::CWidgetManager>();
     m_WidgetManager->SetRenderer(m_Renderer.get());
     gui::CWindow::SetRenderer(m_Renderer.get());
+    gui::CBaseWindow::SetTopWindowQuery([this] { return GetTopWindow(); });
     m_FpsCounter = std::make_unique<gui::CFpsCounter>();
     misc::CSeedRandom(unsigned(CTimeManager::Instance().GetTime()));
     g_Application = this;
@@ -133,6 +134,8 @@ CApplication::~CApplication()
     }
     if (gui::CWindow::GetRenderer() == m_Renderer.get())
         gui::CWindow::SetRenderer(nullptr);
+    if (g_Application == this)
+        gui::CBaseWindow::SetTopWindowQuery(nullptr);
     Log().Write("app", diag::LogInfo, "app destroyed");
     Log().Flush();
     if (g_Application == this)

@@ -5,6 +5,7 @@
 #include "app/application.h"
 
 namespace qz::core {
+class CGroupTimer;
 class CStandaloneApplicationWindows;
 }
 namespace qz::lua {
@@ -40,8 +41,16 @@ public:
     void StartPlayback(const std::string& file);
     const std::string& GetReplayFile() const { return m_ReplayFile; }
     bool SavesDisabled() const { return m_SavesDisabled; }
+    qz::core::CGroupTimer* GetMainTimerGroup() const { return m_MainTimerGroup; }
+    qz::lua::CLua* GetMainLua() const { return m_Lua.get(); }
+    // Called once by the loading window when it is done: the cursor images, then "Run".
+    void StartGame();
 
 private:
+    void RedirectStandardStreams();
+    void ReadReplayWords();
+
+    qz::core::CGroupTimer* m_MainTimerGroup = nullptr;
     std::string m_CommandLine;
     std::u16string m_WorkingFolder;
     std::unique_ptr<qz::core::CStandaloneApplicationWindows> m_Shell;
@@ -49,7 +58,13 @@ private:
     InputState m_InputState = StateNormal;
     std::string m_ReplayFile;
     bool m_SavesDisabled = false;
+    bool m_HasMainScript = false;
 };
+
+// The debug keys' frame limit (60 at start) and the frames counter: process-wide, so tests put
+// them back.
+unsigned GetDebugFrameLimit();
+void ResetFramesCounterForTest();
 
 // One process-wide generator shared with the particle systems: seed 7, never reseeded.
 float NextRandomFloat();

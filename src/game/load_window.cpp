@@ -3,11 +3,10 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "app/application.h"
+#include "core/game_pack.h"
 #include "diag/log.h"
 #include "game/app.h"
 #include "game/title_window.h"
-#include "lua/lua.h"
-#include "luabind/call_lua.h"
 #include "misc/string_conversion.h"
 #include "replay/playback.h"
 #include "replay/record.h"
@@ -38,10 +37,11 @@ void CLoadWindow::DoUpdate()
     }
     if (qz::core::g_Application->IsShutDown())
         return;
-    // The scripts open the game's own windows when they have a "Run"; otherwise a game with a
-    // title clip shows it.
-    if (qz::lua::CLua* lua = qz::lua::GetLua("main"); lua && qz::luabind::LuaFunctionExists(*lua, "Run")) {
-        qz::luabind::CallLuaProcedure(*lua, "Run");
+    // A game with its main script starts there (the cursor images, then "Run"); otherwise a
+    // game with a title clip shows it.
+    auto* app = dynamic_cast<CApp*>(qz::core::g_Application);
+    if (app && qz::core::CGamePack::Instance().FileExists("scripts/main.lua")) {
+        app->StartGame();
         return;
     }
     if (qz::misc::anim::CClipsLoader::Instance().FindClip(CTitleWindow::kClipName))

@@ -27,7 +27,7 @@ public:
 
     StringA88 Name;
     Color Colour;
-    CTexture* Texture = nullptr;
+    const CTexture* Texture = nullptr;
     int PixHeight = 0;
     int SpaceWidth = 0;
     int LineSpacing = 0;

@@ -123,6 +123,8 @@ public:
     float GetPoolFactor() const { return m_PoolFactor; }
     float GetMotionAngle() const { return m_MotionAngle; }
     uint32_t GetElapsed() const { return m_Elapsed; }
+    // Where the emitter moved from with the last SetLocation.
+    const misc::Vector<float>& GetPrevLocation() const { return m_PrevLocation; }
     const CTexture* GetTexture() const { return m_Texture; }
 
 private:

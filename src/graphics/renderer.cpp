@@ -15,6 +15,7 @@
 #include "graphics/text_render.h"
 #include "graphics/texture.h"
 #include "graphics/texture_manager.h"
+#include "misc/math.h"
 
 namespace qz::graphics {
 
@@ -41,6 +42,13 @@ CRenderer::~CRenderer() { ReleaseDeviceResources(false); }
 
 bool CRenderer::InitWindow(bool fullscreen, bool is32bpp, uint32_t width, uint32_t height)
 {
+    // No device makes a back buffer this large; trying would only exhaust memory.
+    constexpr uint32_t kMaxSide = 16384;
+    if (width > kMaxSide || height > kMaxSide) {
+        diag::CLog::Instance().Write("renderer", diag::LogError, "CRenderer::InitWindow: %ux%u is larger than %u a side",
+                                     unsigned(width), unsigned(height), unsigned(kMaxSide));
+        return false;
+    }
     if (fullscreen == m_IsFullscreen && is32bpp == m_Is32BPP && width == m_Width && height == m_Height)
         return true;
     m_IsFullscreen = fullscreen;
@@ -517,7 +525,11 @@ void CRenderer::RenderString(const CFont* font, const std::u16string& text, floa
         flags |= 0x400;
         y -= 1000;
     }
-    misc::Rect<int> box(int(x), int(y), 1000, 1000);
+    // Far beyond any window the text is out of sight anyway; held there, the box's own arithmetic
+    // cannot overflow.
+    constexpr int kFar = 1 << 24;
+    misc::Rect<int> box(misc::Clamp(misc::TruncateToInt(x), -kFar, kFar), misc::Clamp(misc::TruncateToInt(y), -kFar, kFar),
+                        1000, 1000);
     RenderText(font, text, box, flags, 0, textColor, lineBackground, Color(0u), Color(0u), -1, -1);
 }
 

@@ -2,10 +2,12 @@
 #include <cstdint>
 #include <list>
 
+#include "misc/script_liveness.h"
+
 namespace qz::graphics {
 
-// One display mode.
-struct Resolution {
+// One display mode. Scripts may hold a mode of a list that is then refilled: it is tracked.
+struct Resolution : misc::CScriptTracked {
     uint32_t Width = 0;
     uint32_t Height = 0;
     bool Bpp32 = false;

@@ -57,8 +57,9 @@ public:
         m_Normal = (c.TextColor * m_State->GetColor() * c.Font->Colour).ToARGB();
         m_Selected = (c.SelectedText * m_State->GetColor() * c.Font->Colour).ToARGB();
         m_Texture = nullptr;
+        // The glyph surface belongs to the texture manager, which loads it on first use.
         if (c.Font->Texture && c.Font->Texture->GetSurface())
-            m_Texture = c.Font->Texture->GetSurface()->GetTexture();
+            m_Texture = const_cast<CSurface*>(c.Font->Texture->GetSurface())->GetTexture();
         return true;
     }
 

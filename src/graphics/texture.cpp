@@ -106,12 +106,14 @@ int CTexture::GetFrameByTime(int t) const
         // A loop of total time 0 (all delays 0) has nothing to wrap.
         t %= total;
     }
+    // Wide enough that a time near the lowest int takes its delays without wrapping.
+    int64_t rest = t;
     for (int i = 0; i < r.MapLength && i < core::kMaxFrames; ++i) {
         const uint8_t frame = r.FrameMap[i];
         if (frame >= core::kMaxFrames)
             return -1;
-        t -= r.FrameDelays[frame];
-        if (t < 0)
+        rest -= r.FrameDelays[frame];
+        if (rest < 0)
             return frame;
     }
     return -1;

@@ -8,8 +8,10 @@
 #include "graphics/renderer.h"
 #include "gui/effect.h"
 #include "gui/layout_box.h"
+#include "gui/tool_tip_helper_widget.h"
 #include "gui/widget.h"
 #include "misc/math.h"
+#include "misc/string_conversion.h"
 
 namespace qz::gui {
 
@@ -390,6 +392,18 @@ void CBaseWidget::Load(const core::CSettingsGroup& node, const core::CSettingsGr
     m_LayoutBox = boost::shared_ptr<CLayoutBox>(new CLayoutBox(this));
     const boost::shared_ptr<CLayoutBox> box = m_LayoutBox;
     box->Load(node, templates, this);
+    const std::u16string toolTip = misc::AnsiToWide(node.GetValue("tool_tip_text"));
+    if (!toolTip.empty())
+        AddToolTip(toolTip);
+}
+
+void CBaseWidget::AddToolTip(const std::u16string& text)
+{
+    const boost::intrusive_ptr<CToolTipHelperWidget> tip(new CToolTipHelperWidget());
+    tip->SetText(text);
+    tip->SetOffset(0.f, 0.f);
+    tip->SetSize(m_Size.x, m_Size.y);
+    AddWidget(tip);
 }
 
 template <class Call>

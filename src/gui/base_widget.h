@@ -119,6 +119,9 @@ public:
     void LayChildWidgetInFront(CWidget& child, const CWidget& other);
     void SortWidgets(bool force = false);
 
+    // A hidden child over the whole widget that shows the text as a tool tip.
+    void AddToolTip(const std::u16string& text);
+
     void AddEffect(const boost::intrusive_ptr<CEffect>& effect);
     void RemoveAllEffects();
     const EffectList& GetEffects() const { return m_Effects; }

@@ -1,5 +1,7 @@
 #include "gui/base_window.h"
 
+#include <utility>
+
 #include "diag/log.h"
 #include "platforms/sdl/system_integration.h"
 
@@ -8,6 +10,7 @@ namespace qz::gui {
 namespace {
 
 core::CSystemIntegration* g_ModalShell = nullptr;
+std::function<CBaseWindow*()> g_TopWindowQuery;
 int g_RunningModalLoops = 0;
 
 bool TakesInput(const CBaseWidget& w)
@@ -25,6 +28,16 @@ void CBaseWindow::SetSystemIntegration(core::CSystemIntegration* shell)
 core::CSystemIntegration* CBaseWindow::GetSystemIntegration()
 {
     return g_ModalShell;
+}
+
+void CBaseWindow::SetTopWindowQuery(std::function<CBaseWindow*()> query)
+{
+    g_TopWindowQuery = std::move(query);
+}
+
+CBaseWindow* CBaseWindow::GetTopWindow()
+{
+    return g_TopWindowQuery ? g_TopWindowQuery() : nullptr;
 }
 
 int CBaseWindow::GetRunningModalLoops()

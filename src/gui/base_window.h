@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include <boost/intrusive_ptr.hpp>
 
 #include "gui/base_widget.h"
@@ -56,6 +58,11 @@ public:
     // application hands it over.
     static void SetSystemIntegration(core::CSystemIntegration* shell);
     static core::CSystemIntegration* GetSystemIntegration();
+
+    // The application's top window (the main window's innermost child window), asked through the
+    // query the application installs; null without one.
+    static void SetTopWindowQuery(std::function<CBaseWindow*()> query);
+    static CBaseWindow* GetTopWindow();
 
 protected:
     void DoDraw(graphics::CRenderer* renderer) override;

@@ -11,8 +11,8 @@
 #include "gui/cursor.h"
 #include "gui/image_widget.h"
 #include "gui/label_widget.h"
+#include "gui/widget_sound.h"
 #include "misc/string_conversion.h"
-#include "sound/audiomanager.h"
 
 namespace qz::gui {
 
@@ -60,7 +60,7 @@ CImageWidget* CButtonWidget::GetStateImage(int state) const
 
 void CButtonWidget::PlaySound(const StringA88& name) const
 {
-    core::CAudioManager::Instance().Play(name, -2.f, -2.f, -2, -2, -2.f);
+    PlayWidgetSound(name);
 }
 
 void CButtonWidget::SetText(const std::u16string& text)
@@ -319,9 +319,9 @@ void CButtonWidget::Load(const core::CSettingsGroup& node, const core::CSettings
     style.ReadValue("tile_step_x", m_TileStep.x);
     style.ReadValue("tile_step_y", m_TileStep.y);
     style.ReadValue("image_fade_time", m_FadeTime);
-    style.ReadValue("sound_on_press", m_SoundOnPress);
-    style.ReadValue("sound_on_over", m_SoundOnOver);
-    style.ReadValue("sound_on_disabled_press", m_SoundOnDisabledPress);
+    ReadWidgetSound(style, "sound_on_press", m_SoundOnPress);
+    ReadWidgetSound(style, "sound_on_over", m_SoundOnOver);
+    ReadWidgetSound(style, "sound_on_disabled_press", m_SoundOnDisabledPress);
     CreateStateImages(graphics::CImage(style.GetValue("image").c_str()));
     if (!style.GetValue("label_template").empty()) {
         if (m_Label)

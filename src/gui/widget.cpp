@@ -23,6 +23,17 @@ void AnchorAxis(bool low, bool high, float oldLength, float newLength, float& po
 
 } // namespace
 
+bool IsEventName(const char* name, const char* event)
+{
+    if (!name || !event)
+        return false;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (; *name && *event; ++name, ++event)
+        if (lower(*name) != lower(*event))
+            return false;
+    return *name == *event;
+}
+
 CWidget::CWidget(const WidgetId& id, int layer, uint32_t broadcastMask)
     : CBaseWidget(id), m_Layer(layer), m_BroadcastMask(broadcastMask)
 {

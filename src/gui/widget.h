@@ -71,4 +71,7 @@ private:
 
 using WidgetPtr = boost::intrusive_ptr<CWidget>;
 
+// Event names compare without regard to case ("Value_Changed" is "value_changed").
+bool IsEventName(const char* name, const char* event);
+
 } // namespace qz::gui

@@ -4,9 +4,17 @@
 
 #include "graphics/renderer.h"
 #include "gui/button_widget.h"
+#include "gui/checkbox_widget.h"
+#include "gui/combo_box_widget.h"
 #include "gui/cursor.h"
+#include "gui/edit_widget.h"
 #include "gui/image_widget.h"
 #include "gui/label_widget.h"
+#include "gui/list_widget.h"
+#include "gui/scroll_widget.h"
+#include "gui/slider_widget.h"
+#include "gui/tab_widget.h"
+#include "gui/table_widget.h"
 #include "gui/widget_factory.h"
 #include "platforms/sdl/system_integration.h"
 #include "replay/playback.h"
@@ -88,6 +96,15 @@ void CWidgetManager::RegisterStandardWidgets()
     factory.Register("label_widget", WidgetFactory::Creator(&CreateLabelWidget));
     factory.Register("image_widget", WidgetFactory::Creator(&CreateImageWidget));
     factory.Register("button_widget", WidgetFactory::Creator(&CreateButtonWidget));
+    factory.Register("checkbox_widget", WidgetFactory::Creator(&CreateCheckboxWidget));
+    factory.Register("scroll_widget", WidgetFactory::Creator(&CreateScrollWidget));
+    factory.Register("list_widget", WidgetFactory::Creator(&CreateListWidget));
+    factory.Register("combobox_widget", WidgetFactory::Creator(&CreateComboBoxWidget));
+    factory.Register("edit_widget", WidgetFactory::Creator(&CreateEditWidget));
+    factory.Register("slider_widget", WidgetFactory::Creator(&CreateSliderWidget));
+    factory.Register("tab_widget", WidgetFactory::Creator(&CreateTabWidget));
+    factory.Register("table_widget", WidgetFactory::Creator(&CreateTableWidget));
+    factory.Register("radio_group_widget", WidgetFactory::Creator(&CreateRadioGroupWidget));
 }
 
 void CWidgetManager::SetViewport(const misc::Rect<float>& rect, const misc::Vector<float>& scale)

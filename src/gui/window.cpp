@@ -9,10 +9,10 @@
 #include "gui/effect.h"
 #include "gui/image_widget.h"
 #include "gui/label_widget.h"
+#include "gui/widget_sound.h"
 #include "gui/window_effect_registry.h"
 #include "lua/lua.h"
 #include "luabind/call_lua.h"
-#include "sound/audiomanager.h"
 
 namespace qz::gui {
 
@@ -379,8 +379,7 @@ void CWindow::RemoveChildWindow()
 
 void CWindow::PlaySound(const StringA88& name) const
 {
-    if (!name.Empty())
-        core::CAudioManager::Instance().Play(name, -2.f, -2.f, -2, -2, -2.f);
+    PlayWidgetSound(name);
 }
 
 void CWindow::AddNamedEffect(std::u16string& name, bool clearAlways)

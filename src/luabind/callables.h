@@ -197,17 +197,21 @@ struct DataProperty final : Property {
     void Get(CallContext& c, void* object, bool objectConst) const override
     {
         Owner* self = static_cast<T*>(object);
-        int n = objectConst ? Ret<const M&>::Push(c, self->*member) : Ret<M&>::Push(c, self->*member);
+        int n;
+        if constexpr (std::is_pointer_v<M>) n = Ret<M>::Push(c, self->*member);
+        else n = objectConst ? Ret<const M&>::Push(c, self->*member) : Ret<M&>::Push(c, self->*member);
         if (n == 0) lua_pushnil(c.L);
     }
-    int SetCost(CallContext& c) const override { return Arg<const M&>::Cost(c, c.base); }
-    ParamInfo ValueInfo() const override { return Arg<const M&>::Describe(); }
+    // A pointer member takes a pointer (nil included); other members a value of their type.
+    using Value = std::conditional_t<std::is_pointer_v<M>, M, const M&>;
+    int SetCost(CallContext& c) const override { return Arg<Value>::Cost(c, c.base); }
+    ParamInfo ValueInfo() const override { return Arg<Value>::Describe(); }
     void Set(CallContext& c, void* object) const override
     {
         if constexpr (std::is_copy_assignable_v<M> && !std::is_const_v<M>) {
             Owner* self = static_cast<T*>(object);
-            auto stored = Arg<const M&>::Fetch(c, c.base);
-            self->*member = Arg<const M&>::Pass(stored);
+            auto stored = Arg<Value>::Fetch(c, c.base);
+            self->*member = Arg<Value>::Pass(stored);
         }
     }
 };

@@ -451,6 +451,9 @@ int ClassCost(CallContext& c, int idx, const ClassParam& p)
     int type = c.Type(idx);
     Holder* h = ToHolder(L, idx, type);
     if (h && IsDead(h)) return kNoMatch;
+    // nil is a null pointer whatever the class: a pointer of a class this host never declared
+    // takes it (detaching a clip object's path, say) without a report.
+    if (!rec && p.pointer && type == LUA_TNIL) return 2;
     if (!rec) {
         c.host->ReportError("ParameterMatcherForClasses::MatchParam: panic - can't find generic class for '%s'.",
                             Demangle(*p.type).c_str());

@@ -27,8 +27,9 @@ bool CAtomicFile::Write(const void* data, size_t size)
     return !m_Failed;
 }
 
-bool CAtomicFile::Commit()
+bool CAtomicFile::Sync()
 {
+    if (m_Synced) return true;
     if (!m_File || m_Failed) {
         Discard();
         return false;
@@ -36,9 +37,22 @@ bool CAtomicFile::Commit()
     bool ok = os::SyncFile(m_File);
     ok = std::fclose(m_File) == 0 && ok;
     m_File = nullptr;
-    ok = ok && os::ReplaceFile(m_TempPath, m_Path);
+    if (!ok) {
+        os::RemoveFile(m_TempPath);
+        m_TempPath.clear();
+        return false;
+    }
+    m_Synced = true;
+    return true;
+}
+
+bool CAtomicFile::Commit()
+{
+    if (!Sync()) return false;
+    bool ok = os::ReplaceFile(m_TempPath, m_Path);
     if (!ok) os::RemoveFile(m_TempPath);
     m_TempPath.clear();
+    m_Synced = false;
     return ok;
 }
 
@@ -47,10 +61,11 @@ void CAtomicFile::Discard()
     if (m_File) {
         std::fclose(m_File);
         m_File = nullptr;
-        os::RemoveFile(m_TempPath);
     }
+    if (!m_TempPath.empty()) os::RemoveFile(m_TempPath);
     m_TempPath.clear();
     m_Failed = false;
+    m_Synced = false;
 }
 
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size)

@@ -19,6 +19,11 @@ public:
     bool Open(const std::string& path);
     bool Write(const void* data, size_t size);
     bool Commit();
+    // The two-step form, for files that must change together: Sync flushes, syncs and closes the
+    // temporary file now; Commit later only renames it. A failed Sync removes the temporary file.
+    bool Sync();
+    bool IsSynced() const { return m_Synced; }
+    const std::string& TempPath() const { return m_TempPath; }
     // Drops the temporary file; the old file stays as it was.
     void Discard();
     bool IsOpen() const { return m_File != nullptr; }
@@ -28,6 +33,7 @@ private:
     std::string m_Path;
     std::string m_TempPath;
     bool m_Failed = false;
+    bool m_Synced = false;
 };
 
 // A whole file in one go through CAtomicFile: false (and the old file untouched) when any step

@@ -62,11 +62,17 @@ bool CXmlWriter::SaveToFile(const std::string& path) const
         diag::CLog::Instance().Write("xmlwriter", diag::LogError, "Cannot open file to save (\"%s\")", path.c_str());
         return false;
     }
-    bool ok = true;
-    for (size_t i = 0; i + 1 < m_Blocks.size() && ok; ++i) ok = file.Write(m_Blocks[i], kBlockSize);
-    ok = ok && file.Write(m_Blocks.back(), m_Fill) && file.Commit();
+    bool ok = WriteTo(file) && file.Commit();
     if (!ok) diag::CLog::Instance().Write("xmlwriter", diag::LogError, "Cannot write file (\"%s\")", path.c_str());
     return ok;
+}
+
+bool CXmlWriter::WriteTo(CAtomicFile& file) const
+{
+    if (m_Blocks.empty()) return false;
+    bool ok = true;
+    for (size_t i = 0; i + 1 < m_Blocks.size() && ok; ++i) ok = file.Write(m_Blocks[i], kBlockSize);
+    return ok && file.Write(m_Blocks.back(), m_Fill);
 }
 
 bool CXmlWriter::GetBuffer(char** out, size_t* size) const

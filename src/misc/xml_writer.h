@@ -8,6 +8,8 @@
 
 namespace qz::misc {
 
+class CAtomicFile;
+
 // Streaming XML text builder: the text accumulates in 256 KiB blocks and reaches the disk in one go.
 class CXmlWriter {
 public:
@@ -28,6 +30,8 @@ public:
     // truncated. False and one "xmlwriter" log line on failure; the text stays for another try.
     bool SaveToFile(const std::u16string& path) const;
     bool SaveToFile(const std::string& path) const;
+    // Appends the text to a file opened by the caller (who syncs and commits it).
+    bool WriteTo(CAtomicFile& file) const;
     // The whole text in one malloc'ed buffer the caller frees; false when there is nothing.
     bool GetBuffer(char** out, size_t* size) const;
     std::string GetText() const;

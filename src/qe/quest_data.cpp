@@ -10,6 +10,11 @@ CQuestData& g_QuestData::Instance()
     return data;
 }
 
+void CQuestData::Load()
+{
+    m_LoadRequested = true;
+}
+
 bool CQuestData::SaveBindump()
 {
     if (!m_LoadedFromXml) {

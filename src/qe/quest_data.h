@@ -6,6 +6,10 @@ namespace qe {
 // The quest description: loaded from properties/quest.xml or its binary dump.
 class CQuestData {
 public:
+    // Called once at the end of the game's start-up (saves enabled). The description itself is
+    // read when the quest model joins; until then this only records the call.
+    void Load();
+    bool IsLoadRequested() const { return m_LoadRequested; }
     // Writes "properties/quest.bindump" from the description loaded from XML; false when there is
     // none or the file cannot be written.
     bool SaveBindump();
@@ -13,6 +17,7 @@ public:
 
 private:
     bool m_LoadedFromXml = false;
+    bool m_LoadRequested = false;
 };
 
 // The quest-data singleton, created on first use.

@@ -23,6 +23,7 @@
 #include "e2e/x_display.h"
 #include "replay/event_record.h"
 #include "support/game_process.h"
+#include "support/read_all.h"
 
 // The sample game as a user runs it, on the X display of the test run: a copy of the staged game
 // folder, driven by an input-playback file, stopped with SIGTERM; its window is read back
@@ -45,7 +46,7 @@ constexpr int kWidth = 1024, kHeight = 768;
 // the game window's level title sits on this row, below the inventory row.
 constexpr int kMenuX = 312, kMenuY = 234;
 constexpr uint32_t kMenu = 0xC03070u;
-constexpr int kPlayX = 450, kPlayY = 306;
+constexpr int kPlayX = 394, kPlayY = 298;
 constexpr int kTitleRow = 132;
 
 std::string ReadAll(const fs::path& path)
@@ -54,6 +55,19 @@ std::string ReadAll(const fs::path& path)
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+// Each line found in the log after the one before it.
+template <size_t N>
+void ExpectLinesInOrder(const std::string& log, const char* const (&lines)[N])
+{
+    size_t at = 0;
+    for (const char* line : lines) {
+        const size_t found = log.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << " in order in:\n" << log;
+        if (found != std::string::npos)
+            at = found;
+    }
 }
 
 bool Near(uint32_t a, uint32_t b)
@@ -328,14 +342,123 @@ TEST_F(SampleGame, TheMainMenuIsDraggedAndItsQuitQuestionAnswered)
     ::kill(pid, SIGTERM);
     EXPECT_EQ(Wait(pid), 0) << ReadAll(root / "output.txt");
     const std::string log = Log();
-    size_t at = 0;
-    for (const char* line : lines) {
-        const size_t found = log.find(line, at);
-        EXPECT_NE(found, std::string::npos) << line << " in order in:\n" << log;
-        if (found != std::string::npos)
-            at = found;
-    }
+    ExpectLinesInOrder(log, lines);
     EXPECT_EQ(log.find("[lua][3]: "), std::string::npos) << "the menu's script ran cleanly:\n" << log;
+}
+
+// The options window of the sample's menu: a replay opens it with the menu's button; on the
+// "Options" panel it types a name (whose space the game refuses), picks the second level, scrolls
+// the credits, toggles the sound, drags the music slider and picks a window mode; on the "Records"
+// panel it scrolls the table and selects a row; then it closes the window.
+TEST_F(SampleGame, TheOptionsWindowTakesItsControlsAndRecords)
+{
+    fs::copy_file(fs::path(QZ_BINARY_DIR) / "game" / "scripts" / "main.lua", game / "scripts" / "main.lua");
+    using qz::replay::EventRecord;
+    using qz::replay::MakePointerRecord;
+    // Positions are the menu's own; the options window lies at its top left corner (0, 0) and the
+    // menu at (312, 234) on the screen. The panels start at (8, 40) in the window
+    // (sample/properties/gui.xml).
+    std::vector<EventRecord> events;
+    int time = 100;
+    auto pointer = [&](int kind, int x, int y) {
+        events.push_back(MakePointerRecord(kind, 0, 0, x, y, time));
+        time += 50;
+    };
+    auto click = [&](int x, int y) {
+        pointer(qz::replay::EventMouseMove, x, y);
+        pointer(qz::replay::EventMouseDown, x, y);
+        pointer(qz::replay::EventMouseUp, x, y);
+        time += 150;
+    };
+    click(110, 60); // the menu's options button
+    click(30, 64);  // the name box
+    for (char16_t ch : std::u16string(u"Ann Lee")) {
+        events.push_back(qz::replay::MakeKeyRecord(qz::replay::EventChar, 0, ch, 0x00000001u, time));
+        time += 50;
+    }
+    click(30, 104);  // the level's text field opens its list
+    click(40, 150);  // the list's second line (lines of 24 below the field at 120)
+    click(246, 326); // the credits' lower arrow
+    click(280, 60);  // the sound check box
+    pointer(qz::replay::EventMouseMove, 358, 94); // the music slider's thumb, dragged right
+    pointer(qz::replay::EventMouseDown, 358, 94);
+    pointer(qz::replay::EventMouseMove, 400, 94);
+    pointer(qz::replay::EventMouseMove, 440, 94);
+    pointer(qz::replay::EventMouseUp, 440, 94);
+    click(280, 164); // the second window mode
+    time = 7000;     // time enough to read the name box
+    click(200, 24);  // the "Records" tab
+    click(426, 150); // the table's lower arrow: 35 further down
+    click(150, 112); // row 3, now at 97 to 125
+    time = 12000;    // time enough to read the selected row
+    click(60, 378);  // Close
+    events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000));
+    const std::vector<uint8_t> bytes = qz::replay::SerializeEvents(events);
+    std::ofstream(game / "options.replay", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const pid_t pid = Start({"playback", "options.replay"});
+
+    // The name box (240 x 32 at 16, 48 in the window; text from 4 in) shows six white glyphs of
+    // 20 pixels: "AnnLee", without the space, and nothing after them but the caret.
+    constexpr int kBoxX = 312 + 16 + 4, kBoxY = 234 + 48;
+    constexpr uint32_t kPanel = 0x404850u, kField = 0x203040u, kSelectedRow = 0x2080C0u;
+    auto cellHasText = [](const Frame& f, int cell) {
+        for (int y = kBoxY; y < kBoxY + 32; ++y)
+            for (int x = kBoxX + 20 * cell; x < kBoxX + 20 * cell + 20; ++x)
+                if (Near(f.At(x, y), kText))
+                    return true;
+        return false;
+    };
+    Frame frame;
+    XFrame x;
+    auto grab = [&] {
+        const Window w = x.Find("Hidden Garden");
+        return w && x.Grab(w, frame.pixels, frame.width, frame.height) && frame.width >= kWidth;
+    };
+    const bool typed = WaitFor(
+        [&] {
+            if (!grab())
+                return false;
+            for (int cell = 0; cell < 6; ++cell)
+                if (!cellHasText(frame, cell))
+                    return false;
+            return !cellHasText(frame, 6) && !cellHasText(frame, 7) && Near(frame.At(kBoxX + 200, kBoxY + 2), kField);
+        },
+        30s);
+    EXPECT_TRUE(typed) << "six glyphs in the name box";
+    const bool selected = WaitFor([&] { return grab() && Near(frame.At(312 + 150, 234 + 112), kSelectedRow); }, 30s);
+    EXPECT_TRUE(selected) << "the selected row's background, " << std::hex << (frame.width ? frame.At(462, 346) : 0);
+    // The log is written out at the end: the window's panel going from the screen tells it closed.
+    const bool closed = WaitFor([&] { return grab() && !Near(frame.At(312 + 474, 234 + 390), kPanel); }, 30s);
+    EXPECT_TRUE(closed) << "the Close button ended the options window";
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(pid), 0) << ReadAll(root / "output.txt");
+    const std::string log = Log();
+    const char* const lines[] = {
+        "[lua][1]: MainMenu: pressed options",
+        "[lua][1]: OptionsWindow: got_focus name",
+        "[lua][1]: OptionsWindow: text_changed name",
+        "[lua][1]: OptionsWindow: list_showed level",
+        "[lua][1]: OptionsWindow: line_selected level_combo",
+        "[lua][1]: OptionsWindow: line_selected level",
+        "[lua][1]: OptionsWindow: value_changed credits_list",
+        "[lua][1]: OptionsWindow: check_changed sound",
+        "[lua][1]: OptionsWindow: value_changed music",
+        "[lua][1]: OptionsWindow: change_checked mode",
+        "[lua][1]: OptionsWindow: pressed options_tabs",
+        "[lua][1]: OptionsWindow: panel_selected tabs",
+        "[lua][1]: OptionsWindow: value_changed records_table",
+        "[lua][1]: OptionsWindow: row_selected records",
+        "[lua][1]: OptionsWindow: pressed close",
+        "[lua][1]: MainMenu: options closed 1",
+    };
+    ExpectLinesInOrder(log, lines);
+    size_t changes = 0;
+    for (size_t p = log.find("OptionsWindow: text_changed name"); p != std::string::npos;
+         p = log.find("OptionsWindow: text_changed name", p + 1))
+        ++changes;
+    EXPECT_EQ(changes, 6u) << "one per letter; the space was refused";
+    EXPECT_EQ(log.find("][3]: "), std::string::npos) << "no error line:\n" << log;
 }
 
 TEST_F(SampleGame, CreateDumpsWritesEveryDumpAndASecondRunDrawsFromThem)
@@ -419,7 +542,7 @@ TEST_F(SampleGame, PlayStartsTheFirstLevelInTheGameWindow)
     ::kill(pid, SIGTERM);
     EXPECT_EQ(Wait(pid), 0) << ReadAll(root / "output.txt");
     const std::string log = Log();
-    const char* const lines[] = {"[lua][1]: MainMenu: shown", "[lua][1]: MainMenu: play pressed",
+    const char* const lines[] = {"[lua][1]: MainMenu: shown", "[lua][1]: MainMenu: pressed play",
                                  "[lua][1]: quest.StartLevel level1", "[lua][1]: Game: level1 started, quest answered 1"};
     size_t at = 0;
     for (const char* line : lines) {
@@ -493,3 +616,74 @@ TEST_F(SampleGame, TheLevelIsPlayedToTheEnd)
 }
 
 } // namespace
+// The saves' checksum as the checksum file holds it, computed here on its own: CRC-32 with the
+// reflected polynomial, starting at 0, without the final inversion, as signed decimal.
+std::string SavesChecksum(const std::string& bytes)
+{
+    uint32_t crc = 0;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int i = 0; i < 8; ++i) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return std::to_string(int32_t(crc));
+}
+
+} // namespace
+
+// A first start with the sample's scripts makes the profile "Player" and saves it; SIGTERM runs
+// quest.OnClose, which saves the options and the list; the next start finds the profile.
+TEST_F(SampleGame, TheFirstRunMakesAndSavesAProfileThatTheNextRunFinds)
+{
+    fs::copy_file(fs::path(QZ_BINARY_DIR) / "game" / "scripts" / "main.lua", game / "scripts" / "main.lua");
+    const std::vector<qz::replay::EventRecord> events{
+        qz::replay::MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000)};
+    const std::vector<uint8_t> bytes = qz::replay::SerializeEvents(events);
+    std::ofstream(game / "wait.replay", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const fs::path saves = root / "data" / "QZ Samples" / "Hidden Garden" / "saves";
+    for (int run = 0; run < 2; ++run) {
+        const pid_t pid = Start({"playback", "wait.replay"});
+        // "Run" has run once the main menu (160 x 80 at 312, 234) is on the screen.
+        Frame frame;
+        XFrame x;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const Window w = x.Find("Hidden Garden");
+                return w && x.Grab(w, frame.pixels, frame.width, frame.height) && frame.width >= 1024 &&
+                       Near(frame.At(315, 237), 0xFFC03070u);
+            },
+            30s));
+        ::kill(pid, SIGTERM);
+        EXPECT_EQ(Wait(pid), 0) << ReadAll(root / "output.txt");
+        const std::string log = Log();
+        EXPECT_EQ(log.find("[lua][1]: Profiles: created Player") != std::string::npos, run == 0) << log;
+        EXPECT_EQ(log.find("][3]: "), std::string::npos) << "no error line:\n" << log;
+        const std::string list = ReadAll(saves / "saves.xml");
+        EXPECT_NE(list.find("<Profiles current_profile_name=\"Player\" >"), std::string::npos) << list;
+        EXPECT_EQ(qz::testing::CountOccurrences(list, "<profile name=\"Player\""), 1) << list;
+        EXPECT_EQ(ReadAll(saves / "saves.xml.crc"), SavesChecksum(list));
+        EXPECT_NE(ReadAll(saves / "options.xml").find("<profile_options guid=\""), std::string::npos);
+        EXPECT_NE(log.find("[lua][1]: MainMenu: shown"), std::string::npos) << log;
+        EXPECT_FALSE(fs::exists(saves / "corrupt"));
+        fs::remove(LogPath());
+    }
+    // A run killed outright (no close script) leaves saves that the next start accepts.
+    for (int signal : {SIGKILL, SIGTERM}) {
+        const pid_t pid = Start({"playback", "wait.replay"});
+        Frame frame;
+        XFrame x;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const Window w = x.Find("Hidden Garden");
+                return w && x.Grab(w, frame.pixels, frame.width, frame.height) && frame.width >= 1024 &&
+                       Near(frame.At(315, 237), 0xFFC03070u);
+            },
+            30s));
+        ::kill(pid, signal);
+        EXPECT_EQ(Wait(pid), signal == SIGKILL ? 1000 + SIGKILL : 0);
+    }
+    const std::string log = Log();
+    EXPECT_EQ(log.find("does not match its checksum"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[lua][1]: Profiles: created Player"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(saves / "corrupt"));
+}

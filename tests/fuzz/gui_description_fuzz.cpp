@@ -70,6 +70,11 @@ void Exercise(const core::CSettingsGroup& element, const core::CSettingsGroup& t
     window->ShowToolTip({600, 5}, u"tip");
     manager.ProcessMessage(nullptr, WM_KEYDOWN, 'A', 0);
     manager.ProcessMessage(nullptr, WM_CHAR, 'a', 0);
+    // Editing keys and characters for a focused edit box (the presses above may have focused one).
+    for (WPARAM key : {VK_LEFT, VK_HOME, VK_END, VK_UP, VK_DOWN, VK_BACK, VK_DELETE, VK_RETURN, VK_PRIOR, VK_NEXT})
+        manager.ProcessMessage(nullptr, WM_KEYDOWN, key, 0);
+    for (WPARAM ch : {WPARAM(' '), WPARAM('\n'), WPARAM(0xD83D), WPARAM(0x0436), WPARAM('z')})
+        manager.ProcessMessage(nullptr, WM_CHAR, ch, 0);
     manager.ProcessMessage(nullptr, WM_KEYUP, VK_ESCAPE, 0);
     manager.Update();
     window->HideToolTip();
@@ -125,6 +130,34 @@ multi_string_flag="true" label_font_scale="0"/></hbox>
 lua_overload_table="MainMenu" moveable="true" x="100" y="50"><vbox><label_widget label_template="default" text="Menu"/>
 </vbox></window><window id="quit" window_template="no_such_template" lua="" on_action_script="Quit" moveable="false">
 <hbox><image_widget image="gui_cursors_hand"/></hbox></window></GUI>)",
+        R"(<?xml version="1.0"?><GUI><window id="widgets" width="400" height="300" tool_tip_text="window">
+<edit_widget id="e" edit_template="name_edit" text="abc" max_chars="-4" multiline="true" horz_scroll="true"
+vert_scroll="true" x="0" y="0" tool_tip_text="edit"/>
+<edit_widget edit_template="missing" text="" max_chars="2"/>
+<scroll_widget scroll_template="scroll" max_value="-3" page_size="1e30" value="nan" mouse_wheel_k="-2" button_value="0"/>
+<scroll_widget scroll_template="" vertical="false" max_value="0"/>
+<list_widget id="l" list_template="credits_list" list_height="-3" selected="-7" x="10" y="10"><named_object name="strings">
+<strings><string text="a"/><string/><string text="$3"/></strings></named_object></list_widget>
+<list_widget list_template="combo_list" selected="99"/>
+<combobox_widget id="c" combobox_template="level_combo" list_height="0" selected="-1"><named_object name="strings">
+<strings><string text="x"/><string text="y"/></strings></named_object></combobox_widget>
+<combobox_widget combobox_template="none" selected="5"/>
+<button_widget button_template="icon_button" tool_tip_text=""/></window></GUI>)",
+        R"(<?xml version="1.0"?><GUI><window id="more" width="500" height="400">
+<checkbox_widget checkbox_template="sound_check" text="Sound" checked="true" x="5" y="5"/>
+<checkbox_widget checkbox_template="none"/>
+<radio_group_widget checkbox_template="sound_check" columns_count="-5"><buttons><b caption="a"/><b/><c caption="c"/>
+</buttons></radio_group_widget>
+<radio_group_widget columns_count="0"/>
+<slider_widget slider_template="volume" value="7.5" x="300" y="5"/><slider_widget slider_template="" value="-1"/>
+<tab_widget tab_template="options_tabs" selected="9"><named_object name="tabs"><list><tab caption="A"><label_widget
+label_template="default" text="x"/></tab><tab/><tab caption="C" selected="1"/></list></named_object></tab_widget>
+<tab_widget tab_template="options_tabs"/>
+<table_widget table_template="records_table" table_height="2" has_title="true" enable_selection="true"
+selection_back="" x="10" y="200"><named_object name="rows"><rows><row><cell flex="-3" width="40" height="10"/>
+<cell flex="2"><label_widget label_template="default" text="t"/></cell></row><row/><row><x/><cell back_image="none"
+flex="99999999"/></row><row><cell/><cell/><cell/></row></rows></named_object></table_widget>
+<table_widget table_template="none" table_height="-1"/></window></GUI>)",
     };
     std::vector<std::vector<uint8_t>> out;
     for (const std::string& s : seeds)

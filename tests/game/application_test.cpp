@@ -346,3 +346,47 @@ TEST_F(AppFixture, TheQuestDumpIsWrittenLast)
 }
 
 } // namespace
+
+#include "game/game_options.h"
+#include "game/profile_manager.h"
+#include "gui/edit_widget.h"
+#include "misc/compression.h"
+
+namespace {
+
+// With saves on, start-up reads options.xml and the profile list from the saves folder; the
+// stored current profile selects its options. With saves off, neither is read.
+TEST_F(AppFixture, StartUpReadsTheOptionsAndTheProfilesUnlessSavesAreDisabled)
+{
+    const fs::path saves = root / "data" / "QZ Tests" / "App Test" / "saves";
+    fs::create_directories(saves);
+    const std::string list = "<?xml version=\"1.0\"?><Profiles current_profile_name=\"p\"><profile name=\"q\" "
+                             "guid=\"gq\"/><profile name=\"p\" guid=\"gp\"/></Profiles>";
+    std::ofstream(saves / "saves.xml", std::ios::binary) << list;
+    std::ofstream(saves / "saves.xml.crc") << int32_t(qz::misc::CalcBufferCRC(list.data(), list.size()));
+    std::ofstream(saves / "options.xml") << "<?xml version=\"1.0\"?><Options><Profiles_Options><profile_options "
+                                            "guid=\"gp\"><option id=\"sound_volume\" value=\"33\"/>"
+                                            "</profile_options></Profiles_Options></Options>";
+    qz::gui::CEditWidget::SetKeyOption(1);
+    {
+        game::CApp app;
+        ASSERT_TRUE(app.Init());
+        game::CProfileManager& profiles = game::g_ProfileManager::Instance();
+        EXPECT_EQ(profiles.GetSavesFolder(), saves.u16string());
+        ASSERT_EQ(profiles.EnumProfiles(), 2u);
+        EXPECT_EQ(profiles.GetCurrentProfile()->GetName(), u"p");
+        EXPECT_EQ(game::g_GameOptions::Instance().GetSoundVolume(), 33.0f);
+        EXPECT_FALSE(qz::gui::CEditWidget::GetKeyOption());
+        EXPECT_EQ(qz::gui::CEditWidget::GetRefusedChars(), u" ");
+    }
+    game::g_ProfileManager::Instance().Clear();
+    fs::create_directories(root / "game" / "scripts");
+    std::ofstream(root / "game" / "scripts" / "init.lua") << "function ShoudDisableSaves() return true end\n";
+    {
+        game::CApp app;
+        ASSERT_TRUE(app.Init());
+        EXPECT_EQ(game::g_ProfileManager::Instance().EnumProfiles(), 0u);
+    }
+}
+
+} // namespace

@@ -81,6 +81,17 @@ TEST_F(RendererTest, AspectKeepsProportionsWithBars)
     EXPECT_FLOAT_EQ(active.height, 1080);
 }
 
+// A size no device can have is refused before any back buffer is asked for.
+TEST_F(RendererTest, InitWindowRefusesSizesBeyondAnyDevice)
+{
+    ASSERT_TRUE(renderer->InitWindow(false, true, 800, 600));
+    for (auto [w, h] : {std::pair<uint32_t, uint32_t>{1, 4294967295u}, {16385, 100}, {100, 2147483648u}})
+        EXPECT_FALSE(renderer->InitWindow(true, true, w, h)) << w << "x" << h;
+    EXPECT_EQ(renderer->GetWidth(), 800u);
+    EXPECT_FALSE(renderer->IsFullscreen());
+    EXPECT_TRUE(renderer->InitWindow(false, true, 16384, 16));
+}
+
 TEST_F(RendererTest, NineSliceBoxCells)
 {
     renderer->SetSourceResolution(800, 600);

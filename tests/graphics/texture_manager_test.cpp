@@ -333,7 +333,7 @@ TEST(Texture, FrameByTimeAndTimeByFrame)
     r->TotalTime = 300;
     CTexture t;
     t.SetRecord(r, true);
-    const std::pair<int, int> loop[] = {{0, 0}, {150, 1}, {299, 2}, {300, -1}, {301, 0}, {-5, 0}};
+    const std::pair<int, int> loop[] = {{0, 0}, {150, 1}, {299, 2}, {300, -1}, {301, 0}, {-5, 0}, {INT32_MIN, 0}};
     for (auto [time, frame] : loop)
         EXPECT_EQ(t.GetFrameByTime(time), frame) << time;
     EXPECT_EQ(t.GetTimeByFrame(2), 200);

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "gui/base_window.h"
 #include "gui/widget.h"
+#include "gui/widget_sound.h"
 
 namespace qz::testing {
 
@@ -71,6 +73,29 @@ inline void ProbeWidget::DoDraw(graphics::CRenderer* renderer)
         onDraw(renderer);
     CWidget::DoDraw(renderer);
 }
+
+// Writes "<event> <sender id>" for every event that climbs to it.
+class EventWindow : public gui::CBaseWindow {
+public:
+    void OnChildAction(const char* name, gui::CWidget* sender) override
+    {
+        events.push_back(std::string(name) + " " + (sender ? sender->GetId().c_str() : "-"));
+    }
+    std::vector<std::string> events;
+};
+
+// The names of the sounds widgets play while it lives, in order (nothing reaches the audio manager).
+class HeardSounds {
+public:
+    HeardSounds()
+    {
+        gui::SetWidgetSoundListener([this](const StringA88& name) { names.push_back(name.c_str()); });
+    }
+    ~HeardSounds() { gui::SetWidgetSoundListener(nullptr); }
+    HeardSounds(const HeardSounds&) = delete;
+    HeardSounds& operator=(const HeardSounds&) = delete;
+    std::vector<std::string> names;
+};
 
 // A description document (the reader wants the XML declaration, added here); Element() is its
 // root element.

@@ -44,6 +44,9 @@ inline void SetX2(Vec& v, float k) { v.x = k / 2; }
 struct Line {
     Vec from;
     const int fixed = 3;
+    // Pointer members: a pointer to a constant object cannot be assigned from scripts.
+    Vec* to = nullptr;
+    const Vec* anchor = nullptr;
 };
 inline const Line& ConstLine()
 {
@@ -267,7 +270,8 @@ inline void Declare(lb::CHost& host)
                  .Operator(lb::OpToString, &VecText)
                  .Constant("Dims", 2)
                  .Constant("AllBits", 0xffffffffu));
-    test.Add(lb::Class<Line>("Line").Constructor<>().Property("from", &Line::from).Property("fixed", &Line::fixed));
+    test.Add(lb::Class<Line>("Line").Constructor<>().Property("from", &Line::from).Property("fixed", &Line::fixed)
+                 .Property("to", &Line::to).Property("anchor", &Line::anchor));
     test.Add(lb::Class<Over>("Over")
                  .Constructor<>()
                  .Method("F", static_cast<const char* (Over::*)(int)>(&Over::F))

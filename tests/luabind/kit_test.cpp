@@ -22,6 +22,7 @@ struct OnlyB {
     int Value() const { return 2; }
 };
 int TakeB(const OnlyB& b) { return b.Value(); }
+int TakeBPointer(const OnlyB* b) { return b ? b->Value() : -1; }
 
 TEST(KitHosts, TwoHostsDoNotSeeEachOthersClasses)
 {
@@ -31,6 +32,7 @@ TEST(KitHosts, TwoHostsDoNotSeeEachOthersClasses)
         lb::Namespace ns("two");
         ns.Add(lb::Class<OnlyA>("A").Constructor<>().Method("Value", &OnlyA::Value));
         ns.Function("TakeB", &TakeB);
+        ns.Function("TakeBPointer", &TakeBPointer);
         a.Insert(ns);
     }
     {
@@ -53,6 +55,12 @@ TEST(KitHosts, TwoHostsDoNotSeeEachOthersClasses)
               std::string::npos)
         << a.reports.front();
     EXPECT_NE(a.reports.back().find("two.TakeB(unknown type)"), std::string::npos) << a.reports.back();
+    // nil still passes for a pointer of such a class: a null pointer needs no class.
+    a.reports.clear();
+    EXPECT_EQ(a.Run("assert(two.TakeBPointer(nil) == -1)"), "");
+    EXPECT_TRUE(a.reports.empty()) << a.reports.front();
+    EXPECT_EQ(a.Run("assert(two.TakeBPointer(two.A()) == nil)"), "");
+    EXPECT_FALSE(a.reports.empty());
 }
 
 TEST(KitResults, AListOfTextsReachesLuaAsATableOfStrings)

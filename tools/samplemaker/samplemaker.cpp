@@ -91,6 +91,33 @@ std::vector<uint32_t> Panel(uint32_t w, uint32_t h, uint32_t border, bool hollow
     return p;
 }
 
+// The menu's and the options window's widgets: keep in step with sample/properties/guitemplates.xml
+// and the options test in tests/e2e.
+constexpr uint32_t kPanel = 0xFF404850u;
+constexpr uint32_t kField = 0xFF203040u;
+constexpr uint32_t kCaret = 0xFFFFC000u;
+constexpr uint32_t kListBack = 0xFF283038u;
+constexpr uint32_t kTrack = 0xFF505860u;
+constexpr uint32_t kTabBack = 0xFF384048u;
+constexpr uint32_t kCellSelected = 0xFF2080C0u;
+// Button frames: normal, over, pressed, disabled.
+constexpr uint32_t kButtonFrames[4] = {0xFF6080A0u, 0xFF80A0C0u, 0xFF405070u, 0xFF606060u};
+
+std::vector<uint32_t> Solid(uint32_t w, uint32_t h, uint32_t colour)
+{
+    return std::vector<uint32_t>(size_t(w) * h, colour);
+}
+
+// A button's four frames side by side, each `w` wide.
+std::vector<uint32_t> ButtonStrip(uint32_t w, uint32_t h)
+{
+    std::vector<uint32_t> p(size_t(w) * 4 * h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w * 4; ++x)
+            p[size_t(y) * w * 4 + x] = kButtonFrames[x / w];
+    return p;
+}
+
 bool Write(const std::string& path, const Bytes& bytes)
 {
     if (bytes.empty() || !qz::fixtures::WriteBytes(path, bytes)) {
@@ -159,6 +186,36 @@ int main(int argc, char** argv)
                qz::fixtures::MakePng(Panel(160, 100, 12, false, kDrawer), 160, 100)) && ok;
     ok = Write(root + "images/drawer_open.png",
                qz::fixtures::MakePng(Panel(160, 100, 12, true, kDrawer), 160, 100)) && ok;
+
+    const struct {
+        const char* file;
+        uint32_t w, h;
+        std::vector<uint32_t> pixels;
+    } widgets[] = {
+        {"options_panel", 480, 400, Solid(480, 400, kPanel)},
+        {"edit_back", 240, 32, Solid(240, 32, kField)},
+        {"caret", 3, 24, Solid(3, 24, kCaret)},
+        {"list_back", 240, 96, Solid(240, 96, kListBack)},
+        {"combo_list_back", 208, 72, Solid(208, 72, kListBack)},
+        {"combo_field", 208, 32, Solid(208, 32, kField)},
+        {"scroll_track", 20, 40, Solid(20, 40, kTrack)},
+        {"icon_button", 96, 24, ButtonStrip(24, 24)},
+        {"text_button", 480, 36, ButtonStrip(120, 36)},
+        {"combo_button", 128, 32, ButtonStrip(32, 32)},
+        {"scroll_thumb", 80, 20, ButtonStrip(20, 20)},
+        {"scroll_arrow", 80, 20, ButtonStrip(20, 20)},
+        {"tab_button", 480, 32, ButtonStrip(120, 32)},
+        {"tab_back", 464, 320, Solid(464, 320, kTabBack)},
+        {"check_box", 24, 24, Solid(24, 24, kField)},
+        {"check_mark", 16, 16, Solid(16, 16, kCaret)},
+        {"slider_track", 180, 12, Solid(180, 12, kTrack)},
+        {"slider_thumb", 16, 24, Solid(16, 24, kButtonFrames[1])},
+        {"table_lines", 150, 4, Solid(150, 4, kTrack)},
+        {"cell_back", 16, 16, Solid(16, 16, kListBack)},
+        {"cell_selected", 16, 16, Solid(16, 16, kCellSelected)},
+    };
+    for (const auto& w : widgets)
+        ok = Write(root + "images/" + w.file + ".png", qz::fixtures::MakePng(w.pixels, w.w, w.h)) && ok;
 
     qz::fixtures::FontSpec spec;
     spec.chars = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.,!?-";

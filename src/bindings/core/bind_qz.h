@@ -1,5 +1,9 @@
 #pragma once
 
+namespace qz::luabind {
+class Namespace;
+}
+
 namespace qz::lua {
 class CLua;
 
@@ -15,6 +19,11 @@ void BindQZLua(CLua& host);
 void BindQZSound(CLua& host);
 void BindQZReplay(CLua& host);
 void BindQZDiag(CLua& host);
+
+// Lists that other declarations build into: the picture classes of `qz.graphics` (textures,
+// sprites, particles, Flash, videos) and the `anim` list that `misc` merges first.
+void DeclarePictureClasses(luabind::Namespace& graphicsList);
+void BindQZMiscAnim(luabind::Namespace& miscList);
 
 // Makes sure the dotted namespace table exists (a declaration with no members yet); the host's
 // EnsureTable.

@@ -153,6 +153,7 @@ void BindQZMisc(CLua& host)
     DeclareFixedStringClasses(qzList);
     luabind::Namespace miscList("misc");
     // qz.misc.anim merges here, first in the list.
+    BindQZMiscAnim(miscList);
     DeclareFunctions(miscList);
     DeclareGeometryValues(miscList);
     DeclareMiscClasses(miscList);

@@ -84,11 +84,12 @@ void BindQZGui(CLua& host)
                     .Method("SuperOnKeyDown", +[](CWindow& w, int key, int modifiers, int data, bool pass) {
                         return w.SuperOnKeyDown(key, modifiers, data, pass);
                     })
-                    // A press handler in Lua hands the press on to the window's widgets (its buttons).
-                    .Method("SuperOnMouseDown",
-                            +[](CWindow& w, const misc::Vector<int>& pos, int button, int modifiers, bool pass) {
-                                return w.SuperOnMouseDown(pos, button, modifiers, pass);
-                            }));
+                    // Likewise a press handler, so that the window's widgets and its modal child
+                    // window still get the presses.
+                    .Method("SuperOnMouseDown", +[](CWindow& w, const misc::Vector<int>& pos, int button,
+                                                    int modifiers, bool pass) {
+                        return w.SuperOnMouseDown(pos, button, modifiers, pass);
+                    }));
     guiList.Add(luabind::DeclarePtrClass<CWindow>("CWindowPtrT"));
     guiList.Add(luabind::Class<gui::CWidgetManager>("CWidgetManager"));
     luabind::Namespace qzList("qz");

@@ -6,6 +6,7 @@
 #include "misc/color.h"
 #include "misc/anim/clips_loader.h"
 #include "misc/location.h"
+#include "misc/script_liveness.h"
 #include "misc/string.h"
 
 namespace qz::core {
@@ -22,7 +23,8 @@ class CPathObject;
 // An animated object of a clip: plays its description's key points on its own clock (the
 // application time, or its own timer once paused or stopped), fires the sound cues tied to key
 // points and may follow a path of its clip. Derived classes hold the visual state and draw.
-class CClipObject {
+// Scripts may still hold an object that its clip has deleted: it is tracked.
+class CClipObject : public CScriptTracked {
 public:
     enum AnimationStates { AnimationStatePlaying = 0, AnimationStatePaused = 1, AnimationStateStopped = 2 };
     enum AnimationTypes { AnimationTypeOnce = 0, AnimationTypeLoop = 1, AnimationTypePingPong = 2 };

@@ -89,6 +89,15 @@ PathKind GetPathKind(const std::string& path)
     return PathKind::Other;
 }
 
+PathKind GetEntryKind(const std::string& path)
+{
+    struct stat st;
+    if (path.empty() || lstat(path.c_str(), &st) != 0) return PathKind::Missing;
+    if (S_ISDIR(st.st_mode)) return PathKind::Folder;
+    if (S_ISREG(st.st_mode)) return PathKind::File;
+    return PathKind::Other;
+}
+
 CreateResult CreateFolderTree(const std::string& path, std::string& error)
 {
     if (path.empty()) {

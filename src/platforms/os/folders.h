@@ -18,6 +18,8 @@ bool SetCurrentFolder(const std::string& path);
 
 enum class PathKind { Missing, File, Folder, Other };
 PathKind GetPathKind(const std::string& path);
+// The entry itself, without following a symbolic link (a link is Other).
+PathKind GetEntryKind(const std::string& path);
 inline bool PathExists(const std::string& path) { return GetPathKind(path) != PathKind::Missing; }
 
 enum class CreateResult { Created, Existed, Failed };

@@ -9,6 +9,9 @@
 #include "bindings/core/bind_qz.h"
 #include "diag/log.h"
 #include "diag/message.h"
+#include "graphics/flash.h"
+#include "graphics_scene.h"
+#include "misc/anim/clip.h"
 #include "lua/lua.h"
 #include "luabind/registry_sweep.h"
 #include "luabind/test_host.h"
@@ -26,6 +29,19 @@ TEST(BindQZSweep, BadArgumentsGiveReportsOrDefinedResults)
         kitfix::ReportingHost<qz::lua::CLua> host("sweep", false);
         qz::lua::BindQZ(host);
         ASSERT_TRUE(host.reports.empty()) << host.reports.front();
+        // The drawing classes' samples: a renderer, a font, textures, a clip's object, display
+        // modes and a Flash movie (without a player, as here).
+        auto world = std::make_unique<gfxscene::RecordedWorld>();
+        world->scene.Publish(host, world->renderer);
+        qz::graphics::ResolutionsT modes{{800, 600, true}};
+        host.SetGlobal("sweep_modes", &modes);
+        host.SetGlobal("sweep_mode", &modes.front());
+        qz::graphics::CFlash flash(u"movie.swf", 64, 64, "movie");
+        host.SetGlobal("sweep_flash", &flash);
+        auto clip = std::make_unique<qz::misc::anim::CClip>();
+        ASSERT_TRUE(clip->Load("title"));
+        host.SetGlobal("sweep_clip_object", clip->FindObject("star"));
+        ASSERT_TRUE(world->renderer.BeginScene());
         // The widget base has no constructor: its sample is a window seen as its base.
         ASSERT_EQ(host.Run("sweep_window = qz.gui.CWindow() "
                            "sweep_widget = __cast(sweep_window, 'qz.gui.CBaseWidget') "
@@ -33,12 +49,16 @@ TEST(BindQZSweep, BadArgumentsGiveReportsOrDefinedResults)
                            "local time = qz.core.g_Application.GetTimeManager() "
                            "sweep_timer = time.AttachTimer(nil) "
                            "sweep_group_timer = time.AttachGroupTimer('sweep', nil) "
+                           "sweep_video = qz.graphics.CVideoPlayer(nil) "
                            "sweep_group_ptr = qz.core.SettingsGroupPtrT(qz.core.CSettingsGroup('sweep'))"),
                   "");
         kitfix::SweepResult result = kitfix::RunRegistrySweep(host);
         RecordProperty("calls", result.calls);
         EXPECT_GT(result.calls, 10000);
         for (const std::string& f : result.failures) ADD_FAILURE() << f;
+        world->renderer.EndScene();
+        clip.reset();
+        gfxscene::RecordedWorld::Close(world);
     }
     qz::diag::message::Supress(false);
     qz::diag::CLog::Instance().Close();

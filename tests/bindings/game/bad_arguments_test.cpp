@@ -21,6 +21,11 @@ TEST(BindGameSweep, BadArgumentsGiveReportsOrDefinedResults)
     {
         kitfix::ReportingHost<qz::lua::CLua> main("sweep_main", false);
         game::BindGameToLua(main);
+        // A high-score entry to start from: the sweep's own calls change the table, which ends
+        // the iterators it would take one from.
+        ASSERT_EQ(main.Run("game.g_RecordTable.Instance().Clear() "
+                           "sweep_samples = {game.g_RecordTable.Instance().GetRecords().Get()}"),
+                  "");
         kitfix::SweepResult result = kitfix::RunRegistrySweep(main, excluded);
         EXPECT_GT(result.calls, 100);
         for (const std::string& f : result.failures) ADD_FAILURE() << "main: " << f;

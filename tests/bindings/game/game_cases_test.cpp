@@ -7,8 +7,11 @@
 
 #include "bindings/core/bind_qz.h"
 #include "bindings/game/bind_game.h"
+#include "game/game_options.h"
+#include "game/profile_manager.h"
 #include "lua/lua.h"
 #include "luabind/case_runner.h"
+#include "support/work_folder.h"
 
 namespace {
 
@@ -18,6 +21,10 @@ class BindGameCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(BindGameCase, Runs)
 {
+    // The profiles and options the cases use keep their files in a folder of the test's own.
+    qz::testing::WorkFolder folder("qz_bindgame_cases_", "saves");
+    game::g_ProfileManager::Instance().SetSavesFolder((folder / "saves").u16string());
+    game::g_GameOptions::Instance().SetFolder((folder / "saves").u16string());
     kitfix::ReportingHost<qz::lua::CLua> host("bindgame_cases", false);
     qz::lua::BindQZ(host);
     game::BindGameToLua(host);

@@ -11,6 +11,16 @@ l.fixed = 4
 expect_exact_error("MemberClass::PerformNewIndexOperator: can't assign to a const variable.\n")
 check_eq(l.fixed, 3)
 
+-- Pointer members: nil reads as nil; a pointer to a constant object is never assigned.
+check_eq(l.to, nil)
+l.to = nil
+expect_no_error()
+l.anchor = nil
+expect_exact_error("MemberClass::PerformNewIndexOperator: can't assign to a const variable.\n")
+l.anchor = l.from
+expect_exact_error("MemberClass::PerformNewIndexOperator: can't assign to a const variable.\n")
+check_eq(l.anchor, nil)
+
 -- Through a const reference the member is const too.
 local c = test.ConstLine()
 check_eq(__get_typeex(c.from), "test.Vec const")
