@@ -616,6 +616,9 @@ TEST_F(SampleGame, TheLevelIsPlayedToTheEnd)
 }
 
 } // namespace
+
+namespace {
+
 // The saves' checksum as the checksum file holds it, computed here on its own: CRC-32 with the
 // reflected polynomial, starting at 0, without the final inversion, as signed decimal.
 std::string SavesChecksum(const std::string& bytes)
