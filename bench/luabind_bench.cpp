@@ -2,6 +2,9 @@
 // against the usual hand-written binding of the same class: methods in the metatable's __index
 // table called as obj:Method(args), a field read through an __index function. A plain function
 // call is the floor; an __index that makes a bound closure on every lookup is kept as one row.
+// obj.Method has to give a function bound to obj from a metatable shared by the whole class, so
+// __index must be a function there: a hand-written __index that hands out the object's own bound
+// functions from a table kept with it (what the kit does) is the floor of that form.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -76,6 +79,27 @@ int HandFieldsIndex(lua_State* L)
     return 0;
 }
 
+// The least an __index function does to give obj.Method a function bound to obj: the object's
+// environment table keeps the functions bound to it, made on first use.
+const char* const kHandCachedMeta = "bench.HandCounterCached";
+
+int HandCachedIndex(lua_State* L)
+{
+    CheckCounter(L, 1);
+    lua_getfenv(L, 1);
+    lua_pushvalue(L, 2);
+    lua_rawget(L, -2);
+    if (lua_type(L, -1) == LUA_TFUNCTION) return 1;
+    const char* key = lua_tostring(L, 2);
+    if (!key || std::strcmp(key, "Add") != 0) return 0;
+    lua_pushvalue(L, 1);
+    lua_pushcclosure(L, HandAddBound, 1);
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, -5);
+    return 1;
+}
+
 struct Bench {
     lb::CHost host;
     Counter bound, hand;
@@ -106,6 +130,15 @@ struct Bench {
         lua_pop(L, 1);
         NewHandObject(L, kHandMeta, "hand");
         NewHandObject(L, kHandFieldsMeta, "fields");
+        luaL_newmetatable(L, kHandCachedMeta);
+        lua_pushcfunction(L, HandCachedIndex);
+        lua_setfield(L, -2, "__index");
+        lua_pop(L, 1);
+        NewHandObject(L, kHandCachedMeta, "cached");
+        lua_getglobal(L, "cached");
+        lua_newtable(L);
+        lua_setfenv(L, -2);
+        lua_pop(L, 1);
         lua_register(L, "HandAdd", HandAdd);
         luaL_dostring(L, "bound = bench.bound");
     }
@@ -120,7 +153,7 @@ struct Bench {
     int Compile(const char* body)
     {
         lua_State* L = host.GetLuaState();
-        std::string chunk = std::string("return function() local bound, hand, fields = bound, hand, fields for i = 1, 1000 do ") +
+        std::string chunk = std::string("return function() local bound, hand, fields, cached = bound, hand, fields, cached for i = 1, 1000 do ") +
                             body + " end end";
         luaL_loadstring(L, chunk.c_str());
         lua_call(L, 0, 1);
@@ -151,6 +184,7 @@ void BM_BoundMethodCall(benchmark::State& s) { Shared().Run(s, "bound.Add(1)"); 
 void BM_HandMethodCall(benchmark::State& s) { Shared().Run(s, "hand:Add(1)"); }
 void BM_HandPlainFunctionCall(benchmark::State& s) { Shared().Run(s, "HandAdd(hand, 1)"); }
 void BM_HandClosureMethodCall(benchmark::State& s) { Shared().Run(s, "fields.Add(1)"); }
+void BM_HandCachedMethodCall(benchmark::State& s) { Shared().Run(s, "cached.Add(1)"); }
 void BM_BoundPropertyRead(benchmark::State& s) { Shared().Run(s, "local v = bound.n"); }
 void BM_HandPropertyRead(benchmark::State& s) { Shared().Run(s, "local v = fields.n"); }
 void BM_BoundOverloadedCall(benchmark::State& s) { Shared().Run(s, "bound.Bump(true)"); }
@@ -160,9 +194,128 @@ BENCHMARK(BM_BoundMethodCall);
 BENCHMARK(BM_HandMethodCall);
 BENCHMARK(BM_HandPlainFunctionCall);
 BENCHMARK(BM_HandClosureMethodCall);
+BENCHMARK(BM_HandCachedMethodCall);
 BENCHMARK(BM_BoundPropertyRead);
 BENCHMARK(BM_HandPropertyRead);
 BENCHMARK(BM_BoundOverloadedCall);
 BENCHMARK(BM_HandOverloadedCall);
+
+} // namespace
+
+// The standard string class from scripts: a search and a 1,000-step iterator walk through the
+// bound `std.string`, each against a hand-written lua_CFunction binding doing the same (with the
+// same position checks) in the same run.
+#include "bindings/containers/std_containers.h"
+#include "lua_loop.h"
+
+namespace {
+
+struct HandIterator {
+    const std::string* s;
+    size_t at;
+};
+
+int HandFind(lua_State* L)
+{
+    auto* s = *static_cast<std::string**>(luaL_checkudata(L, 1, "bench.HandString"));
+    const char* text = luaL_checkstring(L, 2);
+    lua_pushnumber(L, lua_Number(unsigned(s->find(text, size_t(luaL_checknumber(L, 3))))));
+    return 1;
+}
+
+int HandBegin(lua_State* L)
+{
+    auto* s = *static_cast<std::string**>(luaL_checkudata(L, 1, "bench.HandString"));
+    auto* it = static_cast<HandIterator*>(lua_newuserdata(L, sizeof(HandIterator)));
+    *it = {s, 0};
+    luaL_getmetatable(L, "bench.HandIterator");
+    lua_setmetatable(L, -2);
+    return 1;
+}
+
+int HandInc(lua_State* L)
+{
+    auto* it = static_cast<HandIterator*>(luaL_checkudata(L, 1, "bench.HandIterator"));
+    if (it->at >= it->s->size()) return luaL_error(L, "inc at the end");
+    ++it->at;
+    return 0;
+}
+
+// `value` is a field, so the iterator's __index is a function; methods come from a table.
+int HandIteratorIndex(lua_State* L)
+{
+    auto* it = static_cast<HandIterator*>(luaL_checkudata(L, 1, "bench.HandIterator"));
+    const char* key = luaL_checkstring(L, 2);
+    if (std::strcmp(key, "value") == 0) {
+        if (it->at >= it->s->size()) return luaL_error(L, "value at the end");
+        lua_pushlstring(L, it->s->data() + it->at, 1);
+        return 1;
+    }
+    lua_getfield(L, lua_upvalueindex(1), key);
+    return 1;
+}
+
+struct StringBench {
+    lb::CHost host;
+    std::string handText;
+    StringBench()
+    {
+        lua_State* L = host.GetLuaState();
+        {
+            lb::CurrentHost scope(host);
+            lb::Namespace stdList("std");
+            qz::lua::DeclareStdStrings(stdList);
+            host.Insert(stdList);
+        }
+        luaL_newmetatable(L, "bench.HandString");
+        lua_newtable(L);
+        lua_pushcfunction(L, HandFind);
+        lua_setfield(L, -2, "find");
+        lua_pushcfunction(L, HandBegin);
+        lua_setfield(L, -2, "begin");
+        lua_setfield(L, -2, "__index");
+        lua_pop(L, 1);
+        luaL_newmetatable(L, "bench.HandIterator");
+        lua_newtable(L);
+        lua_pushcfunction(L, HandInc);
+        lua_setfield(L, -2, "inc");
+        lua_pushcclosure(L, HandIteratorIndex, 1);
+        lua_setfield(L, -2, "__index");
+        lua_pop(L, 1);
+        handText = std::string(1000, 'a') + "x";
+        *static_cast<std::string**>(lua_newuserdata(L, sizeof(std::string*))) = &handText;
+        luaL_getmetatable(L, "bench.HandString");
+        lua_setmetatable(L, -2);
+        lua_setglobal(L, "hs");
+        luaL_dostring(L, ("bs = std.string('" + handText + "')").c_str());
+    }
+    void Thousand(benchmark::State& state, const char* body)
+    {
+        RunLuaThousand(state, host.GetLuaState(),
+                       std::string("return function() local bs, hs = bs, hs for i = 1, 1000 do ") + body + " end end");
+    }
+    void Walk(benchmark::State& state, const char* begin, const char* step)
+    {
+        RunLuaThousand(state, host.GetLuaState(),
+                       std::string("return function() local bs, hs = bs, hs local it = ") + begin +
+                           " for i = 1, 1000 do " + step + " end end");
+    }
+};
+
+StringBench& Strings()
+{
+    static StringBench bench;
+    return bench;
+}
+
+void BM_BoundStringFind(benchmark::State& s) { Strings().Thousand(s, "local r = bs.find('x', 0)"); }
+void BM_HandStringFind(benchmark::State& s) { Strings().Thousand(s, "local r = hs:find('x', 0)"); }
+void BM_BoundIteratorWalk(benchmark::State& s) { Strings().Walk(s, "bs.begin()", "local v = it.value it.inc()"); }
+void BM_HandIteratorWalk(benchmark::State& s) { Strings().Walk(s, "hs:begin()", "local v = it.value it:inc()"); }
+
+BENCHMARK(BM_BoundStringFind);
+BENCHMARK(BM_HandStringFind);
+BENCHMARK(BM_BoundIteratorWalk);
+BENCHMARK(BM_HandIteratorWalk);
 
 } // namespace

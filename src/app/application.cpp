@@ -294,6 +294,9 @@ void CApplication::Update()
     WaitForFrame();
     ++m_FramesUpdated;
     {
+        // A main window set during the last frame (the scripts' first window right after loading)
+        // takes the replayed input of this one, however long that frame took.
+        m_WidgetManager->SwitchPendingMainWindow();
         gui::CWidgetManagerSink sink(*m_WidgetManager, m_Renderer.get(), m_SystemIntegration);
         replay::CPlayback::Instance().Update(sink);
     }

@@ -67,16 +67,21 @@ void CWidgetManager::Shutdown()
     m_NewMainWindow = nullptr;
 }
 
+void CWidgetManager::SwitchPendingMainWindow()
+{
+    if (!m_NewMainWindow)
+        return;
+    if (m_MainWindow)
+        m_MainWindow->OnClose();
+    m_MainWindow = m_NewMainWindow;
+    m_NewMainWindow = nullptr;
+    if (m_MainWindow)
+        m_MainWindow->OnOpen();
+}
+
 void CWidgetManager::Update()
 {
-    if (m_NewMainWindow) {
-        if (m_MainWindow)
-            m_MainWindow->OnClose();
-        m_MainWindow = m_NewMainWindow;
-        m_NewMainWindow = nullptr;
-        if (m_MainWindow)
-            m_MainWindow->OnOpen();
-    }
+    SwitchPendingMainWindow();
     if (m_MainWindow && m_MainWindow->HasFlags(CBaseWidget::FlagDead))
         m_MainWindow = nullptr;
     else if (m_MainWindow && !m_MainWindow->HasFlags(CBaseWidget::FlagDisabled))

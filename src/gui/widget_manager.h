@@ -43,6 +43,9 @@ public:
 
     void Shutdown();
     void Update();
+    // Makes a window set by SetMainWindow the main window now (Update does it first of all); the
+    // application does it before replayed input, so the input meets the window the frame shows.
+    void SwitchPendingMainWindow();
     void Draw(graphics::CRenderer* renderer);
     static void RegisterStandardWidgets();
     void SetViewport(const misc::Rect<float>& rect, const misc::Vector<float>& scale);

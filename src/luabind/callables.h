@@ -89,7 +89,11 @@ auto SelfFrom(void* object)
 template <class T, class F, class R, class Owner, class... P>
 struct MemberCallable final : Callable {
     F fn;
-    explicit MemberCallable(F f) : fn(f) { nparams = int(sizeof...(P)); }
+    explicit MemberCallable(F f) : fn(f)
+    {
+        nparams = int(sizeof...(P));
+        costByTypes = (detail::CostsByType<P> && ...);
+    }
     int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c); }
     int Invoke(CallContext& c) const override
     {
@@ -110,6 +114,7 @@ struct SelfCallable final : Callable {
     {
         nparams = int(sizeof...(P));
         isConst = std::is_const_v<std::remove_pointer_t<std::remove_reference_t<Self>>>;
+        costByTypes = (detail::CostsByType<P> && ...);
     }
     int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c); }
     int Invoke(CallContext& c) const override

@@ -106,37 +106,24 @@ int Guarded(CHost* host, size_t mark, F&& fn)
         int n = fn();
         host->DropTemps(mark);
         return n;
-    } catch (const CallRefused& refused) {
-        host->DropTemps(mark);
-        host->ReportText(refused.text.c_str());
-        return 0;
-    } catch (const std::exception& e) {
-        host->DropTemps(mark);
-        host->PendingError() = e.what();
     } catch (...) {
-        host->DropTemps(mark);
-        host->PendingError() = "unknown C++ exception";
+        return CallThrew(host, mark);
     }
-    return kRaise;
 }
 
-// Picks the single cheapest candidate and runs it, or reports why none can run.
-int Choose(CallContext& c, CallKind kind, const char* className, const char* name,
-           const Callable* const* cands, size_t count, int firstArg, int lastArg)
+// Operators that take both operands as parameters need no object.
+bool ObjectFits(const CallContext& c, const Callable* m)
+{
+    return m->operandsAsArgs || (c.object && (!c.objectConst || m->isConst));
+}
+
+// Costs every candidate, runs the single cheapest one, or reports why none can run.
+// `chosen`, when given, receives the candidate that ran, null when none did.
+[[gnu::noinline]] int ChooseAmong(CallContext& c, CallKind kind, const char* className, const char* name,
+                                  const Callable* const* cands, size_t count, int firstArg, int lastArg,
+                                  const Callable** chosen = nullptr)
 {
     bool method = kind == CallKind::Method;
-    c.ReadTypes();
-    // Operators that take both operands as parameters need no object.
-    auto objectFits = [&](const Callable* m) {
-        return m->operandsAsArgs || (c.object && (!c.objectConst || m->isConst));
-    };
-    if (count == 1 && (!method || objectFits(cands[0]))) {
-        // One candidate: it runs when it matches at all.
-        if (cands[0]->Cost(c) < kNoMatch) {
-            CHost* host = c.host;
-            return Guarded(host, host->TempMark(), [&] { return cands[0]->Invoke(c); });
-        }
-    }
     int costs[64];
     int best = kNoMatch;
     int ties = 0;
@@ -144,7 +131,7 @@ int Choose(CallContext& c, CallKind kind, const char* className, const char* nam
     for (size_t i = 0; i < count; ++i) {
         const Callable* m = cands[i];
         int k;
-        if (method && !objectFits(m)) {
+        if (method && !ObjectFits(c, m)) {
             k = kNoMatch;
         } else {
             k = m->Cost(c);
@@ -160,6 +147,7 @@ int Choose(CallContext& c, CallKind kind, const char* className, const char* nam
         }
     }
     if (best < kNoMatch && ties == 1) {
+        if (chosen) *chosen = winner;
         CHost* host = c.host;
         return Guarded(host, host->TempMark(), [&] { return winner->Invoke(c); });
     }
@@ -172,7 +160,49 @@ int Choose(CallContext& c, CallKind kind, const char* className, const char* nam
     return 0;
 }
 
+// What the choice among candidates that cost by types depends on, given the types read: the
+// number of arguments and their types, and whether there is an object and it is const. The top
+// bit keeps it apart from an empty memo.
+uint64_t OverloadKey(const CallContext& c)
+{
+    uint64_t key = (uint64_t(1) << 63) | uint64_t(c.nargs) | uint64_t(c.objectConst) << 4 |
+                   uint64_t(c.object != nullptr) << 5;
+    for (int i = 0; i < c.knownTypes; ++i) key |= uint64_t(c.types[i] & 15) << (6 + 4 * i);
+    return key;
+}
+
+// Picks the single cheapest candidate and runs it, or reports why none can run.
+inline int Choose(CallContext& c, CallKind kind, const char* className, const char* name,
+                  const Callable* const* cands, size_t count, int firstArg, int lastArg)
+{
+    c.ReadTypes();
+    if (count == 1 && (kind != CallKind::Method || ObjectFits(c, cands[0]))) {
+        // One candidate: it runs when it matches at all.
+        if (cands[0]->Cost(c) < kNoMatch) {
+            CHost* host = c.host;
+            return Guarded(host, host->TempMark(), [&] { return cands[0]->Invoke(c); });
+        }
+    }
+    return ChooseAmong(c, kind, className, name, cands, count, firstArg, lastArg);
+}
+
 } // namespace
+
+int CallThrew(CHost* host, size_t mark)
+{
+    host->DropTemps(mark);
+    try {
+        throw;
+    } catch (const CallRefused& refused) {
+        host->ReportText(refused.text.c_str());
+        return 0;
+    } catch (const std::exception& e) {
+        host->PendingError() = e.what();
+    } catch (...) {
+        host->PendingError() = "unknown C++ exception";
+    }
+    return kRaise;
+}
 
 std::string DescribeArgs(lua_State* L, int first, int last)
 {
@@ -202,6 +232,36 @@ int FunctionEntry(lua_State* L)
     return Finish(L, group->host, r);
 }
 
+int SingleMethodEntry(lua_State* L)
+{
+    auto* e = static_cast<const MemberEntry*>(lua_touserdata(L, lua_upvalueindex(1)));
+    auto* h = static_cast<Holder*>(lua_touserdata(L, lua_upvalueindex(2)));
+    const Callable* m = e->methods[0];
+    // The common case: a live object that needs no conversion and may run the method. Anything
+    // else takes the general way.
+    if (IsDead(h) || !e->path.empty() || !h->object || (h->isConst && !m->isConst && !m->operandsAsArgs))
+        return MethodEntry(L);
+    CHost* host = e->owner->host;
+    CallContext c{L, host, 1, lua_gettop(L), h->object, h->isConst, false};
+    c.selfIndex = lua_upvalueindex(2);
+    c.ReadTypes();
+    constexpr int kNotRun = -2;
+    size_t mark = host->TempMark();
+    int r = kNotRun;
+    try {
+        if (m->Cost(c) < kNoMatch) {
+            r = m->Invoke(c);
+            host->DropTemps(mark);
+        }
+    } catch (...) {
+        r = CallThrew(host, mark);
+    }
+    if (r == kNotRun) {
+        r = ChooseAmong(c, CallKind::Method, e->owner->fullName.c_str(), e->name, e->methods, e->count, 1, c.nargs);
+    }
+    return Finish(L, host, r);
+}
+
 int MethodEntry(lua_State* L)
 {
     auto* e = static_cast<const MemberEntry*>(lua_touserdata(L, lua_upvalueindex(1)));
@@ -211,7 +271,32 @@ int MethodEntry(lua_State* L)
     int top = lua_gettop(L);
     CallContext c{L, host, 1, top, nullptr, h->isConst, false};
     c.selfIndex = lua_upvalueindex(2);
-    c.object = ConvertAlong(h->object, e->path.data(), e->path.size());
+    c.object = e->path.empty() ? h->object : ConvertAlong(h->object, e->path.data(), e->path.size());
+    if (e->memoUsable && top <= 10) {
+        // Overloads that cost by types choose the same candidate for the same argument types
+        // and the same object: the choice made last time runs again without costing.
+        c.ReadTypes();
+        uint64_t key = OverloadKey(c);
+        const Callable* winner = e->memoKey == key ? e->memoWinner : nullptr;
+        int r;
+        if (winner) {
+            size_t mark = host->TempMark();
+            try {
+                r = winner->Invoke(c);
+                host->DropTemps(mark);
+            } catch (...) {
+                r = CallThrew(host, mark);
+            }
+        } else {
+            r = ChooseAmong(c, CallKind::Method, e->owner->fullName.c_str(), e->name, e->methods, e->count, 1, top,
+                            &winner);
+            if (winner) {
+                e->memoKey = key;
+                e->memoWinner = winner;
+            }
+        }
+        return Finish(L, host, r);
+    }
     int r = Choose(c, CallKind::Method, e->owner->fullName.c_str(), e->name, e->methods, e->count, 1, top);
     return Finish(L, host, r);
 }
@@ -304,42 +389,65 @@ const MemberEntry* FindMember(lua_State* L, ClassRecord* cls, const char* key)
     return e;
 }
 
-int IndexCall(lua_State* L, Holder* h)
+// The bound function an object keeps for a method, made and kept on first use.
+int BindMethod(lua_State* L, Holder* h, const MemberEntry* e)
+{
+    if (h->hasMethodCache) {
+        lua_getfenv(L, 1);
+    } else {
+        lua_createtable(L, 4, 0);
+        lua_pushvalue(L, -1);
+        lua_setfenv(L, 1);
+        h->hasMethodCache = true;
+    }
+    // Slots are numbered in the order a class's methods are first used, so the methods a script
+    // calls sit in the array part of the table.
+    if (!e->slot) e->slot = h->cls->nextMethodSlot++;
+    lua_pushlightuserdata(L, const_cast<MemberEntry*>(e));
+    lua_pushvalue(L, 1);
+    lua_pushcclosure(L, e->count == 1 ? SingleMethodEntry : MethodEntry, 2);
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, -3, e->slot);
+    return 1;
+}
+
+// Pushes the value of a property of a live object.
+[[gnu::always_inline]] inline int ReadProperty(lua_State* L, Holder* h, const MemberEntry* e)
+{
+    void* object = e->path.empty() ? h->object : ConvertAlong(h->object, e->path.data(), e->path.size());
+    if (!object) {
+        lua_pushnil(L);
+        return 1;
+    }
+    CHost* host = h->cls->host;
+    CallContext c{L, host, 0, 0, nullptr, h->isConst, false};
+    c.selfIndex = 1;
+    size_t mark = host->TempMark();
+    try {
+        e->property->Get(c, object, h->isConst);
+        host->DropTemps(mark);
+        return 1;
+    } catch (...) {
+        return CallThrew(host, mark);
+    }
+}
+
+// Everything but the common cases of IndexEntry. `e` is the member the key names, null when the
+// key is no string or names no member.
+[[gnu::noinline]] int IndexCall(lua_State* L, Holder* h, const MemberEntry* e)
 {
     CHost* host = h->cls->host;
     if (lua_type(L, 2) != LUA_TSTRING) {
         host->ReportText("MetaOperatorIndex: panic - currently supports only string indexes.\n");
         return 0;
     }
-    const char* key = lua_tostring(L, 2);
-    const MemberEntry* e = FindMember(L, h->cls, key);
     if (!e) {
-        host->ReportError("MetaOperatorIndex: error - unknown symbol %s.\n", key);
+        host->ReportError("MetaOperatorIndex: error - unknown symbol %s.\n", lua_tostring(L, 2));
         return 0;
     }
     switch (e->kind) {
     case MemberEntry::Method:
-        // Each object keeps the functions bound to it, so calling a method again in a loop
-        // allocates nothing.
-        if (h->hasMethodCache) {
-            lua_getfenv(L, 1);
-            lua_pushvalue(L, 2);
-            lua_rawget(L, -2);
-            if (lua_type(L, -1) == LUA_TFUNCTION) return 1;
-            lua_pop(L, 1);
-        } else {
-            lua_createtable(L, 0, 2);
-            lua_pushvalue(L, -1);
-            lua_setfenv(L, 1);
-            h->hasMethodCache = true;
-        }
-        lua_pushlightuserdata(L, const_cast<MemberEntry*>(e));
-        lua_pushvalue(L, 1);
-        lua_pushcclosure(L, MethodEntry, 2);
-        lua_pushvalue(L, 2);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, -4);
-        return 1;
+        return BindMethod(L, h, e);
     case MemberEntry::Const:
         lua_pushnumber(L, e->number);
         return 1;
@@ -347,17 +455,7 @@ int IndexCall(lua_State* L, Holder* h)
     }
     // A method is still handed out (calling it is refused), so a script keeps running.
     if (IsDead(h)) return ReportDead(host, h);
-    CallContext c{L, host, 0, 0, nullptr, h->isConst, false};
-    c.selfIndex = 1;
-    void* object = ConvertAlong(h->object, e->path.data(), e->path.size());
-    if (!object) {
-        lua_pushnil(L);
-        return 1;
-    }
-    return Guarded(host, host->TempMark(), [&] {
-        e->property->Get(c, object, h->isConst);
-        return 1;
-    });
+    return ReadProperty(L, h, e);
 }
 
 int NewIndexCall(lua_State* L, Holder* h)
@@ -372,6 +470,11 @@ int NewIndexCall(lua_State* L, Holder* h)
     const MemberEntry* e = FindMember(L, h->cls, key);
     if (e && e->kind != MemberEntry::Prop) e = nullptr;
     const Property* p = e ? e->property : nullptr;
+    // A property with no setter says so before anything about the object.
+    if (p && !p->isData && !p->hasSetter) {
+        host->ReportText("FreePropertyClass::PerformNewIndexOperator: can't assign - no setter available.\n");
+        return 0;
+    }
     if (h->isConst) {
         if (p && !p->isData) host->ReportText("FreePropertyClass::PerformNewIndexOperator: can't change property at const object.\n");
         else host->ReportError("MetaOperatorNewIndex: can't assign a value to a member '%s' of a const object.\n", key);
@@ -387,10 +490,6 @@ int NewIndexCall(lua_State* L, Holder* h)
     }
     if (p->isData && !p->assignable) {
         host->ReportText("MemberClass::PerformNewIndexOperator: left value has no assign operator.\n");
-        return 0;
-    }
-    if (!p->hasSetter) {
-        host->ReportText("FreePropertyClass::PerformNewIndexOperator: can't assign - no setter available.\n");
         return 0;
     }
     void* object = ConvertAlong(h->object, e->path.data(), e->path.size());
@@ -432,7 +531,21 @@ int IndexEntry(lua_State* L)
     Holder* h = ToHolder(L, 1);
     if (!h) return 0;
     CHost* host = h->cls->host;
-    return Finish(L, host, Caught(host, [&] { return IndexCall(L, h); }));
+    const MemberEntry* e = nullptr;
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        e = FindMember(L, h->cls, lua_tostring(L, 2));
+        // The common cases first: a method that this object has handed out before, and a
+        // property of a live object.
+        if (e && e->kind == MemberEntry::Method && h->hasMethodCache && e->slot) {
+            lua_getfenv(L, 1);
+            lua_rawgeti(L, -1, e->slot);
+            if (!lua_isnil(L, -1)) return 1;
+            lua_settop(L, 2);
+        } else if (e && e->kind == MemberEntry::Prop && !IsDead(h)) {
+            return Finish(L, host, ReadProperty(L, h, e));
+        }
+    }
+    return Finish(L, host, Caught(host, [&] { return IndexCall(L, h, e); }));
 }
 
 int NewIndexEntry(lua_State* L)
@@ -552,7 +665,7 @@ void KeepParentAlive(lua_State* L, int parentIndex)
     Holder* parent = ToHolder(L, parentIndex);
     Holder* child = ToHolder(L, -1);
     if (!parent || !child || !(parent->owned || parent->keepsParent)) return;
-    lua_createtable(L, 1, 2);
+    lua_createtable(L, 4, 0);
     lua_pushvalue(L, parentIndex);
     lua_rawseti(L, -2, 1);
     lua_setfenv(L, -2);

@@ -500,6 +500,8 @@ void CHost::Resolve(ClassRecord* cls)
                 e->methods = methods.data() + i;
                 e->count = j - i;
                 e->name = methods[i]->name.c_str();
+                e->memoUsable = e->count > 1 && std::all_of(e->methods, e->methods + e->count,
+                                                            [](const Callable* m) { return m->costByTypes; });
                 lua_pushlightuserdata(L, e.get());
                 lua_setfield(L, members, methods[i]->name.c_str());
                 cls->entries.push_back(std::move(e));

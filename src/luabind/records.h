@@ -48,8 +48,9 @@ inline Holder* ToHolder(lua_State* L, int idx, int type)
 }
 inline Holder* ToHolder(lua_State* L, int idx)
 {
-    if (lua_type(L, idx) != LUA_TUSERDATA || lua_objlen(L, idx) != sizeof(Holder)) return nullptr;
+    // Only userdata give an address, and a light one has no length.
     auto* h = static_cast<Holder*>(lua_touserdata(L, idx));
+    if (!h || lua_objlen(L, idx) != sizeof(Holder)) return nullptr;
     return h->magic == kHolderMagic ? h : nullptr;
 }
 
@@ -118,6 +119,9 @@ struct Callable {
     bool copyCtor = false;  // constructor whose single parameter is the class itself
     bool operandsAsArgs = false; // an operator taking both operands as its parameters
     int adopt = 0;          // argument whose ownership the program takes (1..n), -1 for the result
+    // The cost depends on nothing but the number and the Lua types of the arguments (numbers,
+    // booleans and texts, no characters or classes), and costing reports nothing.
+    bool costByTypes = false;
 
     virtual ~Callable() = default;
     virtual int Cost(CallContext& c) const = 0;
@@ -168,6 +172,15 @@ struct MemberEntry {
     size_t count = 0;
     const char* name = nullptr;
     const Property* property = nullptr;
+    // Methods: where an object's environment table keeps the function bound to it, given when
+    // the method is first bound on an object of the class; 0 until then.
+    mutable int slot = 0;
+    // Overloads that all cost by types: the last choice made, keyed by what it depended on
+    // (OverloadKey), so that a call like the one before runs its candidate without costing them
+    // all again.
+    bool memoUsable = false;
+    mutable uint64_t memoKey = 0;
+    mutable const Callable* memoWinner = nullptr;
 };
 
 struct FunctionGroup {
@@ -207,6 +220,9 @@ struct ClassRecord {
         const MemberEntry* entry = nullptr;
     };
     MemberSlot memberCache[64];
+    // The next free slot of the objects' environment tables ([1] is the holder that a reference
+    // into another object keeps alive).
+    int nextMethodSlot = 2;
 
     const Ancestor* FindAncestor(const ClassRecord* target) const;
 };

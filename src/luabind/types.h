@@ -35,6 +35,9 @@ template <class T>
 constexpr bool IsNarrowText = std::is_same_v<std::remove_cv_t<T>, const char*>;
 template <class T>
 constexpr bool IsWideText = std::is_same_v<std::remove_cv_t<T>, const char16_t*>;
+// Parameters whose cost is decided by the Lua type of the value alone.
+template <class T>
+constexpr bool CostsByType = IsNumber<T> || std::is_same_v<Bare<T>, bool> || IsNarrowText<T> || IsWideText<T>;
 template <class T>
 constexpr bool IsScalar = IsNumber<T> || std::is_same_v<Bare<T>, bool> || IsCharLike<T> ||
                           IsNarrowText<T> || IsWideText<T>;

@@ -14,6 +14,8 @@
 
 #include "gui/base_window.h"
 #include "gui/widget.h"
+#include "replay/event_record.h"
+#include "replay/playback.h"
 #include "support/app_fixture.h"
 
 namespace {
@@ -222,3 +224,27 @@ TEST_F(ModalLoop, AModalOpenedFromAPressWhoseWidgetDiesMeanwhile)
 }
 
 } // namespace
+
+// A window set as the main window during a frame takes the replayed input of the next frame, even
+// when that frame's playback step comes before the widget manager's own update: right after
+// loading, a replay's first clicks are meant for the scripts' first window, however long loading took.
+TEST_F(ModalLoop, ReplayedInputMeetsTheMainWindowSetInTheFrameBefore)
+{
+    Start();
+    boost::intrusive_ptr<JournalWindow> next = new JournalWindow(journal, "next");
+    next->SetSize(800.f, 600.f);
+    const std::vector<replay::EventRecord> events{replay::MakePointerRecord(replay::EventMouseDown, 0, 0, 20, 30, -1)};
+    const std::vector<uint8_t> bytes = replay::SerializeEvents(events);
+    bool switched = false;
+    main->onUpdate = [&] {
+        if (std::exchange(switched, true))
+            return;
+        ASSERT_TRUE(replay::CPlayback::Instance().LoadEventsFromMemory(bytes.data(), bytes.size(), "test"));
+        replay::CPlayback::Instance().Start();
+        app.SetMainWindow(next);
+    };
+    app.stopAt = 4;
+    app.Run();
+    replay::CPlayback::Instance().Stop();
+    EXPECT_EQ(journal, (std::vector<std::string>{"main open", "main close", "next open", "next down 20,30"}));
+}

@@ -331,6 +331,54 @@ TEST_F(KitCalls, ObjectsMadeInsideACoroutineLandOnItsStack)
     EXPECT_TRUE(host.reports.empty());
 }
 
+// Objects the program hands to a Lua function run their const members there as any object does:
+// by pointer, const pointer and reference, through a base class, through a pointer class, and
+// tracked ones.
+TEST_F(KitCalls, ConstMembersOfObjectsPassedToLua)
+{
+    ASSERT_EQ(host.Run("function value(w) return w.GetValue() end "
+                       "function who(b) return b.Who() end "
+                       "function ticks(t) return t.GetTicks() end "
+                       "function kind(o) return __get_typeex(o) end "
+                       "function keep(w) kept = w.GetValue() end"),
+              "");
+    boost::intrusive_ptr<kitfix::Widget> ptr = kitfix::NewWidgetPtr(7);
+    kitfix::Widget* w = ptr.get();
+    const kitfix::Widget* cw = w;
+    int n = 0;
+    EXPECT_TRUE(lb::CallLuaFunction(host, "value", n, w));
+    EXPECT_EQ(n, 7);
+    n = 0;
+    EXPECT_TRUE(lb::CallLuaFunction(host, "value", n, cw));
+    EXPECT_EQ(n, 7);
+    n = 0;
+    EXPECT_TRUE(lb::CallLuaFunction(host, "value", n, *w));
+    EXPECT_EQ(n, 7);
+    n = 0;
+    EXPECT_TRUE(lb::CallLuaFunction(host, "value", n, ptr));
+    EXPECT_EQ(n, 7) << "through the pointer class's up-cast";
+    EXPECT_TRUE(lb::CallLuaProcedure(host, "keep", w));
+    EXPECT_EQ(host.Run("assert(kept == 7)"), "");
+
+    kitfix::Derived d;
+    std::string s;
+    EXPECT_TRUE(lb::CallLuaFunction(host, "who", s, &d));
+    EXPECT_EQ(s, "Derived") << "a base class's const member on a derived object";
+    EXPECT_TRUE(lb::CallLuaFunction(host, "who", s, static_cast<const kitfix::Base*>(&d)));
+    EXPECT_EQ(s, "Derived");
+
+    kitfix::Timer* timer = kitfix::ProgramTimer();
+    timer->Tick();
+    n = 0;
+    EXPECT_TRUE(lb::CallLuaFunction(host, "ticks", n, timer));
+    EXPECT_EQ(n, 1) << "a tracked object";
+    kitfix::DeleteProgramTimer();
+
+    EXPECT_TRUE(lb::CallLuaFunction(host, "kind", s, w));
+    EXPECT_EQ(s, "test.Widget");
+    EXPECT_TRUE(host.reports.empty()) << host.reports.front();
+}
+
 TEST_F(KitCalls, LuaFunctionExistsLooksWithoutReporting)
 {
     lua_State* L = host.GetLuaState();

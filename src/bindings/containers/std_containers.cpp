@@ -2,26 +2,12 @@
 
 #include <string>
 
+#include "bindings/containers/std_strings.h"
 #include "graphics/resolution.h"
 
 namespace qz::lua {
 
 namespace {
-
-// Made from a Lua string (nil is the empty text); also the implicit conversion at cost 3.
-template <class C>
-std::basic_string<C>* StringFromText(const C* text)
-{
-    return text ? new std::basic_string<C>(text) : new std::basic_string<C>();
-}
-
-template <class C>
-luabind::Class<std::basic_string<C>> DeclareStringClass(const char* name)
-{
-    using S = std::basic_string<C>;
-    auto text = +[](const S& s) -> const C* { return s.c_str(); };
-    return luabind::Class<S>(name).Constructor(&StringFromText<C>).Method("c_str", text).Operator(luabind::OpToString, text);
-}
 
 // An iterator that knows its list's end, so reading or stepping past it is refused, never
 // undefined.
@@ -46,8 +32,10 @@ struct ResolutionsIterator {
 
 void DeclareStdStrings(luabind::Namespace& stdList)
 {
-    stdList.Add(DeclareStringClass<char>("string"));
-    stdList.Add(DeclareStringClass<char16_t>("wstring"));
+    luabind::Namespace wide = DeclareStringClass<char16_t>("wstring");
+    luabind::Namespace narrow = DeclareStringClass<char>("string");
+    stdList.Add(std::move(narrow));
+    stdList.Add(std::move(wide));
 }
 
 void DeclareResolutions(luabind::Namespace& graphicsList)

@@ -50,7 +50,15 @@ TEST(BindQZSweep, BadArgumentsGiveReportsOrDefinedResults)
                            "sweep_timer = time.AttachTimer(nil) "
                            "sweep_group_timer = time.AttachGroupTimer('sweep', nil) "
                            "sweep_video = qz.graphics.CVideoPlayer(nil) "
-                           "sweep_group_ptr = qz.core.SettingsGroupPtrT(qz.core.CSettingsGroup('sweep'))"),
+                           "sweep_group_ptr = qz.core.SettingsGroupPtrT(qz.core.CSettingsGroup('sweep')) "
+                           // Each string's four iterator kinds: const strings hand out the read-only ones.
+                           "sweep_iterators = {} "
+                           "for _, S in ipairs({std.string, std.wstring}) do "
+                           "  local s, c = S('ab'), __const(S('ab')) "
+                           "  for _, it in ipairs({s.begin(), s.rbegin(), c.begin(), c.rbegin()}) do "
+                           "    sweep_iterators[#sweep_iterators + 1] = it "
+                           "  end "
+                           "end"),
                   "");
         kitfix::SweepResult result = kitfix::RunRegistrySweep(host);
         RecordProperty("calls", result.calls);

@@ -21,6 +21,9 @@ local v = __const(test.Vec(1, 2))
 v.X2 = 8
 expect_exact_error("FreePropertyClass::PerformNewIndexOperator: can't change property at const object.\n")
 check_eq(v.x, 1)
+-- A property with no setter says so first, on a const object too.
+v.Len = 3
+expect_exact_error("FreePropertyClass::PerformNewIndexOperator: can't assign - no setter available.\n")
 
 -- A const object does not pass for a non-const reference.
 check_eq(test.TakeBase(__const(test.Derived())), nil)
