@@ -127,7 +127,29 @@ function MainMenu.OnChildAction(window, name, sender)
     Log("MainMenu: options closed " .. result)
   elseif id == "quit_button" then
     AskQuit(window)
+  elseif id == "play" then
+    StartGame()
   end
+end
+
+-- A level runs in a Lua state of its own, "qe_level", with the framework and the game declared
+-- in it; qe.StartLevel adds the quest engine and hands the level to its quest script.
+function StartGame()
+  if g_Level ~= nil then
+    return
+  end
+  g_LevelLua = qz.lua.CLua("qe_level", false)
+  qz.lua.BindQZ(g_LevelLua)
+  __QEBindGame(g_LevelLua)
+  g_Quest = qe.CQuest()
+  g_Quest.Load()
+  g_Level = g_Quest.GetLevelById("level1")
+  local window = LoadWindow("game")
+  window.UpdateLayout()
+  qz.core.g_Application.SetMainWindow(window)
+  local settings = qz.core.g_Application.GetSettings()
+  local result = qe.StartLevel(g_LevelLua, window, g_Level, "level1", settings, "", "", "", false)
+  Log("Game: level1 started, quest answered " .. result)
 end
 
 QuitDialog = {}

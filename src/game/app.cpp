@@ -32,6 +32,10 @@
 #include "misc/file_system.h"
 #include "misc/messages.h"
 #include "platforms/sdl/standalone_application_windows.h"
+#include "qe/cursor.h"
+#include "qe/effects_list.h"
+#include "qe/level.h"
+#include "qe/lua_thread_manager.h"
 #include "qe/quest_data.h"
 
 namespace game {
@@ -169,6 +173,10 @@ bool CApp::Init()
     m_Lua = std::make_unique<qz::lua::CLua>("main", true);
     if (g_ScriptInterface)
         g_ScriptInterface(*m_Lua);
+    // The level's focus change keeps the game cursor's hint current.
+    qe::CLevel::FocusHooks hooks = qe::CLevel::GetFocusHooks();
+    hooks.setHintText = [](const std::u16string& hint) { qe::g_Cursor::Instance().SetHintText(hint, false); };
+    qe::CLevel::SetFocusHooks(hooks);
     Trace("CApp::Init(): done");
     qz::gui::CCursor::Instance().EnableCustomCursors(true);
 
@@ -346,6 +354,8 @@ void CApp::OnUpdate()
     g_TrackManager::Instance().Update();
     if (m_Lua)
         m_Lua->CheckFileChanges();
+    // The scripts' threads run before the effects move their objects.
+    qe::g_LuaThreadManager::Instance().ManageThreads();
     qe::g_EffectsList::Instance().Update();
     CApplication::OnUpdate();
 }

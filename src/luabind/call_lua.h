@@ -31,6 +31,13 @@ void PushCallArg(CallContext& c, const A& a)
         using T = std::remove_cv_t<std::remove_pointer_t<A>>;
         if (PushClassResult(c, TypeId<T>(), typeid(T), const_cast<T*>(a), false, false, false) == 0)
             lua_pushnil(c.L);
+    } else if constexpr (std::is_copy_constructible_v<A>) {
+        // A value goes as a copy that Lua owns: a script may keep it after the call returns.
+        A* copy = new A(a);
+        if (PushClassResult(c, TypeId<A>(), typeid(A), copy, true, false, true) == 0) {
+            delete copy;
+            lua_pushnil(c.L);
+        }
     } else {
         if (PushClassResult(c, TypeId<A>(), typeid(A), const_cast<A*>(&a), false, false, false) == 0)
             lua_pushnil(c.L);

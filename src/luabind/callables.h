@@ -172,7 +172,7 @@ struct ConstructorCallable final : Callable {
         void* object = Create(c);
         if (!object) return 0;
         if (cls->acquire) cls->acquire(object);
-        c.host->PushObject(cls, object, true, false);
+        c.host->PushObject(cls, object, true, false, c.L);
         return 1;
     }
     void Signature(CHost& host, std::string& out) const override { SignatureOf<P...>(host, out); }

@@ -653,7 +653,7 @@ int PushClassResult(CallContext& c, size_t typeId, const std::type_info& type, v
         return 0;
     }
     if (owned && rec->acquire) rec->acquire(object);
-    c.host->PushObject(rec, object, owned, isConst);
+    c.host->PushObject(rec, object, owned, isConst, c.L);
     if (c.selfIndex && (!owned || rec->refersIntoParent)) KeepParentAlive(c.L, c.selfIndex);
     return 1;
 }
@@ -808,7 +808,7 @@ int CastCall(lua_State* L)
         host->ReportError("LuaCast: can't target generic class for %s", name.c_str());
         return 0;
     }
-    host->PushObject(target, CastObject(*h, target), false, h->isConst);
+    host->PushObject(target, CastObject(*h, target), false, h->isConst, L);
     return 1;
 }
 
@@ -840,7 +840,7 @@ int CastUnsafeCall(lua_State* L)
     }
     if (h && IsDead(h)) return ReportDead(host, h);
     void* object = h ? h->object : lua_touserdata(L, 1);
-    host->PushObject(target, object, false, h ? h->isConst : false);
+    host->PushObject(target, object, false, h ? h->isConst : false, L);
     return 1;
 }
 

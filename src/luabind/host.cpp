@@ -537,9 +537,9 @@ void CHost::Resolve(ClassRecord* cls)
     cls->membersRef = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
-void CHost::PushMetatable(ClassRecord* cls)
+void CHost::PushMetatable(ClassRecord* cls, lua_State* L)
 {
-    lua_State* L = m_L;
+    if (!L) L = m_L;
     if (cls->metatableRef != LUA_NOREF) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatableRef);
         return;
@@ -576,16 +576,16 @@ void CHost::PushMetatable(ClassRecord* cls)
     cls->metatableRef = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
-void CHost::PushObject(ClassRecord* cls, void* object, bool owned, bool isConst)
+void CHost::PushObject(ClassRecord* cls, void* object, bool owned, bool isConst, lua_State* L)
 {
-    lua_State* L = m_L;
+    if (!L) L = m_L;
     if (!object) {
         lua_pushnil(L);
         return;
     }
     auto* h = static_cast<Holder*>(lua_newuserdata(L, sizeof(Holder)));
     *h = Holder{kHolderMagic, object, cls, owned, isConst, false};
-    PushMetatable(cls);
+    PushMetatable(cls, L);
     // After the allocations that may raise, so a token count is never lost.
     if (cls->token) h->token = cls->token(object);
     if (!lua_setmetatable(L, -2)) ReportText("can't set metatable!\n");

@@ -109,9 +109,11 @@ public:
     }
 
     // Pushes a holder for `object` of class `cls`; null gives nil.
-    void PushObject(ClassRecord* cls, void* object, bool owned, bool isConst);
+    // Pushes on `L` (the host's own state when null): a call running in a coroutine gets its
+    // results on the coroutine's stack.
+    void PushObject(ClassRecord* cls, void* object, bool owned, bool isConst, lua_State* L = nullptr);
     // The object metatable of a class on this host's state.
-    void PushMetatable(ClassRecord* cls);
+    void PushMetatable(ClassRecord* cls, lua_State* L = nullptr);
 
     // For the kit: a failure text waiting to be raised as a Lua error once no C++ frame is live.
     std::string& PendingError() { return m_PendingError; }

@@ -9,7 +9,11 @@ namespace qe {
 class CEffectsList {
 public:
     // New effects go to the front, so the latest is updated first.
-    void AddEffect(const CBaseEffectPtr& effect) { m_Effects.push_front(effect); }
+    // An empty pointer is no effect: it is not kept.
+    void AddEffect(const CBaseEffectPtr& effect)
+    {
+        if (effect) m_Effects.push_front(effect);
+    }
     // Finished effects leave the list as it is walked.
     void Update();
     // The targets keep their transparency.

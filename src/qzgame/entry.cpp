@@ -10,6 +10,7 @@
 #include "app/application.h"
 #include "bindings/core/bind_qz.h"
 #include "bindings/game/bind_game.h"
+#include "bindings/minigames/bind_minigames.h"
 #include "bindings/qe/bind_qe.h"
 #include "core/settings.h"
 #include "diag/log.h"
@@ -24,6 +25,7 @@
 #include "platforms/os/message_box.h"
 #include "platforms/os/signals.h"
 #include "qe/quest_data.h"
+#include "qe/script_functions.h"
 #include "qzgame/address_sanitizer.h"
 
 namespace qz::platform {
@@ -121,6 +123,7 @@ int GameMain(const std::string& commandLine)
     }
 
     game::SetScriptInterface(&DeclareScriptInterface);
+    qe::SetLevelScriptInterface(&qe::BindQuestEngineToLua, &qzminigames::BindMiniGameToLua);
     int exitCode = 0;
     {
         game::CApp app(commandLine);

@@ -23,6 +23,13 @@ using namespace qz::testing;
 using qz::replay::MakeKeyRecord;
 using qz::replay::MakePointerRecord;
 
+// The main menu (scripts/main.lua, gui.xml): its corner, its "Play" button, and the colour of the
+// close-up frame's picture; the game window's level title sits on kTitleRow, below the inventory row.
+constexpr int kMenuX = 312, kMenuY = 234;
+constexpr uint32_t kMenu = 0xC03070u;
+constexpr int kPlayX = 394, kPlayY = 298;
+constexpr int kTitleRow = 132;
+
 class TitleScreen : public SampleGame {
 protected:
     void SetUp() override
@@ -268,6 +275,127 @@ TEST_F(TitleScreen, RecordRunShowsItsMarkerAndSavesItsFileWhenStopped)
     EXPECT_EQ(bytes.size(), 8 + 16 * count);
     EXPECT_FALSE(fs::exists(game / "recorded.replay.tmp"));
 }
+
+} // namespace
+
+namespace {
+
+// "Play" on the sample's menu starts the first level: the quest state is made, the game window
+// replaces the menu, the quest script's StartLevel runs, and the window shows the level's title.
+// The level's title in the font's white, centred over the inventory row.
+bool TitleShown(const Frame& f)
+{
+    for (int y = kTitleRow - 10; y <= kTitleRow + 10; ++y)
+        if (f.RowHas(y, 390, 400, kText) && f.RowHas(y, 610, 630, kText) && !f.RowHas(y, 0, 380, kText))
+            return true;
+    return false;
+}
+
+TEST_F(SampleGame, PlayStartsTheFirstLevelInTheGameWindow)
+{
+    using qz::replay::MakePointerRecord;
+    // Positions are the main window's own: "Play" lies in the middle of the menu's first button.
+    const int px = kPlayX - kMenuX, py = kPlayY - kMenuY;
+    const std::vector<qz::replay::EventRecord> events{
+        MakePointerRecord(qz::replay::EventMouseMove, 0, 0, px, py, 300),
+        MakePointerRecord(qz::replay::EventMouseDown, 0, 0, px, py, 400),
+        MakePointerRecord(qz::replay::EventMouseUp, 0, 0, px, py, 500),
+        MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000),
+    };
+    const std::vector<uint8_t> bytes = qz::replay::SerializeEvents(events);
+    std::ofstream(game / "play.replay", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const pid_t pid = Start({"playback", "play.replay"});
+    Frame frame;
+    XFrame x;
+    const bool started = WaitFor(
+        [&] {
+            const Window w = x.Find("Hidden Garden");
+            return w && x.Grab(w, frame.pixels, frame.width, frame.height) && frame.width == kWidth &&
+                   !Near(frame.At(kPlayX, kPlayY), kMenu) && TitleShown(frame);
+        },
+        30s);
+    EXPECT_TRUE(started) << "size " << frame.width << "x" << frame.height << ", title shown "
+                         << (frame.width ? TitleShown(frame) : false) << ", menu colour at Play " << std::hex
+                         << (frame.width ? frame.At(kPlayX, kPlayY) : 0);
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(pid), 0) << ReadAll(root / "output.txt");
+    const std::string log = Log();
+    const char* const lines[] = {"[lua][1]: MainMenu: shown", "[lua][1]: MainMenu: pressed play",
+                                 "[lua][1]: quest.StartLevel level1", "[lua][1]: Game: level1 started, quest answered 1"};
+    size_t at = 0;
+    for (const char* line : lines) {
+        const size_t found = log.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << " in order in:\n" << log;
+        if (found != std::string::npos)
+            at = found;
+    }
+    EXPECT_EQ(log.find("[lua][3]: "), std::string::npos) << "the level's scripts ran cleanly:\n" << log;
+}
+
+} // namespace
+
+namespace {
+
+// The first level played by clicks: five objects in the room (the ring once the drawer is open),
+// a wrong spot, the close-up through the door with its letter, closed by its button.
+TEST_F(SampleGame, TheLevelIsPlayedToTheEnd)
+{
+    using qz::replay::MakePointerRecord;
+    std::vector<qz::replay::EventRecord> events;
+    uint32_t t = 300;
+    auto click = [&](int x, int y, uint32_t pause) {
+        events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, x, y, t));
+        events.push_back(MakePointerRecord(qz::replay::EventMouseDown, 0, 0, x, y, t + 50));
+        events.push_back(MakePointerRecord(qz::replay::EventMouseUp, 0, 0, x, y, t + 100));
+        t += pause;
+    };
+    click(kPlayX - kMenuX, kPlayY - kMenuY, 700); // positions from here on are the game window's
+    for (const auto& [x, y] : {std::pair{200, 600}, {820, 640}, {600, 200}, {350, 300}, {100, 400}})
+        click(x, y, 300);
+    click(700, 520, 800); // the drawer opens
+    click(700, 520, 300); // the ring behind its open middle
+    click(940, 300, 500); // the door: the close-up
+    click(512, 384, 300); // the letter
+    click(512, 666, 300); // the close-up's button
+    events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000));
+    const std::vector<uint8_t> bytes = qz::replay::SerializeEvents(events);
+    std::ofstream(game / "level.replay", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const pid_t pid = Start({"playback", "level.replay"});
+    constexpr uint32_t kKey = 0xE0B030u, kLetter = 0xF0F0F0u;
+    Frame frame;
+    XFrame x;
+    const bool done = WaitFor(
+        [&] {
+            const Window w = x.Find("Hidden Garden");
+            return w && x.Grab(w, frame.pixels, frame.width, frame.height) && frame.width == kWidth &&
+                   frame.RowHas(64, 192, 832, kKey) && frame.RowHas(64, 192, 832, kLetter) &&
+                   !frame.RowHas(400, 200, 215, kMenu);
+        },
+        40s);
+    EXPECT_TRUE(done) << "the inventory row holds the key and the letter, and the close-up is closed";
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(pid), 0) << ReadAll(root / "output.txt");
+    const std::string log = Log();
+    const char* const lines[] = {"[lua][1]: quest.StartLevel level1", "[lua][1]: quest: took room/key",
+                                 "[lua][1]: quest: took room/coin",   "[lua][1]: quest: took room/star",
+                                 "[lua][1]: quest: took room/feather", "[lua][1]: quest: wrong click",
+                                 "[lua][1]: quest: took room/ring",   "[lua][1]: quest: took closeup/letter",
+                                 "[lua][1]: level complete"};
+    size_t at = 0;
+    for (const char* line : lines) {
+        const size_t found = log.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << " in order in:\n" << log;
+        if (found != std::string::npos)
+            at = found;
+    }
+    EXPECT_EQ(log.find("][3]: "), std::string::npos) << "no error line:\n" << log;
+}
+
+} // namespace
+
+namespace {
 
 // The saves' checksum as the checksum file holds it, computed here on its own: CRC-32 with the
 // reflected polynomial, starting at 0, without the final inversion, as signed decimal.

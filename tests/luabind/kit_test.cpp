@@ -295,6 +295,15 @@ TEST_F(KitCalls, CallLuaFunctionByDottedName)
     EXPECT_TRUE(lb::CallLuaFunction(host, "owned", s, &t));
     EXPECT_EQ(s, "test.Tracked") << "objects go to Lua by pointer, not owned";
     EXPECT_TRUE(host.reports.empty());
+    {
+        // A value goes as a copy Lua owns: the script may keep it past the call.
+        ASSERT_EQ(host.Run("function keep(v) kept = v return __get_typeex(v) end"), "");
+        kitfix::Vec v(3, 4);
+        EXPECT_TRUE(lb::CallLuaFunction(host, "keep", s, v));
+        EXPECT_EQ(s, "test.Vec owned");
+        v = kitfix::Vec(0, 0);
+    }
+    ASSERT_EQ(host.Run("assert(kept.x == 3 and kept.y == 4) kept = nil collectgarbage()"), "");
 
     EXPECT_FALSE(lb::CallLuaFunction(host, "ns.missing.add", sum, 1, 2));
     EXPECT_FALSE(lb::CallLuaFunction(host, "fails", sum));
@@ -305,6 +314,21 @@ TEST_F(KitCalls, CallLuaFunctionByDottedName)
     EXPECT_NE(host.reports[1].find("script failed %s"), std::string::npos) << host.reports[1];
     EXPECT_EQ(host.reports[2], "CallLuaFunction: return value can't be converted to desired type.");
     EXPECT_EQ(lua_gettop(L), top);
+}
+
+TEST_F(KitCalls, ObjectsMadeInsideACoroutineLandOnItsStack)
+{
+    lua_State* L = host.GetLuaState();
+    const int top = lua_gettop(L);
+    ASSERT_EQ(host.Run("local f = coroutine.wrap(function()\n"
+                       "  local made = test.Vec(1, 2)\n"
+                       "  local sum = made + test.Vec(3, 4)\n"
+                       "  coroutine.yield(sum.x + made.y)\n"
+                       "end)\n"
+                       "assert(f() == 6)"),
+              "");
+    EXPECT_EQ(lua_gettop(L), top) << "nothing left on the main stack";
+    EXPECT_TRUE(host.reports.empty());
 }
 
 // Objects the program hands to a Lua function run their const members there as any object does:

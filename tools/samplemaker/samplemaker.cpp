@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures/fontwriter.h"
@@ -204,6 +205,39 @@ bool WriteGuiAssets(const std::string& root)
     return ok;
 }
 
+// The button strip: four 160 x 48 frames side by side (normal, over, pressed, disabled).
+bool WriteButtonImages(const std::string& root)
+{
+    constexpr uint32_t kFrameWidth = 160, kFrameHeight = 48;
+    const uint32_t colours[4] = {0xFF2A4A7Au, 0xFF3E6AAEu, 0xFF1C3358u, 0xFF606060u};
+    std::vector<uint32_t> strip(size_t(kFrameWidth) * 4 * kFrameHeight);
+    for (uint32_t frame = 0; frame < 4; ++frame) {
+        const std::vector<uint32_t> panel = Panel(kFrameWidth, kFrameHeight, 4, false, colours[frame]);
+        for (uint32_t y = 0; y < kFrameHeight; ++y)
+            for (uint32_t x = 0; x < kFrameWidth; ++x) {
+                // A lighter rim of 4 pixels around each frame.
+                const bool rim = x < 4 || y < 4 || x + 4 >= kFrameWidth || y + 4 >= kFrameHeight;
+                strip[size_t(y) * kFrameWidth * 4 + frame * kFrameWidth + x] =
+                    rim ? 0xFFC8D8F0u : panel[size_t(y) * kFrameWidth + x];
+            }
+    }
+    return Write(root + "images/button.png", qz::fixtures::MakePng(strip, kFrameWidth * 4, kFrameHeight));
+}
+
+// The buttons' hover and press sounds: two short tones.
+bool WriteButtonSounds(const std::string& root)
+{
+    bool ok = true;
+    for (const auto& [file, frequency] : {std::pair{"button_over", 880.0}, std::pair{"button_press", 660.0}}) {
+        qz::fixtures::OggTone tone;
+        tone.seconds = 0.1;
+        tone.frequency = frequency;
+        tone.amplitude = 0.25f;
+        ok = qz::fixtures::WriteOggTone(root + "sounds/" + file + ".ogg", tone) && ok;
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -294,5 +328,7 @@ int main(int argc, char** argv)
         ok = qz::fixtures::WriteOggTone(root + "sounds/" + m.file + ".ogg", t) && ok;
     }
     ok = WriteGuiAssets(root) && ok;
+    ok = WriteButtonImages(root) && ok;
+    ok = WriteButtonSounds(root) && ok;
     return ok ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "graphics/image.h"
 #include "graphics/renderer.h"
 #include "gui/base_window.h"
+#include "gui/label_widget.h"
 #include "gui/lua_widget.h"
 #include "gui/widget.h"
 #include "gui/widget_manager.h"
@@ -45,7 +46,16 @@ void BindQZGui(CLua& host)
                     })
                     .Method("GetWidget", &GetDirectWidget)
                     .Method("Load", +[](CBaseWidget& w, const core::CSettingsGroup& node,
-                                        const core::CSettingsGroup& templates) { w.Load(node, templates); }));
+                                        const core::CSettingsGroup& templates) { w.Load(node, templates); })
+                    .Method("AddWidget", +[](CBaseWidget& w, const boost::intrusive_ptr<CWidget>& child) {
+                        w.AddWidget(child);
+                    })
+                    .Method("RemoveWidget", +[](CBaseWidget& w, CWidget* child) { return w.RemoveWidget(child); })
+                    .Method("RemoveWidget", +[](CBaseWidget& w, boost::intrusive_ptr<CWidget> child) {
+                        return w.RemoveWidget(child);
+                    })
+                    .Method("UpdateLayout", &CBaseWidget::UpdateLayout)
+                    .Method("UpdateLayoutOffsets", &CBaseWidget::UpdateLayoutOffsets));
     guiList.Add(luabind::DeclarePtrClass<CBaseWidget>("CBaseWidgetPtrT"));
     guiList.Add(luabind::Class<CWidget>("CWidget")
                     .Base<CBaseWidget>()
@@ -53,6 +63,10 @@ void BindQZGui(CLua& host)
                         return new CWidget(id, int(layer), uint32_t(mask));
                     }));
     guiList.Add(luabind::DeclarePtrClass<CWidget>("CWidgetPtrT"));
+    guiList.Add(luabind::Class<gui::CLabelWidget>("CLabelWidget")
+                    .Base<CWidget>()
+                    .Constructor(+[]() { return new gui::CLabelWidget(); })
+                    .Method("SetText", &gui::CLabelWidget::SetText));
     guiList.Add(luabind::Class<CBaseWindow>("CBaseWindow")
                     .Base<CBaseWidget>()
                     .Constructor(+[](const WidgetId& id) { return new CBaseWindow(id); })

@@ -1,0 +1,387 @@
+// The scene widget: its size and place for a scene, the mapping of the mouse into the scene, the
+// hit test, and the exact Lua calls of the click flow, hover and closing, recorded by a fixture
+// quest script in the level's state.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "../gui/gui_test_helpers.h"
+#include "diag/message.h"
+#include "gui/button_widget.h"
+#include "gui/image_widget.h"
+#include "gui/widget_factory.h"
+#include "lua/lua.h"
+#include "luabind/call_lua.h"
+#include "luabind/declare.h"
+#include "qe/area.h"
+#include "qe/area_point.h"
+#include "qe/level.h"
+#include "qe/lua_thread_manager.h"
+#include "qe/object.h"
+#include "qe/scene.h"
+#include "qe/scene_group.h"
+#include "qe/scene_widget.h"
+#include "support/log_capture.h"
+
+namespace {
+
+using namespace qe;
+using qz::misc::Vector;
+
+// A rectangle object: hit inside its rectangle (no picture needed).
+class Box : public CObject {
+public:
+    Box(const char* id, Vector<float> pos, Vector<float> size)
+    {
+        SetId(ObjectId(id));
+        Place(pos);
+        SetSize(size);
+    }
+    Vector<float> GetPos() const override { return m_Position; }
+    CBaseSceneObject* Clone() override { return new Box(*this); }
+};
+
+CBaseSceneObjectPtr AddBox(CScene& scene, const char* id, Vector<float> pos, Vector<float> size,
+                           const std::string& click = "")
+{
+    CBaseSceneObjectPtr box(new Box(id, pos, size));
+    box->SetLuaScript(click, CBaseSceneObject::ScriptMouseClick);
+    scene.InsertObject(box, nullptr);
+    return box;
+}
+
+boost::intrusive_ptr<CArea> AddArea(CScene& scene, const char* id, std::vector<Vector<float>> points)
+{
+    boost::intrusive_ptr<CArea> area(new CArea);
+    area->SetId(ObjectId(id));
+    CAreaPoint* after = nullptr;
+    for (Vector<float> p : points) {
+        CAreaPointPtr point(new CAreaPoint(p));
+        area->InsertPoint(point, after);
+        after = point.get();
+    }
+    scene.InsertArea(area, nullptr);
+    return area;
+}
+
+// The level's quest script as the flow meets it: every function the engine calls writes one line
+// into `journal`; `busy` answers "IsClikThread"; object scripts may set the modify flag.
+const char* kQuestScript = R"lua(
+journal = {}
+busy = false
+local modify = false
+local function note(text) journal[#journal + 1] = text end
+quest = {}
+function IsClikThread() note("IsClikThread") return busy end
+function quest.SetModifyFlag(v) note("quest.SetModifyFlag " .. tostring(v)) modify = v end
+function quest.GetModifyFlag() note("quest.GetModifyFlag") return modify end
+function quest.SetClickPos(p) note(string.format("quest.SetClickPos %g,%g", p.X, p.Y)) end
+function quest.SetScriptObject(o) note("quest.SetScriptObject " .. o.GetId()) end
+function quest.right_click(p) note(string.format("quest.right_click %g,%g", p.X, p.Y)) end
+function wrong_click(p) note(string.format("wrong_click %g,%g", p.X, p.Y)) end
+function clear_cursor() note("clear_cursor") end
+cursor_lua_widget = {}
+function cursor_lua_widget.AllowChangeCursor() note("cursor_lua_widget.AllowChangeCursor") end
+function cursor_lua_widget.SetGameCursor(id) note("cursor_lua_widget.SetGameCursor " .. id) end
+function cursor_lua_widget.DropGameCursor() note("cursor_lua_widget.DropGameCursor") end
+function pre_click_event() note("pre_click_event") end
+function post_click_event() note("post_click_event") end
+function wrone_item_click() note("wrone_item_click") end
+function empty_script_function(o) note("empty_script_function " .. o.GetId()) end
+function CreateScript(name, o) note("CreateScript " .. name .. " " .. o.GetId()) _G[name](o) end
+function quest._OnCloseScene(w, flag) note("quest._OnCloseScene " .. tostring(flag)) end
+function quest.OnCloseScene(w, flag) note("quest.OnCloseScene " .. tostring(flag)) end
+function quest.OnLevelChanged() note("quest.OnLevelChanged") end
+)lua";
+
+// The level's state "qe_level" with the fixture script, held by the thread manager too.
+class SceneWidgetFlow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qz::diag::message::Supress(true);
+        lua = std::make_unique<qz::lua::CLua>("qe_level", false);
+        {
+            qz::luabind::CurrentHost scope(*lua);
+            qz::luabind::Namespace list("");
+            list.Add(qz::luabind::Class<Vector<float>>("FloatVector")
+                         .Property("X", &Vector<float>::x)
+                         .Property("Y", &Vector<float>::y));
+            list.Add(qz::luabind::Class<CBaseSceneObject>("CBaseSceneObject")
+                         .Method("GetId", +[](const CBaseSceneObject& o) -> const char* { return o.GetId().c_str(); }));
+            list.Add(qz::luabind::Class<CSceneWidget>("CSceneWidget"));
+            lua->Insert(list);
+        }
+        ASSERT_TRUE(lua->Run(std::string(kQuestScript)));
+        g_LuaThreadManager::Instance().SetLua(*lua);
+        level.reset(new CLevel);
+        scene.reset(new CScene);
+        scene->SetId(ObjectId("room"));
+        scene->SetSize({400, 300});
+        level->InsertScene(scene, nullptr);
+        widget.reset(new CSceneWidget);
+        widget->SetInsets({10.f, 10.f, 20.f, 40.f});
+        widget->SetScene(scene.get());
+    }
+    void TearDown() override
+    {
+        g_LuaThreadManager::Instance().Clear();
+        widget.reset();
+        level.reset();
+        lua.reset();
+        qz::diag::message::Supress(false);
+    }
+    std::unique_ptr<qz::lua::CLua> lua;
+    boost::intrusive_ptr<CLevel> level;
+    CScenePtr scene;
+    CSceneWidgetPtr widget;
+};
+
+// Reads and clears the fixture's journal.
+std::vector<std::string> TakeJournal(qz::lua::CLua& lua)
+{
+    EXPECT_TRUE(lua.Run(std::string("function __take() local t = table.concat(journal, '|') journal = {} return t end")));
+    std::string text;
+    EXPECT_TRUE(qz::luabind::CallLuaFunction(lua, "__take", text));
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (!text.empty() && at <= text.size()) {
+        const size_t bar = text.find('|', at);
+        lines.push_back(text.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+        if (bar == std::string::npos)
+            break;
+        at = bar + 1;
+    }
+    return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST_F(SceneWidgetFlow, SizePlaceAndMapping)
+{
+    EXPECT_EQ(widget->GetSize(), Vector<float>(420, 360));
+    EXPECT_EQ(widget->GetSceneOrigin(), Vector<float>(10, 20));
+    Vector<int> q;
+    ASSERT_TRUE(widget->MapToScene({110, 220}, q));
+    EXPECT_EQ(q, Vector<int>(100, 200));
+
+    CScenePtr window(new CScene);
+    window->SetSize({100, 100});
+    window->SetOffset({300, 200});
+    window->RaiseFlag(CScene::FlagSceneInNewWindow);
+    CSceneWidgetPtr closeup(new CSceneWidget);
+    closeup->SetInsets({10.f, 0.f, 20.f, 0.f});
+    closeup->SetScene(window.get());
+    EXPECT_EQ(closeup->GetOffset(), Vector<float>(290, 180));
+
+    // A transformation that flattens the scene maps no point, and a press then runs nothing.
+    widget->SetTransformationMatrix(qz::misc::MatrixScale(0.f, 1.f));
+    EXPECT_FALSE(widget->MapToScene({110, 220}, q));
+    EXPECT_TRUE(widget->OnMouseDown({110, 220}, 0, 0, false));
+    EXPECT_TRUE(TakeJournal(*lua).empty());
+    widget->SetTransformationMatrix(qz::misc::MatrixScale(2.f, 2.f));
+    ASSERT_TRUE(widget->MapToScene({110, 220}, q));
+    EXPECT_EQ(q, Vector<int>(50, 100));
+
+    widget->SetScene(nullptr);
+    EXPECT_EQ(widget->GetSize(), Vector<float>(20, 60));
+    EXPECT_EQ(widget->GetSceneId(), ObjectId());
+}
+
+TEST_F(SceneWidgetFlow, CloseButtonSitsOnTheBottomEdge)
+{
+    qz::testing::Description templates(
+        "<t><scene_widget_template id=\"frame\" background=\"none\"><insets left=\"10\" right=\"10\" top=\"20\" "
+        "bottom=\"40\"/></scene_widget_template></t>");
+    CSceneWidgetPtr framed(new CSceneWidget("frame", true, templates.Element()));
+    EXPECT_EQ(framed->GetLayer(), 10);
+    ASSERT_NE(framed->GetCloseButton(), nullptr);
+    ASSERT_NE(framed->GetBackground(), nullptr);
+    framed->GetCloseButton()->SetSize(80, 30);
+    framed->SetScene(scene.get());
+    EXPECT_EQ(framed->GetSize(), Vector<float>(420, 360));
+    EXPECT_EQ(framed->GetCloseButton()->GetOffset(), Vector<float>(170, 330));
+    EXPECT_EQ(framed->GetBackground()->GetSize(), Vector<float>(420, 360));
+
+    // "pressed" reaches the parent, then "close_button_pressed", then the three close calls.
+    struct Parent : qz::gui::CWidget {
+        void OnChildAction(const char* name, qz::gui::CWidget*) override { events.push_back(name); }
+        Lines events;
+    };
+    boost::intrusive_ptr<Parent> parent(new Parent);
+    parent->AddWidget(framed);
+    framed->GetCloseButton()->OnButtonPressed();
+    EXPECT_EQ(parent->events, (Lines{"pressed", "close_button_pressed"}));
+    EXPECT_TRUE(framed->IsDead());
+    EXPECT_EQ(TakeJournal(*lua), (Lines{"quest._OnCloseScene false", "quest.OnCloseScene false", "quest.OnLevelChanged"}));
+
+    // Unframed widgets have no close button and no background.
+    CSceneWidgetPtr plain(new CSceneWidget("frame", false, templates.Element()));
+    EXPECT_EQ(plain->GetCloseButton(), nullptr);
+    EXPECT_EQ(plain->GetLayer(), 0);
+}
+
+TEST_F(SceneWidgetFlow, HitTestOrder)
+{
+    AddArea(*scene, "door", {{0, 0}, {200, 0}, {200, 200}, {0, 200}});
+    auto back = AddBox(*scene, "back", {100, 100}, {100, 100});
+    auto front = AddBox(*scene, "front", {120, 100}, {40, 40});
+    boost::intrusive_ptr<CSceneGroup> group(new CSceneGroup);
+    group->SetId(ObjectId("drawer"));
+    CBaseSceneObjectPtr state(new Box("open", {300, 200}, {50, 50}));
+    state->SetParentGroup(group.get());
+    group->InsertChild(state, nullptr);
+    scene->InsertObject(group, nullptr);
+    scene->UpdateTotalChildList();
+    auto id = [&](Vector<float> p) {
+        CBaseSceneObject* hit = widget->FindObjectAt(p);
+        return hit ? std::string(hit->GetId().c_str()) : std::string("none");
+    };
+    EXPECT_EQ(id({120, 100}), "front");
+    EXPECT_EQ(id({70, 70}), "back") << "objects before areas";
+    EXPECT_EQ(id({10, 190}), "door");
+    EXPECT_EQ(id({300, 200}), "open");
+    group->RaiseObjectFlag(CBaseSceneObject::ObjectFlagHidden);
+    EXPECT_EQ(id({300, 200}), "none") << "a hidden group hides its states";
+    front->RaiseObjectFlag(CBaseSceneObject::ObjectFlagRemoved);
+    EXPECT_EQ(id({120, 100}), "back");
+}
+
+TEST_F(SceneWidgetFlow, ClickSequences)
+{
+    auto own = AddBox(*scene, "key", {50, 50}, {20, 20}, "quest.SetModifyFlag(true)");
+    auto plain = AddBox(*scene, "pebble", {150, 50}, {20, 20});
+    boost::intrusive_ptr<CSceneGroup> group(new CSceneGroup);
+    group->SetId(ObjectId("drawer"));
+    group->SetLuaScript("note('group script of ' .. self.GetId())", CBaseSceneObject::ScriptMouseClick);
+    CBaseSceneObjectPtr closed(new Box("closed", {250, 50}, {20, 20}));
+    closed->SetParentGroup(group.get());
+    group->InsertChild(closed, nullptr);
+    scene->InsertObject(group, nullptr);
+    scene->UpdateTotalChildList();
+    ASSERT_TRUE(lua->Run(std::string("function note(t) journal[#journal + 1] = t end")));
+    widget->SetOffset(5, 6);
+
+    struct Case {
+        const char* name;
+        Vector<int> at; // widget-local
+        Lines calls;
+    };
+    const Case cases[] = {
+        {"own script",
+         {60, 70},
+         {"IsClikThread", "quest.SetModifyFlag false", "quest.SetClickPos 65,76", "quest.SetScriptObject key",
+          "CreateScript __object_script key", "pre_click_event", "quest.SetModifyFlag true", "wrone_item_click",
+          "post_click_event", "quest.GetModifyFlag", "quest.right_click 65,76", "clear_cursor"}},
+        {"group script",
+         {260, 70},
+         {"IsClikThread", "quest.SetModifyFlag false", "quest.SetClickPos 265,76", "quest.SetScriptObject drawer",
+          "CreateScript __object_script drawer", "pre_click_event", "group script of drawer", "wrone_item_click",
+          "post_click_event", "quest.GetModifyFlag", "wrong_click 265,76", "clear_cursor"}},
+        {"no script",
+         {160, 70},
+         {"IsClikThread", "quest.SetModifyFlag false", "quest.SetClickPos 165,76", "quest.SetScriptObject pebble",
+          "CreateScript empty_script_function pebble", "empty_script_function pebble", "quest.GetModifyFlag",
+          "wrong_click 165,76", "clear_cursor"}},
+        {"empty space",
+         {400, 300},
+         {"IsClikThread", "cursor_lua_widget.AllowChangeCursor", "wrong_click 405,306", "clear_cursor"}},
+    };
+    for (const Case& c : cases) {
+        TakeJournal(*lua);
+        EXPECT_TRUE(widget->OnMouseDown(c.at, qz::gui::CBaseWidget::RightButton, 0, false));
+        EXPECT_EQ(TakeJournal(*lua), c.calls) << c.name;
+    }
+
+    // While a click thread runs, every press ends at the test.
+    ASSERT_TRUE(lua->Run(std::string("busy = true")));
+    for (Vector<int> at : {Vector<int>(60, 70), Vector<int>(400, 300)}) {
+        widget->OnMouseDown(at, 0, 0, false);
+        EXPECT_EQ(TakeJournal(*lua), Lines{"IsClikThread"});
+    }
+}
+
+TEST_F(SceneWidgetFlow, ErrorsAndRemovalsMidFlow)
+{
+    // A failing script is reported and the verdict calls still come.
+    auto failing = AddBox(*scene, "bad", {50, 50}, {20, 20}, "error('half way')");
+    scene->UpdateTotalChildList();
+    TakeJournal(*lua);
+    qz::testing::LogCapture log;
+    widget->OnMouseDown({60, 70}, 0, 0, false);
+    const Lines calls = TakeJournal(*lua);
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(Lines(calls.end() - 3, calls.end()), (Lines{"quest.GetModifyFlag", "wrong_click 60,70", "clear_cursor"}));
+    EXPECT_TRUE(log.Contains("half way"));
+
+    // A script that drops the widget, its scene and the level while they are on the stack.
+    struct Holder : qz::gui::CWidget {};
+    boost::intrusive_ptr<Holder> parent(new Holder);
+    parent->AddWidget(widget);
+    CSceneWidget* raw = widget.get();
+    static std::function<void()> drop;
+    drop = [&] {
+        parent->RemoveWidget(raw);
+        parent->Update();
+        widget.reset();
+        scene.reset();
+        level.reset();
+    };
+    lua_register(lua->GetLuaState(), "drop_everything", [](lua_State*) {
+        drop();
+        return 0;
+    });
+    failing->SetLuaScript("drop_everything()", CBaseSceneObject::ScriptMouseClick);
+    failing.reset();
+    raw->OnMouseDown({60, 70}, 0, 0, false);
+    EXPECT_EQ(TakeJournal(*lua).back(), "clear_cursor");
+
+    // Without the level's state nothing is called: one warning per event.
+    g_LuaThreadManager::Instance().Clear();
+    lua.reset();
+    CSceneWidgetPtr orphan(new CSceneWidget);
+    orphan->OnMouseDown({1, 1}, 0, 0, false);
+    EXPECT_EQ(log.Count("no Lua state \"qe_level\" for a click"), 1);
+}
+
+TEST_F(SceneWidgetFlow, HoverRunsEnterAndLeaveScriptsAndCloseById)
+{
+    auto key = AddBox(*scene, "key", {50, 50}, {20, 20});
+    key->SetLuaScript("note('enter')", CBaseSceneObject::ScriptMouseEnter);
+    key->SetLuaScript("note('leave')", CBaseSceneObject::ScriptMouseLeave);
+    scene->UpdateTotalChildList();
+    ASSERT_TRUE(lua->Run(std::string("function note(t) journal[#journal + 1] = t end")));
+    TakeJournal(*lua);
+    EXPECT_TRUE(widget->OnMouseMove({60, 70}, 0, false));
+    EXPECT_EQ(level->GetFocusedObject(), key.get());
+    EXPECT_EQ(TakeJournal(*lua), (Lines{"IsClikThread", "CreateScript __object_script key", "enter",
+                                        "cursor_lua_widget.SetGameCursor room/key"}));
+    EXPECT_TRUE(widget->OnMouseMove({300, 200}, 0, false));
+    EXPECT_EQ(level->GetFocusedObject(), nullptr);
+    EXPECT_EQ(TakeJournal(*lua), (Lines{"IsClikThread", "CreateScript __object_script key", "leave",
+                                        "cursor_lua_widget.DropGameCursor"}));
+    EXPECT_FALSE(widget->OnMouseMove({60, 70}, 0, true)) << "the broadcast pass changes nothing";
+
+    // Child scene widgets close by scene id.
+    CScenePtr closeup(new CScene);
+    closeup->SetId(ObjectId("closeup"));
+    CSceneWidgetPtr a(new CSceneWidget), b(new CSceneWidget);
+    a->SetScene(closeup.get());
+    b->SetScene(scene.get());
+    widget->AddWidget(a);
+    widget->AddWidget(b);
+    widget->CloseChildSceneById(ObjectId("closeup"), true);
+    EXPECT_TRUE(a->IsDead());
+    EXPECT_FALSE(b->IsDead());
+    EXPECT_EQ(TakeJournal(*lua), (Lines{"quest._OnCloseScene true", "quest.OnCloseScene true", "quest.OnLevelChanged"}));
+    widget->CloseChildScenes();
+    EXPECT_TRUE(b->IsDead());
+    EXPECT_TRUE(qz::gui::WidgetFactory::Instance().IsRegistered("scene_widget"));
+}
+
+} // namespace
