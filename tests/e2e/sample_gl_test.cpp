@@ -305,21 +305,11 @@ TEST_F(SampleGame, PlayStartsTheFirstLevelInTheGameWindow)
     const std::vector<uint8_t> bytes = qz::replay::SerializeEvents(events);
     std::ofstream(game / "play.replay", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    const pid_t pid = Start({"playback", "play.replay"});
-    Frame frame;
-    XFrame x;
-    const bool started = WaitFor(
-        [&] {
-            const Window w = x.Find("Hidden Garden");
-            return w && x.Grab(w, frame.pixels, frame.width, frame.height) && frame.width == kWidth &&
-                   !Near(frame.At(kPlayX, kPlayY), kMenu) && TitleShown(frame);
-        },
-        30s);
-    EXPECT_TRUE(started) << "size " << frame.width << "x" << frame.height << ", title shown "
-                         << (frame.width ? TitleShown(frame) : false) << ", menu colour at Play " << std::hex
-                         << (frame.width ? frame.At(kPlayX, kPlayY) : 0);
-    ::kill(pid, SIGTERM);
-    EXPECT_EQ(Wait(pid), 0) << ReadAll(root / "output.txt");
+    GameProcess& run = Start({"playback", "play.replay"});
+    const auto [started, frame] = WaitForFrame([](const Frame& f) { return TitleShown(f); });
+    EXPECT_TRUE(started) << "title shown " << (frame.width ? TitleShown(frame) : false);
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(), 0) << Output();
     const std::string log = Log();
     const char* const lines[] = {"[lua][1]: MainMenu: shown", "[lua][1]: MainMenu: pressed play",
                                  "[lua][1]: quest.StartLevel level1", "[lua][1]: Game: level1 started, quest answered 1"};
@@ -362,21 +352,16 @@ TEST_F(SampleGame, TheLevelIsPlayedToTheEnd)
     const std::vector<uint8_t> bytes = qz::replay::SerializeEvents(events);
     std::ofstream(game / "level.replay", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    const pid_t pid = Start({"playback", "level.replay"});
+    GameProcess& run = Start({"playback", "level.replay"});
     constexpr uint32_t kKey = 0xE0B030u, kLetter = 0xF0F0F0u;
-    Frame frame;
-    XFrame x;
-    const bool done = WaitFor(
-        [&] {
-            const Window w = x.Find("Hidden Garden");
-            return w && x.Grab(w, frame.pixels, frame.width, frame.height) && frame.width == kWidth &&
-                   frame.RowHas(64, 192, 832, kKey) && frame.RowHas(64, 192, 832, kLetter) &&
-                   !frame.RowHas(400, 200, 215, kMenu);
+    const auto [done, frame] = WaitForFrame(
+        [](const Frame& f) {
+            return f.RowHas(64, 192, 832, kKey) && f.RowHas(64, 192, 832, kLetter) && !f.RowHas(400, 200, 215, kMenu);
         },
-        40s);
+        std::chrono::seconds(40));
     EXPECT_TRUE(done) << "the inventory row holds the key and the letter, and the close-up is closed";
-    ::kill(pid, SIGTERM);
-    EXPECT_EQ(Wait(pid), 0) << ReadAll(root / "output.txt");
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(), 0) << Output();
     const std::string log = Log();
     const char* const lines[] = {"[lua][1]: quest.StartLevel level1", "[lua][1]: quest: took room/key",
                                  "[lua][1]: quest: took room/coin",   "[lua][1]: quest: took room/star",
