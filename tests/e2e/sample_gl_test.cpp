@@ -310,16 +310,9 @@ TEST_F(SampleGame, PlayStartsTheFirstLevelInTheGameWindow)
     EXPECT_TRUE(started) << "title shown " << (frame.width ? TitleShown(frame) : false);
     run.Signal(SIGTERM);
     EXPECT_EQ(run.Wait(), 0) << Output();
+    ExpectLinesInOrder({"[lua][1]: MainMenu: shown", "[lua][1]: MainMenu: pressed play",
+                                 "[lua][1]: quest.StartLevel level1", "[lua][1]: Game: level1 started, quest answered 1"});
     const std::string log = Log();
-    const char* const lines[] = {"[lua][1]: MainMenu: shown", "[lua][1]: MainMenu: pressed play",
-                                 "[lua][1]: quest.StartLevel level1", "[lua][1]: Game: level1 started, quest answered 1"};
-    size_t at = 0;
-    for (const char* line : lines) {
-        const size_t found = log.find(line, at);
-        EXPECT_NE(found, std::string::npos) << line << " in order in:\n" << log;
-        if (found != std::string::npos)
-            at = found;
-    }
     EXPECT_EQ(log.find("[lua][3]: "), std::string::npos) << "the level's scripts ran cleanly:\n" << log;
 }
 
@@ -362,19 +355,12 @@ TEST_F(SampleGame, TheLevelIsPlayedToTheEnd)
     EXPECT_TRUE(done) << "the inventory row holds the key and the letter, and the close-up is closed";
     run.Signal(SIGTERM);
     EXPECT_EQ(run.Wait(), 0) << Output();
-    const std::string log = Log();
-    const char* const lines[] = {"[lua][1]: quest.StartLevel level1", "[lua][1]: quest: took room/key",
+    ExpectLinesInOrder({"[lua][1]: quest.StartLevel level1", "[lua][1]: quest: took room/key",
                                  "[lua][1]: quest: took room/coin",   "[lua][1]: quest: took room/star",
                                  "[lua][1]: quest: took room/feather", "[lua][1]: quest: wrong click",
                                  "[lua][1]: quest: took room/ring",   "[lua][1]: quest: took closeup/letter",
-                                 "[lua][1]: level complete"};
-    size_t at = 0;
-    for (const char* line : lines) {
-        const size_t found = log.find(line, at);
-        EXPECT_NE(found, std::string::npos) << line << " in order in:\n" << log;
-        if (found != std::string::npos)
-            at = found;
-    }
+                                 "[lua][1]: level complete"});
+    const std::string log = Log();
     EXPECT_EQ(log.find("][3]: "), std::string::npos) << "no error line:\n" << log;
 }
 
