@@ -236,11 +236,11 @@ bool CSceneWidget::OnMouseMove(const Vector<int>& pos, int modifiers, bool pass)
         return true;
     if (pass)
         return false;
+    // The level may drop the scene or this widget from its scripts: hold both until the end.
+    const CSceneWidgetPtr self(this);
     const CScenePtr scene = m_Scene;
     Vector<int> q;
     if (scene && MapToScene(pos, q)) {
-        // The level may drop the scene or this widget from its scripts: hold both.
-        const CSceneWidgetPtr self(this);
         if (const CBaseSceneObjectPtr hit = FindObjectAt(Vector<float>(q))) {
             if (CLevel* level = scene->GetParentLevel()) {
                 level->UpdateFocusedObject(hit.get());

@@ -65,8 +65,9 @@ CClipObject::CClipObject(core::CGroupTimer* group)
     if (group) m_Timer.Reset(time.AttachTimer(group));
 }
 
+// A copy is a new object to scripts: it is tracked on its own, never through the original's token.
 CClipObject::CClipObject(const CClipObject& other)
-    : m_Path(other.m_Path), m_Description(other.m_Description), m_UserFlags(other.m_UserFlags),
+    : CScriptTracked(), m_Path(other.m_Path), m_Description(other.m_Description), m_UserFlags(other.m_UserFlags),
       m_SoundsDisabled(other.m_SoundsDisabled), m_Visible(other.m_Visible), m_KeyPointsOwned(false),
       m_State(other.m_State), m_Type(other.m_Type), m_Direction(other.m_Direction), m_LastTime(other.m_LastTime),
       m_KeyPoints(other.m_KeyPoints), m_Current(other.m_Current), m_Timer(other.m_Timer),
