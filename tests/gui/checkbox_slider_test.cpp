@@ -62,10 +62,7 @@ struct Controls : ::testing::Test {
     template <class W>
     boost::intrusive_ptr<W> Loaded(const std::string& element, boost::intrusive_ptr<W> w = nullptr)
     {
-        w = described.Load<W>(element, w);
-        if (w)
-            window->AddWidget(w);
-        return w;
+        return described.LoadInto<W>(*window, element, w);
     }
     // The program's clock moves on and every widget of the window gets its frame.
     void Advance(int ms)

@@ -63,10 +63,7 @@ struct Tabs : ::testing::Test {
     template <class W>
     boost::intrusive_ptr<W> Loaded(const std::string& element, boost::intrusive_ptr<W> w = nullptr)
     {
-        w = described.Load<W>(element, w);
-        if (w)
-            window->AddWidget(w);
-        return w;
+        return described.LoadInto<W>(*window, element, w);
     }
 
     qz::testing::DescribedWidgets described{kTemplates};

@@ -99,6 +99,16 @@ public:
             w->Load(node, d.GetChild("t"));
         return w;
     }
+    // The same, then added to `parent`.
+    template <class W>
+    boost::intrusive_ptr<W> LoadInto(gui::CBaseWidget& parent, const std::string& element,
+                                     boost::intrusive_ptr<W> w = nullptr)
+    {
+        w = Load<W>(element, w);
+        if (w)
+            parent.AddWidget(w);
+        return w;
+    }
 
 private:
     std::string m_Templates;
