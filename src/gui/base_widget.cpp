@@ -166,6 +166,18 @@ void CBaseWidget::AddWidget(const WidgetPtr& child)
 {
     if (!child || std::find(m_Widgets.begin(), m_Widgets.end(), child) != m_Widgets.end())
         return;
+    // The widget itself or one of its ancestors as a child would make update and draw recurse
+    // without end.
+    for (const CBaseWidget* w = this; w;) {
+        if (w == child.get()) {
+            diag::CLog::Instance().Write("gui", diag::LogError,
+                                         "AddWidget: widget '%s' cannot be a child of itself or of its child",
+                                         child->GetId().c_str());
+            return;
+        }
+        const auto* asChild = dynamic_cast<const CWidget*>(w);
+        w = asChild ? asChild->GetParentWidget() : nullptr;
+    }
     if (child->GetLayer() == CWidget::LayerTop) {
         int layer = 1;
         for (const auto& w : m_Widgets)
