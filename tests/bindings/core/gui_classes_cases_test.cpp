@@ -7,7 +7,7 @@
 //   settings(xml)           the first element of an XML text as a qz.core.CSettingsGroup, kept to
 //                           the end of the file
 //   same(a, b)              whether two bound values hold one object
-//   set_main_window(w)      the widget manager's main window (nil: none)
+//   set_main_window(w)      the widget manager's main window
 //   send(message, wParam, lParam)   a window message through the widget manager
 //   point(x, y)             the lParam of a mouse message
 //   WM_*                    the message numbers
@@ -91,13 +91,14 @@ int Same(lua_State* L)
     return 1;
 }
 
-// The window held by a bound value already cast to qz.gui.CBaseWindow (nil: no main window).
+// The window held by a bound value already cast to qz.gui.CBaseWindow.
 int SetMainWindow(lua_State* L)
 {
     auto* h = static_cast<luabind::Holder*>(lua_touserdata(L, 1));
-    if (!lua_isnil(L, 1) && (!h || h->magic != luabind::kHolderMagic))
+    if (!h || h->magic != luabind::kHolderMagic)
         return luaL_error(L, "a window expected");
-    g_Manager->SetMainWindow(h ? static_cast<gui::CBaseWindow*>(h->object) : nullptr);
+    g_Manager->SetMainWindow(static_cast<gui::CBaseWindow*>(h->object));
+    g_Manager->SwitchPendingMainWindow();
     return 0;
 }
 
@@ -159,7 +160,7 @@ TEST_P(GuiClassCase, Runs)
     host.SetGlobal("manager", &manager);
     lua_State* L = host.GetLuaState();
     ASSERT_EQ(host.Run("function __take_value(v) __value = v end\n"
-                       "function set_main_window(w) __set_main(w and __cast(w, 'qz.gui.CBaseWindow')) end"),
+                       "function set_main_window(w) __set_main(__cast(w, 'qz.gui.CBaseWindow')) end"),
               "");
     const luaL_Reg functions[] = {{"advance", Advance},   {"drawn_vertices", DrawnVertices},
                                   {"log_text", LogText},  {"settings", Settings},
