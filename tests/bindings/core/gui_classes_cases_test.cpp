@@ -132,6 +132,10 @@ protected:
     {
         gui::CWidgetManager::RegisterStandardWidgets();
         g_World = std::make_unique<gfxscene::RecordedWorld>();
+        // The manager's first step takes its start-up offset off: let it pass before the cases.
+        core::CTimeManager::Instance();
+        g_Now += 20;
+        core::CTimeManager::Instance().Update();
     }
     static void TearDownTestSuite() { gfxscene::RecordedWorld::Close(g_World); }
 };
@@ -150,6 +154,7 @@ TEST_P(GuiClassCase, Runs)
     manager.SetViewport({0.f, 0.f, 1024.f, 768.f}, {1.f, 1.f});
     gui::CBaseWindow::SetSystemIntegration(&shell);
     gui::CCursor::Instance().Reset();
+    gui::CCursor::Instance().SetSystemIntegration(&shell);
     g_Host = &host;
     g_Manager = &manager;
     g_Shell = &shell;
@@ -187,6 +192,7 @@ TEST_P(GuiClassCase, Runs)
     lua_gc(L, LUA_GCCOLLECT, 0);
     gui::CBaseWindow::SetSystemIntegration(nullptr);
     gui::CCursor::Instance().Reset();
+    gui::CCursor::Instance().SetSystemIntegration(nullptr);
     g_Settings.clear();
     g_Host = nullptr;
     g_Manager = nullptr;
