@@ -49,7 +49,8 @@ public:
         FlagDead = 8,
         FlagDrawFloatRect = 16,
     };
-    enum MouseButtons { LeftButton = 0, RightButton = 1, MiddleButton = 2 };
+    // Enumerations that scripts pass have a fixed type: any number a script gives is a value.
+    enum MouseButtons : int { LeftButton = 0, RightButton = 1, MiddleButton = 2 };
     enum KeyModifiers { ShiftPressed = 1, ControlPressed = 2, AltPressed = 4 };
 
     explicit CBaseWidget(const WidgetId& id = WidgetId());

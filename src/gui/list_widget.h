@@ -25,7 +25,7 @@ class CScrollWidget;
 // and draws itself; they are not children. Reports "line_selected".
 class CListWidget : public CWidget {
 public:
-    enum ListColors { ListColorTextNormal = 0, ListColorTextSelected = 1, ListColorTextOver = 2, ListColorSelection = 3 };
+    enum ListColors : int { ListColorTextNormal = 0, ListColorTextSelected = 1, ListColorTextOver = 2, ListColorSelection = 3 };
     static constexpr unsigned kNoLine = 0xFFFFFFFFu;
 
     CListWidget(const graphics::CImage& back, const boost::intrusive_ptr<CScrollWidget>& scroll, graphics::CFont* font,
