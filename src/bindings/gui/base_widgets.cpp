@@ -25,6 +25,10 @@ WidgetPtr GetDirectWidget(CBaseWidget& w, const WidgetId& id)
 {
     return w.GetWidget(id, false);
 }
+WidgetPtr GetDirectWidgetConst(const CBaseWidget& w, const WidgetId& id)
+{
+    return w.GetWidget(id, false);
+}
 
 luabind::Class<CBaseWidget> BaseWidgetClass()
 {
