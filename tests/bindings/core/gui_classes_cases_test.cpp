@@ -12,6 +12,8 @@
 //   point(x, y)             the lParam of a mouse message
 //   WM_*                    the message numbers
 //   shell_calls()           what the GUI asked of the shell since the last call, "; "-separated
+//   tool_tip_shown(helper)  whether a qz.gui.CToolTipHelperWidget shows its tip
+// The main window is the top window that tool tips show in.
 // A modal loop runs the global Lua function during_modal (when there is one) and returns.
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@
 #include "gui/base_window.h"
 #include "gui/cursor.h"
 #include "gui/fake_shell.h"
+#include "gui/tool_tip_helper_widget.h"
 #include "gui/widget_manager.h"
 #include "lua/lua.h"
 #include "luabind/call_lua.h"
@@ -126,6 +129,15 @@ int ShellCalls(lua_State* L)
     return 1;
 }
 
+int ToolTipShown(lua_State* L)
+{
+    auto* h = static_cast<luabind::Holder*>(lua_touserdata(L, 1));
+    if (!h || h->magic != luabind::kHolderMagic)
+        return luaL_error(L, "a tool-tip helper expected");
+    lua_pushboolean(L, static_cast<gui::CToolTipHelperWidget*>(h->object)->IsShown());
+    return 1;
+}
+
 class GuiClassCase : public ::testing::TestWithParam<std::string> {
 protected:
     static void SetUpTestSuite()
@@ -153,6 +165,7 @@ TEST_P(GuiClassCase, Runs)
     manager.SetSystemIntegration(&shell);
     manager.SetViewport({0.f, 0.f, 1024.f, 768.f}, {1.f, 1.f});
     gui::CBaseWindow::SetSystemIntegration(&shell);
+    gui::CBaseWindow::SetTopWindowQuery([&manager] { return manager.GetMainWindow().get(); });
     gui::CCursor::Instance().Reset();
     gui::CCursor::Instance().SetSystemIntegration(&shell);
     g_Host = &host;
@@ -171,7 +184,7 @@ TEST_P(GuiClassCase, Runs)
                                   {"log_text", LogText},  {"settings", Settings},
                                   {"same", Same},         {"__set_main", SetMainWindow},
                                   {"send", Send},         {"point", Point},
-                                  {"shell_calls", ShellCalls}};
+                                  {"shell_calls", ShellCalls}, {"tool_tip_shown", ToolTipShown}};
     for (const luaL_Reg& f : functions)
         lua_register(L, f.name, f.func);
     const std::pair<const char*, uint32_t> messages[] = {
@@ -191,6 +204,7 @@ TEST_P(GuiClassCase, Runs)
     manager.SetMainWindow(nullptr);
     lua_gc(L, LUA_GCCOLLECT, 0);
     gui::CBaseWindow::SetSystemIntegration(nullptr);
+    gui::CBaseWindow::SetTopWindowQuery(nullptr);
     gui::CCursor::Instance().Reset();
     gui::CCursor::Instance().SetSystemIntegration(nullptr);
     g_Settings.clear();
