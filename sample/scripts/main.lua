@@ -167,23 +167,27 @@ end
 -- through its own class; its Close button ends it.
 OptionsWindow = {}
 
--- The state behind an event: the class the event's sender is, and how to read it.
+-- The state behind an event: the classes its sender may be, each with how to read it.
+local function Value(w) return string.format("value %.1f", w.GetValue()) end
+local function Line(w) return "line " .. w.GetSelectedLine() end
 OptionsWindow.States = {
-  check_changed = { "qz.gui.CCheckboxWidget", function(w) return "checked " .. tostring(w.IsChecked()) end },
-  value_changed = { "qz.gui.CSliderWidget", function(w) return string.format("value %.1f", w.GetValue()) end },
-  text_changed = { "qz.gui.CEditWidget", function(w) return "text " .. w.GetText().c_str() end },
-  line_selected = { "qz.gui.CComboBoxWidget", function(w) return "line " .. w.GetSelectedLine() end },
-  change_checked = { "qz.gui.CRadioButtonGroupWidget", function(w) return "choice " .. w.GetChecked() end },
-  row_selected = { "qz.gui.CTableWidget", function(w) return "row " .. w.GetSelectedRow() end },
+  check_changed = { { "qz.gui.CCheckboxWidget", function(w) return "checked " .. tostring(w.IsChecked()) end } },
+  value_changed = { { "qz.gui.CSliderWidget", Value }, { "qz.gui.CScrollWidget", Value } },
+  text_changed = { { "qz.gui.CEditWidget", function(w) return "text " .. w.GetText().c_str() end } },
+  line_selected = { { "qz.gui.CComboBoxWidget", Line }, { "qz.gui.CListWidget", Line } },
+  change_checked = { { "qz.gui.CRadioButtonGroupWidget", function(w) return "choice " .. w.GetChecked() end } },
+  row_selected = { { "qz.gui.CTableWidget", function(w) return "row " .. w.GetSelectedRow() end } },
 }
 
 function OptionsWindow.OnChildAction(window, name, sender)
   local id = SenderId(sender)
   Log("OptionsWindow: " .. name .. " " .. id)
-  local state = OptionsWindow.States[name]
-  local control = state and sender and __cast(sender, state[1])
-  if control then
-    Log("OptionsWindow: " .. id .. " " .. state[2](control))
+  for _, state in ipairs(sender and OptionsWindow.States[name] or {}) do
+    local control = __cast(sender, state[1])
+    if control then
+      Log("OptionsWindow: " .. id .. " " .. state[2](control))
+      break
+    end
   end
   if name == "pressed" and id == "close" then
     window.EndModal(1)
