@@ -330,6 +330,9 @@ void CBaseWidget::Update()
 
 void CBaseWidget::Draw(graphics::CRenderer* renderer)
 {
+    // Scripts may pass nil: nothing to draw on.
+    if (!renderer)
+        return;
     renderer->PushState();
     const misc::Vector<float> at = HasFlags(FlagDrawFloatRect)
                                        ? m_Offset

@@ -13,6 +13,7 @@
 #include "misc/interned_string.h"
 #include "misc/poly.h"
 #include "misc/ref_counted_obj.h"
+#include "misc/script_liveness.h"
 #include "misc/string.h"
 #include "misc/vector.h"
 
@@ -36,7 +37,8 @@ using WidgetId = String<char, 88>;
 // Handlers may add children, kill them or re-enter Update while a child list is walked: every walk
 // holds a counted reference to the child it calls, and nothing is erased from a list while a walk
 // of it is on the stack (dead children then wait for a later Update).
-class CBaseWidget : public misc::CRefCountedObj {
+// Tracked: a script's value of a widget that was freed meanwhile is refused, never followed.
+class CBaseWidget : public misc::CRefCountedObj, public misc::CScriptTracked {
 public:
     class CLayoutBox;
     using WidgetList = std::list<boost::intrusive_ptr<CWidget>>;
