@@ -162,21 +162,26 @@ bool CBaseWidget::HitTest(const misc::Vector<int>& pos) const
     return pos.x >= 0 && pos.x < w && pos.y >= 0 && pos.y < h;
 }
 
+bool CBaseWidget::HoldsWidget(const CBaseWidget& widget) const
+{
+    for (const auto& child : m_Widgets)
+        if (child && (child.get() == &widget || child->HoldsWidget(widget)))
+            return true;
+    return false;
+}
+
 void CBaseWidget::AddWidget(const WidgetPtr& child)
 {
     if (!child || std::find(m_Widgets.begin(), m_Widgets.end(), child) != m_Widgets.end())
         return;
-    // The widget itself or one of its ancestors as a child would make update and draw recurse
-    // without end.
-    for (const CBaseWidget* w = this; w;) {
-        if (w == child.get()) {
-            diag::CLog::Instance().Write("gui", diag::LogError,
-                                         "AddWidget: widget '%s' cannot be a child of itself or of its child",
-                                         child->GetId().c_str());
-            return;
-        }
-        const auto* asChild = dynamic_cast<const CWidget*>(w);
-        w = asChild ? asChild->GetParentWidget() : nullptr;
+    // The widget itself, or a widget that holds it somewhere below, as a child would make update
+    // and draw recurse without end (a widget may sit in two lists, so its parent pointer alone
+    // does not tell).
+    if (child.get() == this || child->HoldsWidget(*this)) {
+        diag::CLog::Instance().Write("gui", diag::LogError,
+                                     "AddWidget: widget '%s' cannot be a child of itself or of its child",
+                                     child->GetId().c_str());
+        return;
     }
     if (child->GetLayer() == CWidget::LayerTop) {
         int layer = 1;

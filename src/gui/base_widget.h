@@ -107,7 +107,10 @@ public:
     misc::Vector<int> AdaptPos(const misc::Vector<int>& pos) const;
     misc::Vector<int> LocalToParentPos(const misc::Vector<int>& pos) const;
 
+    // A child that is this widget or holds it below itself is refused (and logged).
     void AddWidget(const boost::intrusive_ptr<CWidget>& child);
+    // Whether the widget is in this widget's subtree (this one not counted).
+    bool HoldsWidget(const CBaseWidget& widget) const;
     bool RemoveWidget(CWidget* child);
     bool RemoveWidget(const boost::intrusive_ptr<CWidget>& child) { return RemoveWidget(child.get()); }
     void RemoveAllWidgets();

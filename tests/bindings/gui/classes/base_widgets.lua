@@ -86,6 +86,13 @@ local text = log_text()
 check(string.find(text, "AddWidget: widget 'root' cannot be a child of itself or of its child", 1, true))
 check(string.find(text, "AddWidget: widget 'a' cannot be a child of itself or of its child", 1, true))
 check_eq(a.GetWidget("root").get(), nil)
+-- The same when the child sits in two lists: its parent pointer names only the last.
+local p, q, x = gui.CWidgetPtrT(gui.CWidget("p", 0, 0)), gui.CWidgetPtrT(gui.CWidget("q", 0, 0)), gui.CWidgetPtrT(gui.CWidget("x", 0, 0))
+p.AddWidget(x)
+q.AddWidget(x)
+x.AddWidget(p)
+check(string.find(log_text(), "AddWidget: widget 'p' cannot be a child of itself or of its child", 1, true))
+check_eq(x.GetWidget("p").get(), nil)
 root.Update()
 -- LayInFront needs a parent: without one it does nothing and says so.
 b.LayInFront(a.get())
