@@ -32,6 +32,7 @@
 #include "qe/scene_widget.h"
 #include "qe/scene_object.h"
 #include "qe/script_functions.h"
+#include "qe/shader_draw.h"
 
 namespace qe {
 
@@ -368,6 +369,20 @@ void DeclareCursor(lb::Namespace& qe)
     AddSingletonTable(qe, "g_Cursor", +[]() { return &g_Cursor::Instance(); });
 }
 
+// Made by scripts and owned by them; no pointer class.
+void DeclareShaderDraw(lb::Namespace& qe)
+{
+    qe.Add(lb::Class<CShaderDraw>("CShaderDraw")
+               .Constructor<>()
+               .Method("Init", &CShaderDraw::Init)
+               .Method("LoadShader", &CShaderDraw::LoadShader)
+               .Method("SetShaderValue", &CShaderDraw::SetShaderValue)
+               .Method("StartSurface", &CShaderDraw::StartSurface)
+               .Method("FlushSurface", &CShaderDraw::FlushSurface)
+               .Method("SetTargetShaderSurface", &CShaderDraw::SetTargetShaderSurface)
+               .Method("IsShadersEnabled", &CShaderDraw::IsShadersEnabled));
+}
+
 } // namespace
 
 // Runs on the main state at start-up and again on every level state `StartLevel` is given.
@@ -384,6 +399,7 @@ void BindQuestEngineToLua(qz::lua::CLua& host)
     DeclareInventory(qe);
     DeclareEffects(qe);
     DeclareCursor(qe);
+    DeclareShaderDraw(qe);
     host.Insert(qe);
 }
 
