@@ -342,9 +342,11 @@ bool IsGrey(uint32_t rgb)
 // The level's end draws the frame through the sample's greyscale shader: the sampled points of
 // the room, the sign and the inventory are grey, and the picture keeps its place (the inventory
 // row at the top holds the letter and the key, now grey).
+constexpr uint32_t kKey = 0xE0B030u;
+
 bool GreyLevelEnd(const Frame& f)
 {
-    constexpr uint32_t kKey = 0xE0B030u, kLetter = 0xF0F0F0u;
+    constexpr uint32_t kLetter = 0xF0F0F0u;
     for (const auto& [x, y] : {std::pair{100, 300}, {900, 400}, {100, 700}, {1000, 760}, {kExitPaintX, kExitPaintY},
                                {300, 200}, {700, 60}})
         if (!IsGrey(f.At(x, y)))
@@ -355,7 +357,8 @@ bool GreyLevelEnd(const Frame& f)
 
 // The first level played by clicks: a press on the exit sign's transparent corner and one on its
 // painted middle, five objects in the room (the ring once the drawer is open), a wrong spot, the
-// close-up through the door with its letter, closed by its button. The level's end turns grey.
+// close-up through the door with its letter, closed by its button. The level's end turns grey;
+// then the key is taken from the inventory onto the cursor.
 TEST_F(SampleGame, TheLevelIsPlayedToTheEnd)
 {
     using qz::replay::MakePointerRecord;
@@ -377,12 +380,18 @@ TEST_F(SampleGame, TheLevelIsPlayedToTheEnd)
     click(940, 300, 500); // the door: the close-up
     click(512, 384, 300); // the letter
     click(512, 666, 300); // the close-up's button
+    click(779, 64, 300);  // the key's cell (the newest object comes first): the key goes on the cursor
+    events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 600, 400, t));
     events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000));
     const std::vector<uint8_t> bytes = qz::replay::SerializeEvents(events);
     std::ofstream(game / "level.replay", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     GameProcess& run = Start({"playback", "level.replay"});
-    const auto [done, frame] = WaitForFrame(&GreyLevelEnd, std::chrono::seconds(40));
+    // The cursor layer draws the key the player picked from the inventory at the mouse, in its
+    // colours over the grey frame (the window's capture ends before the cursor is drawn).
+    const auto [done, frame] = WaitForFrame(
+        [](const Frame& f) { return GreyLevelEnd(f) && Near(f.At(615, 400), kKey) && Near(f.At(585, 400), kKey); },
+        std::chrono::seconds(40));
     EXPECT_TRUE(done) << "a grey frame with the key and the letter in the inventory row" << std::hex
                       << " sky " << (frame.width ? frame.At(900, 400) : 0) << " sign "
                       << (frame.width ? frame.At(kExitPaintX, kExitPaintY) : 0);
