@@ -18,8 +18,8 @@ luabind::Class<gui::CEffect> EffectClass()
     using gui::CEffect;
     return luabind::Class<CEffect>("CEffect")
         .Constructor(+[]() { return new CEffect; })
-        .Method("InitWidget", &CEffect::InitWidget)
-        .Method("UpdateWidget", &CEffect::UpdateWidget)
+        .Method("InitWidget", &CEffect::InitWidget, luabind::Required{1})
+        .Method("UpdateWidget", &CEffect::UpdateWidget, luabind::Required{1})
         .Method("SetDead", &CEffect::SetDead)
         .Method("IsDead", &CEffect::IsDead);
 }
@@ -32,8 +32,8 @@ luabind::Class<gui::CPositionChangeEffect> PositionChangeEffectClass()
         .Constructor(+[](const misc::Vector<float>& target, float duration, float delay, core::CGroupTimer* group) {
             return new CPositionChangeEffect(target, duration, delay, group);
         })
-        .Method("InitWidget", &CPositionChangeEffect::InitWidget)
-        .Method("UpdateWidget", &CPositionChangeEffect::UpdateWidget);
+        .Method("InitWidget", &CPositionChangeEffect::InitWidget, luabind::Required{1})
+        .Method("UpdateWidget", &CPositionChangeEffect::UpdateWidget, luabind::Required{1});
 }
 
 luabind::Class<gui::CColorChangeEffect> ColorChangeEffectClass()
@@ -44,8 +44,8 @@ luabind::Class<gui::CColorChangeEffect> ColorChangeEffectClass()
         .Constructor(+[](const Color& target, float duration, float delay, core::CGroupTimer* group) {
             return new CColorChangeEffect(target, duration, delay, group);
         })
-        .Method("InitWidget", &CColorChangeEffect::InitWidget)
-        .Method("UpdateWidget", &CColorChangeEffect::UpdateWidget);
+        .Method("InitWidget", &CColorChangeEffect::InitWidget, luabind::Required{1})
+        .Method("UpdateWidget", &CColorChangeEffect::UpdateWidget, luabind::Required{1});
 }
 
 } // namespace

@@ -24,9 +24,10 @@ luabind::Class<CBaseWindow> BaseWindowClass()
         .Base<CBaseWidget>()
         .Constructor(+[](const WidgetId& id) { return new CBaseWindow(id); })
         // Runs a nested message loop inside the call; the window is held until it returns.
-        .Method("DoModal", +[](CBaseWindow& w, BaseWindowPtr child) { return w.DoModal(child); })
+        .Method("DoModal", +[](CBaseWindow& w, BaseWindowPtr child) { return w.DoModal(child); }, luabind::Required{1})
         .Method("EndModal", &CBaseWindow::EndModal)
-        .Method("AddChildWindow", +[](CBaseWindow& w, BaseWindowPtr child) { w.AddChildWindow(child); })
+        .Method("AddChildWindow", +[](CBaseWindow& w, BaseWindowPtr child) { w.AddChildWindow(child); },
+                luabind::Required{1})
         .Method("RemoveChildWindow", &CBaseWindow::RemoveChildWindow)
         .Method("GetAbsPos", &CBaseWindow::GetAbsPos)
         .Method("GetParentWindow", +[](CBaseWindow& w) { return w.GetParentWindow(); })

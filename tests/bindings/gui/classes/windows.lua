@@ -141,9 +141,18 @@ check_eq(take(), "W action open from left | child click | modal result 7")
 check_eq(w.GetChildWindow().get(), nil, "the modal window is gone when DoModal returns")
 during_modal = nil
 check(string.find(shell_calls(), "nested loop; end nested loop", 1, true))
--- A window cannot be its own modal child.
+-- A window cannot be its own (modal) child, nor its child's; nil is no window.
 check_eq(w.DoModal(w), 0)
 check(string.find(log_text(), "DoModal: a window cannot be the modal child of itself or of its child", 1, true))
+w.AddChildWindow(child)
+child.AddChildWindow(w)
+check(string.find(log_text(), "AddChildWindow: a window cannot be the child of itself or of its child", 1, true))
+check_eq(child.GetChildWindow().get(), nil)
+w.RemoveChildWindow()
+check_eq(select("#", w.DoModal(nil)), 0)
+expect_error("Can't match method to call 'qz.gui.CBaseWindow.DoModal', candidates are:\n")
+w.AddChildWindow(gui.CBaseWindowPtrT(nil))
+expect_error("Caused by: no one can be used.")
 
 -- A handler that drops the last reference to its own window or widget: the call finishes safely.
 D = { __CreateInstance = function() return "" end }
