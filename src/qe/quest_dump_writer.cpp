@@ -182,6 +182,20 @@ private:
         return true;
     }
 
+    // "offset", "size" and "angle" of images, clips and areas; zero where missing.
+    template <class Record>
+    static void Placement(const CSettingsGroup& node, Record& record)
+    {
+        Vector<float> position, size;
+        node.ReadValue("offset", position);
+        node.ReadValue("size", size);
+        record.Position[0] = position.x;
+        record.Position[1] = position.y;
+        record.Size[0] = size.x;
+        record.Size[1] = size.y;
+        node.ReadValue("angle", record.Angle);
+    }
+
     // Image and clip records share their layout up to the clip's use-alpha flag.
     template <class Record>
     bool Visible(const CSettingsGroup& node, const char* idKey, IdField& id, Record& record)
@@ -195,14 +209,7 @@ private:
         record.Color[1] = uint16_t(color.Green);
         record.Color[2] = uint16_t(color.Blue);
         record.Color[3] = uint16_t(color.Alpha);
-        Vector<float> position, size;
-        node.ReadValue("offset", position);
-        node.ReadValue("size", size);
-        record.Position[0] = position.x;
-        record.Position[1] = position.y;
-        record.Size[0] = size.x;
-        record.Size[1] = size.y;
-        node.ReadValue("angle", record.Angle);
+        Placement(node, record);
         return true;
     }
 
@@ -238,14 +245,7 @@ private:
     {
         if (!Header(node, KindArea)) return false;
         AreaRecord record{};
-        Vector<float> position, size;
-        node.ReadValue("offset", position);
-        node.ReadValue("size", size);
-        record.Position[0] = position.x;
-        record.Position[1] = position.y;
-        record.Size[0] = size.x;
-        record.Size[1] = size.y;
-        node.ReadValue("angle", record.Angle);
+        Placement(node, record);
         record.PointCount = CountNamed(&node, "point");
         Put(record);
         for (const auto& child : node.GetChildren()) {

@@ -2,12 +2,11 @@
 // reader's own checks and build every level the document names.
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "core/settings.h"
 #include "fuzz/driver/seeds.h"
+#include "fuzz/quest_seeds.h"
 #include "qe/level.h"
 #include "qe/quest_dump_reader.h"
 #include "qe/quest_dump_writer.h"
@@ -33,14 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 std::vector<std::vector<uint8_t>> qz::fuzz::MakeSeeds()
 {
     std::vector<std::vector<uint8_t>> out;
-    std::ifstream sample(QZ_SOURCE_DIR "/sample/properties/quest.xml", std::ios::binary);
-    if (sample) out.emplace_back(std::istreambuf_iterator<char>(sample), std::istreambuf_iterator<char>());
-    const std::string seeds[] = {
-        R"x(<?xml version="1.0"?><Quest><level id="L"/></Quest>)x",
-        R"x(<?xml version="1.0"?><Quest><level id="l" s1="a()&#x0A;b()"><scene id="s" size="1 2" flags="2" script="x"><objects>
-<object id="o" hint="Ключ" type="image" color="#128 1 2 3" offset="nan 1" angle="1e30"/><group id="g"><object id="c" type="clip" use_alpha="true"/><thing/></group>
-<object id="v" type="video"/><thing id="t"/></objects><areas><area id="a"><point offset="1 1"/><pt/></area><other/></areas></scene><scene/></level><other/></Quest>)x",
-    };
-    for (const std::string& s : seeds) out.emplace_back(s.begin(), s.end());
+    for (const std::string& s : qz::fuzz::QuestXmlSeeds()) out.emplace_back(s.begin(), s.end());
     return out;
 }
