@@ -131,13 +131,8 @@ private:
         SceneRecord record{};
         if (!Id(node, "id", record.Id)) return false;
         node.ReadValue("flags", record.Flags);
-        Vector<float> size, offset;
-        node.ReadValue("size", size);
-        node.ReadValue("offset", offset);
-        record.Size[0] = size.x;
-        record.Size[1] = size.y;
-        record.Offset[0] = offset.x;
-        record.Offset[1] = offset.y;
+        ReadPair(node, "size", record.Size);
+        ReadPair(node, "offset", record.Offset);
         const std::string script = ReadQuestScript(node, "script");
         if (StoredLength(script.size()) > UINT32_MAX) return Refuse(node, "script too long");
         record.ScriptLength = uint32_t(StoredLength(script.size()));
@@ -182,17 +177,21 @@ private:
         return true;
     }
 
-    // "offset", "size" and "angle" of images, clips and areas; zero where missing.
+    // An "x y" value as two floats; zero where missing.
+    static void ReadPair(const CSettingsGroup& node, const char* key, float (&pair)[2])
+    {
+        Vector<float> value;
+        node.ReadValue(key, value);
+        pair[0] = value.x;
+        pair[1] = value.y;
+    }
+
+    // "offset", "size" and "angle" of images, clips and areas.
     template <class Record>
     static void Placement(const CSettingsGroup& node, Record& record)
     {
-        Vector<float> position, size;
-        node.ReadValue("offset", position);
-        node.ReadValue("size", size);
-        record.Position[0] = position.x;
-        record.Position[1] = position.y;
-        record.Size[0] = size.x;
-        record.Size[1] = size.y;
+        ReadPair(node, "offset", record.Position);
+        ReadPair(node, "size", record.Size);
         node.ReadValue("angle", record.Angle);
     }
 
