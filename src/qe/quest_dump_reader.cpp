@@ -58,11 +58,11 @@ public:
         return true;
     }
 
+    // The level block at pos; end is where the next one starts.
     template <class Sink>
-    bool Level(size_t pos, Sink& sink)
+    bool Level(size_t pos, Sink& sink, size_t& end)
     {
         LevelRecord record;
-        size_t end = 0;
         if (!LevelHeader(pos, record, end)) return false;
         size_t at = pos + sizeof(LevelRecord);
         std::string_view s1, s2;
@@ -393,10 +393,9 @@ bool ValidateImage(const uint8_t* data, size_t size, DumpError& error)
     }
     Walker walker(data, size);
     NullSink sink;
-    LevelRecord record;
     for (size_t pos = sizeof(kMagic); pos < size;) {
         size_t end = 0;
-        if (!walker.LevelHeader(pos, record, end) || !walker.Level(pos, sink)) {
+        if (!walker.Level(pos, sink, end)) {
             error = walker.Error();
             return false;
         }
@@ -416,7 +415,7 @@ CLevel* BuildLevel(const uint8_t* data, size_t size, const char* id)
         if (!walker.LevelHeader(pos, record, end)) break;
         if (std::string_view(record.Id.Text, record.Id.Length) == wanted) {
             LevelBuilder builder;
-            if (!walker.Level(pos, builder)) break;
+            if (!walker.Level(pos, builder, end)) break;
             return builder.Take();
         }
         pos = end;
