@@ -53,6 +53,13 @@ T At(const Bytes& image, size_t offset)
     return value;
 }
 
+template <class T>
+void Put(Bytes& image, size_t offset, T value)
+{
+    ASSERT_LE(offset + sizeof(T), image.size());
+    std::memcpy(image.data() + offset, &value, sizeof(T));
+}
+
 CLevelPtr Build(const Bytes& image, const char* id)
 {
     DumpError error;
@@ -213,6 +220,15 @@ TEST(QuestDump, ObjectsWithoutAKindRecordAreSkippedWithALogLine)
     EXPECT_EQ(Ids(scene->GetChildList()), (std::vector<std::string>{"after", "first", "last"}));
     EXPECT_TRUE(log.Contains("object without a kind record skipped: \"odd\""));
     EXPECT_TRUE(log.Contains("group state of another kind ends its group: \"stop\""));
+
+    // An area's kind (4) in the object list has no kind record there either.
+    Bytes areaKind = image;
+    const size_t odd = 4 + sizeof(LevelRecord) + sizeof(SceneRecord);
+    ASSERT_EQ(std::string(At<ObjectHeader>(areaKind, odd).Id.Text), "odd");
+    Put<uint16_t>(areaKind, odd + offsetof(ObjectHeader, Kind), KindArea);
+    CLevelPtr again = Build(areaKind, "l");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Ids(again->GetSceneById(ObjectId("s"))->GetObjectList()), (std::vector<std::string>{"after", "G", "last"}));
 }
 
 TEST(QuestDump, TheConverterRefusesWhatTheFormatCannotHold)
@@ -264,13 +280,6 @@ constexpr size_t kImage = kScene + sizeof(SceneRecord) + 4;
 constexpr size_t kGroup = kImage + sizeof(ObjectHeader) + 4 + sizeof(ImageRecord);
 constexpr size_t kClip = kGroup + sizeof(ObjectHeader) + sizeof(GroupRecord);
 constexpr size_t kArea = kClip + sizeof(ObjectHeader) + sizeof(ClipRecord);
-
-template <class T>
-void Put(Bytes& image, size_t offset, T value)
-{
-    ASSERT_LE(offset + sizeof(T), image.size());
-    std::memcpy(image.data() + offset, &value, sizeof(T));
-}
 
 TEST(QuestDump, DamagedImagesAreRefusedWithTheirOffsetAndNothingReadPastTheEnd)
 {
