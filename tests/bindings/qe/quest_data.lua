@@ -3,6 +3,7 @@
 -- dump, so Load converts the XML.
 local data = qe.g_QuestData.Instance()
 check_eq(__get_type(data), "qe.CQuestData")
+check_eq(data.CreateLevel("L1"), nil, "nothing is built before the quest data is loaded")
 
 data.Load()
 check_eq(data.CreateLevel("L3"), nil)
