@@ -362,6 +362,35 @@ TEST_F(SceneWidgetFlow, ErrorsAndRemovalsMidFlow)
     EXPECT_EQ(log.Count("no Lua state \"qe_level\" for a click"), 1);
 }
 
+// A click script that closes the widget's scene and shows another one in its place while the
+// first scene and its hit object are still on the stack.
+TEST_F(SceneWidgetFlow, AScriptSwapsTheSceneMidFlow)
+{
+    CScenePtr other(new CScene);
+    other->SetId(ObjectId("other"));
+    other->SetSize({400, 300});
+    level->InsertScene(other, nullptr);
+    static std::function<void()> swap;
+    swap = [&] {
+        level->RemoveScene(scene);
+        widget->SetScene(other.get());
+        scene.reset();
+    };
+    lua_register(lua->GetLuaState(), "show_other", [](lua_State*) {
+        swap();
+        return 0;
+    });
+    AddBox(*scene, "door", {50, 50}, {20, 20}, "show_other()");
+    scene->UpdateTotalChildList();
+    TakeJournal(*lua);
+    widget->OnMouseDown({60, 70}, 0, 0, false);
+    const Lines calls = TakeJournal(*lua);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "clear_cursor");
+    EXPECT_EQ(widget->GetSceneId(), ObjectId("other"));
+    EXPECT_TRUE(lua->reports.empty()) << lua->reports.front();
+}
+
 TEST_F(SceneWidgetFlow, HoverRunsEnterAndLeaveScriptsAndCloseById)
 {
     auto key = AddBox(*scene, "key", {50, 50}, {20, 20});
