@@ -134,14 +134,21 @@ check_eq(w.GetChildWindow().get(), nil)
 
 -- DoModal from a handler: the nested loop runs until the child's handler ends it; the result
 -- comes back to the handler.
+-- The loop holds the window: the script may drop every reference of its own meanwhile.
 modal = child
-function during_modal() send(WM_LBUTTONDOWN, 0, point(5, 5)) end
+child = nil
+function during_modal()
+  modal = nil
+  collectgarbage()
+  send(WM_LBUTTONDOWN, 0, point(5, 5))
+end
 w.OnChildAction("open", left.get())
 check_eq(take(), "W action open from left | child click | modal result 7")
 check_eq(w.GetChildWindow().get(), nil, "the modal window is gone when DoModal returns")
 during_modal = nil
 check(string.find(shell_calls(), "nested loop; end nested loop", 1, true))
 -- A window cannot be its own (modal) child, nor its child's; nil is no window.
+child = gui.CWindowPtrT(gui.CWindow())
 check_eq(w.DoModal(w), 0)
 check(string.find(log_text(), "DoModal: a window cannot be the modal child of itself or of its child", 1, true))
 w.AddChildWindow(child)
