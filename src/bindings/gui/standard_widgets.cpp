@@ -1,11 +1,37 @@
 #include "bindings/gui/gui_groups.h"
+#include "graphics/image.h"
+#include "gui/image_widget.h"
 #include "gui/label_widget.h"
 
 namespace qz::lua {
 
 namespace {
 
+using gui::CImageWidget;
 using gui::CLabelWidget;
+using gui::WidgetId;
+
+luabind::Class<CImageWidget> ImageWidgetClass()
+{
+    return luabind::Class<CImageWidget>("CImageWidget")
+        .Base<gui::CWidget>()
+        .Constructor(+[](const WidgetId& image, const WidgetId& id, unsigned layer, int mask) {
+            return new CImageWidget(image, id, int(layer), uint32_t(mask));
+        })
+        .Constructor(+[](const graphics::CImage& image, const WidgetId& id, unsigned layer, int mask) {
+            return new CImageWidget(image, id, int(layer), uint32_t(mask));
+        })
+        .Constant("StretchMaximum", CImageWidget::StretchMaximum)
+        .Constant("StretchProportional", CImageWidget::StretchProportional)
+        .Constant("StretchOnlyDecrease", CImageWidget::StretchOnlyDecrease)
+        .Constant("StretchNo", CImageWidget::StretchNo)
+        .Method("SetImage", static_cast<void (CImageWidget::*)(const WidgetId&)>(&CImageWidget::SetImage))
+        .Method("SetImage", static_cast<void (CImageWidget::*)(const graphics::CImage&)>(&CImageWidget::SetImage))
+        .Method("GetImage", static_cast<const graphics::CImage& (CImageWidget::*)() const>(&CImageWidget::GetImage))
+        .Method("GetImage", static_cast<graphics::CImage& (CImageWidget::*)()>(&CImageWidget::GetImage))
+        .Method("SetStretchType", &CImageWidget::SetStretchType)
+        .Method("GetStretchType", &CImageWidget::GetStretchType);
+}
 
 luabind::Class<CLabelWidget> LabelWidgetClass()
 {
@@ -19,6 +45,8 @@ luabind::Class<CLabelWidget> LabelWidgetClass()
 
 void DeclareStandardWidgets(luabind::Namespace& gui)
 {
+    gui.Add(ImageWidgetClass());
+    gui.Add(luabind::DeclarePtrClass<CImageWidget>("CImageWidgetPtrT"));
     gui.Add(LabelWidgetClass());
 }
 
