@@ -426,15 +426,15 @@ TEST_F(KitCalls, ReentrantCallsKeepOuterTemporariesAndTheCurrentHost)
     static TestHost* second = nullptr;
     TestHost other;
     second = &other;
-    lua_register(host.GetLuaState(), "declare_into_second", [](lua_State*) {
+    lua_register(host.GetLuaState(), "declare_into_second", [](lua_State* L) {
         kitfix::Declare(*second);
         const std::string error = second->Run("assert(test.NameLength('in the second host') == 18)");
-        if (!error.empty()) std::fprintf(stderr, "second host: %s\n", error.c_str());
-        return int(error.size());
+        lua_pushstring(L, error.c_str());
+        return 1;
     });
     const int alive = kitfix::Name::alive;
     EXPECT_EQ(host.Run("local inner = 'for i = 1, 30 do test.NameLength(\\'inner\\' .. i) end "
-                       "collectgarbage(\\'collect\\') assert(declare_into_second() == 0) "
+                       "collectgarbage(\\'collect\\') assert(declare_into_second() == \\'\\') "
                        "assert(test.NameLength(\\'again\\') == 5)' "
                        "assert(test.Reenter('outer text', inner))"),
               "");
