@@ -13,7 +13,6 @@
 #include "misc/interned_string.h"
 #include "misc/poly.h"
 #include "misc/ref_counted_obj.h"
-#include "misc/script_liveness.h"
 #include "misc/string.h"
 #include "misc/vector.h"
 
@@ -37,8 +36,7 @@ using WidgetId = String<char, 88>;
 // Handlers may add children, kill them or re-enter Update while a child list is walked: every walk
 // holds a counted reference to the child it calls, and nothing is erased from a list while a walk
 // of it is on the stack (dead children then wait for a later Update).
-// Tracked: a script's value of a widget that was freed meanwhile is refused, never followed.
-class CBaseWidget : public misc::CRefCountedObj, public misc::CScriptTracked {
+class CBaseWidget : public misc::CRefCountedObj {
 public:
     class CLayoutBox;
     using WidgetList = std::list<boost::intrusive_ptr<CWidget>>;
@@ -116,10 +114,14 @@ public:
     void RemoveAllWidgets();
     void PurgeDeadWidgets();
     boost::intrusive_ptr<CWidget> GetWidget(const WidgetId& id, bool recursive) const;
-    misc::CGenericIterator<WidgetList> GetWidgets() { return misc::CGenericIterator<WidgetList>(m_Widgets); }
+    // Iterators that see any later change of the list (they are then invalid).
+    misc::CGenericIterator<WidgetList> GetWidgets()
+    {
+        return misc::CGenericIterator<WidgetList>(m_Widgets, &m_WidgetChanges);
+    }
     misc::CConstGenericIterator<WidgetList> GetWidgets() const
     {
-        return misc::CConstGenericIterator<WidgetList>(m_Widgets);
+        return misc::CConstGenericIterator<WidgetList>(m_Widgets, &m_WidgetChanges);
     }
     const WidgetList& GetWidgetList() const { return m_Widgets; }
     void LayChildWidgetInFront(CWidget& child, const CWidget& other);
@@ -179,6 +181,8 @@ private:
     bool RouteKey(uint32_t bit, Call call);
 
     int m_ChildWalks = 0;
+    // Raised on every change of the child list (insertion, removal, reordering).
+    uint32_t m_WidgetChanges = 0;
     int m_EffectWalks = 0;
 };
 

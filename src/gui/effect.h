@@ -2,7 +2,6 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "misc/ref_counted_obj.h"
-#include "misc/script_liveness.h"
 
 namespace qz::graphics {
 class CRenderer;
@@ -13,9 +12,8 @@ namespace qz::gui {
 class CBaseWidget;
 
 // A time-driven modifier attached to one widget. It ends by setting its dead flag; the widget
-// drops it at its next Update (until then its drawing hooks are still called). Tracked, as
-// widgets are: a script's value of a freed effect is refused.
-class CEffect : public misc::CRefCountedObj, public misc::CScriptTracked {
+// drops it at its next Update (until then its drawing hooks are still called).
+class CEffect : public misc::CRefCountedObj {
 public:
     CEffect() = default;
     ~CEffect() override = default;

@@ -1,3 +1,5 @@
+#include <boost/intrusive_ptr.hpp>
+
 #include "bindings/gui/gui_groups.h"
 #include "core/settings_group.h"
 #include "graphics/renderer.h"
@@ -5,6 +7,7 @@
 #include "gui/effect.h"
 #include "gui/widget.h"
 #include "misc/float_matrix.h"
+#include "misc/generic_iterator.h"
 #include "misc/poly.h"
 #include "misc/ref_counted_obj.h"
 #include "misc/vector.h"
@@ -19,6 +22,8 @@ using gui::WidgetId;
 using IntVector = misc::Vector<int>;
 using WidgetPtr = boost::intrusive_ptr<CWidget>;
 using MouseButtons = CBaseWidget::MouseButtons;
+using WidgetIterator = misc::CGenericIterator<CBaseWidget::WidgetList>;
+using ConstWidgetIterator = misc::CConstGenericIterator<CBaseWidget::WidgetList>;
 
 // Only the direct children are searched.
 WidgetPtr GetDirectWidget(CBaseWidget& w, const WidgetId& id)
@@ -32,7 +37,6 @@ WidgetPtr GetDirectWidgetConst(const CBaseWidget& w, const WidgetId& id)
 
 luabind::Class<CBaseWidget> BaseWidgetClass()
 {
-    using WidgetList = CBaseWidget::WidgetList;
     return luabind::Class<CBaseWidget>("CBaseWidget")
         .Base<misc::CRefCountedObj>()
         .Constant("FlagHidden", CBaseWidget::FlagHidden)
@@ -77,9 +81,8 @@ luabind::Class<CBaseWidget> BaseWidgetClass()
         })
         .Method("GetWidget", &GetDirectWidget)
         .Method("GetWidget", &GetDirectWidgetConst)
-        .Method("GetWidgets", static_cast<misc::CGenericIterator<WidgetList> (CBaseWidget::*)()>(&CBaseWidget::GetWidgets))
-        .Method("GetWidgets", static_cast<misc::CConstGenericIterator<WidgetList> (CBaseWidget::*)() const>(
-                                  &CBaseWidget::GetWidgets))
+        .Method("GetWidgets", static_cast<WidgetIterator (CBaseWidget::*)()>(&CBaseWidget::GetWidgets))
+        .Method("GetWidgets", static_cast<ConstWidgetIterator (CBaseWidget::*)() const>(&CBaseWidget::GetWidgets))
         .Method("LayChildWidgetInFront", &CBaseWidget::LayChildWidgetInFront, luabind::Required{1, 2})
         .Method("AddEffect", &CBaseWidget::AddEffect, luabind::Required{1})
         .Method("RemoveAllEffects", &CBaseWidget::RemoveAllEffects)
@@ -143,6 +146,11 @@ void DeclareBaseWidgets(luabind::Namespace& gui)
     gui.Add(luabind::DeclarePtrClass<CBaseWidget>("CBaseWidgetPtrT"));
     gui.Add(WidgetClass());
     gui.Add(luabind::DeclarePtrClass<CWidget>("CWidgetPtrT"));
+    // The child list's iterators live in the class table of CBaseWidget.
+    luabind::Namespace nested("CBaseWidget");
+    nested.Add(luabind::DeclareGenericIteratorClass<WidgetIterator>("WidgetIteratorT"));
+    nested.Add(luabind::DeclareGenericIteratorClass<ConstWidgetIterator>("ConstWidgetIteratorT"));
+    gui.Add(std::move(nested));
 }
 
 } // namespace qz::lua
