@@ -194,11 +194,13 @@ public:
     }
     STLIteratorHolder& operator=(const STLIteratorHolder& o)
     {
-        STLIteratorHolder copy(o);
-        std::swap(m_List, copy.m_List);
-        std::swap(m_Pos, copy.m_Pos);
-        std::swap(m_Token, copy.m_Token);
-        std::swap(m_CheckedAt, copy.m_CheckedAt);
+        // Counted before the old token is let go: assigning a holder to itself keeps its token.
+        if (o.m_Token) ++o.m_Token->holders;
+        misc::ReleaseLivenessToken(m_Token);
+        m_List = o.m_List;
+        m_Pos = o.m_Pos;
+        m_Token = o.m_Token;
+        m_CheckedAt = o.m_CheckedAt;
         return *this;
     }
     ~STLIteratorHolder() { misc::ReleaseLivenessToken(m_Token); }
@@ -254,10 +256,18 @@ public:
     // leaves the holder where it was.
     void Move(long long n)
     {
-        STLIteratorHolder to = *this;
-        for (long long i = 0; i < n; ++i) to.StepBase(!kReverse);
-        for (long long i = 0; i > n; --i) to.StepBase(kReverse);
-        *this = to;
+        CheckHome();
+        const bool forward = (n > 0) != kReverse;
+        Node to = m_Pos;
+        for (long long i = n < 0 ? -n : n; i > 0; --i) {
+            if (to == (forward ? m_List->end() : m_List->begin()))
+                luabind::RefuseCall("%s: a move beyond the list's ends.\n", iterators::ClassName<Iterator>());
+            to = forward ? std::next(to) : std::prev(to);
+        }
+        misc::LivenessToken* token = to == m_List->end() ? nullptr : to->AcquireLivenessToken();
+        misc::ReleaseLivenessToken(m_Token);
+        m_Token = token;
+        m_Pos = to;
     }
 
     bool operator==(const STLIteratorHolder& o) const
@@ -293,14 +303,6 @@ private:
         for (Node i = c.begin(); i != c.end(); ++i)
             if (i == m_Pos) return true;
         return false;
-    }
-    void StepBase(bool forward)
-    {
-        CheckHome();
-        if (m_Pos == (forward ? m_List->end() : m_List->begin()))
-            luabind::RefuseCall("%s: a move beyond the list's ends.\n", iterators::ClassName<Iterator>());
-        STLIteratorHolder to(*m_List, forward ? std::next(m_Pos) : std::prev(m_Pos));
-        *this = to;
     }
     [[noreturn]] static void RefuseAtEnd()
     {
