@@ -5,17 +5,10 @@ local function mode(l)
   local r = l.Width .. "x" .. l.Height
   return l.Bpp32 and r or r .. "/16"
 end
-local function describe(l)
-  local out, it = {}, l.begin()
-  while not (it == l._end()) do
-    out[#out + 1] = mode(it.value)
-    it.inc()
-  end
-  return table.concat(out, " ")
-end
-local function backwards(l)
-  local out, it = {}, l.rbegin()
-  while not (it == l.rend()) do
+-- The modes from `first` (l.begin() unless given) up to `last` (l._end()).
+local function describe(l, first, last)
+  local out, it, stop = {}, first or l.begin(), last or l._end()
+  while not (it == stop) do
     out[#out + 1] = mode(it.value)
     it.inc()
   end
@@ -52,7 +45,7 @@ l.front().Width = 640
 local again = RT()
 renderer.GetAvailableResolutions(again)
 check_eq(describe(again), devices, "a change to the list never reaches the renderer")
-check_eq(backwards(again), "1280x1024 1024x768 800x600")
+check_eq(describe(again, again.rbegin(), again.rend()), "1280x1024 1024x768 800x600")
 
 -- Elements are references into the list.
 l.front().Width = 640
