@@ -160,11 +160,7 @@ template <class T, class... P>
 struct ConstructorCallable final : Callable {
     ClassRecord* cls;
     T* (*make)(P...);
-    ConstructorCallable(ClassRecord* record, T* (*m)(P...)) : cls(record), make(m)
-    {
-        nparams = int(sizeof...(P));
-        costByTypes = (detail::CostsByType<P> && ...);
-    }
+    ConstructorCallable(ClassRecord* record, T* (*m)(P...)) : cls(record), make(m) { nparams = int(sizeof...(P)); }
     int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c); }
     void* Create(CallContext& c) const override { return CreateWith(c, std::index_sequence_for<P...>{}); }
     int Invoke(CallContext& c) const override

@@ -448,6 +448,12 @@ void ResolveAncestors(ClassRecord* cls)
     }
 }
 
+bool CostsByType(const ParamInfo& p)
+{
+    return p.kind == ParamInfo::Number || p.kind == ParamInfo::Boolean || p.kind == ParamInfo::NarrowText ||
+           p.kind == ParamInfo::WideText;
+}
+
 // Whether the choice among overloads can be remembered for the Lua types of the arguments
 // (MemberEntry::memoUsable): every parameter costs by the type of its value, or takes a declared
 // class that converts only from values costed by their type. `takesClass` is set for the latter.
@@ -457,12 +463,16 @@ bool CostsByTypes(const CHost& host, const Callable* m, bool& takesClass)
     std::vector<ParamInfo> params;
     m->Params(params);
     for (const ParamInfo& p : params) {
-        if (p.kind == ParamInfo::Character) return false;
-        if (p.kind != ParamInfo::Object) continue;
+        if (CostsByType(p)) continue;
+        if (p.kind != ParamInfo::Object) return false;
         const ClassRecord* rec = host.FindClass(p.typeId);
         if (!rec) return false;
-        for (const Callable* ctor : rec->ctors)
-            if (ctor->nparams == 1 && !ctor->copyCtor && !ctor->costByTypes) return false;
+        for (const Callable* ctor : rec->ctors) {
+            if (ctor->nparams != 1 || ctor->copyCtor) continue;
+            std::vector<ParamInfo> from;
+            ctor->Params(from);
+            if (!CostsByType(from[0])) return false;
+        }
         takesClass = true;
     }
     return true;
