@@ -21,6 +21,7 @@
 #include "gui/tab_widget.h"
 #include "gui/table_widget.h"
 #include "gui/toolbar_widget.h"
+#include "gui/tree_widget.h"
 #include "gui/widget_factory.h"
 #include "platforms/sdl/system_integration.h"
 #include "replay/playback.h"
@@ -121,6 +122,7 @@ void CWidgetManager::RegisterStandardWidgets()
     factory.Register("lua_widget", WidgetFactory::Creator(&CreateLuaWidget));
     factory.Register("clip_widget", WidgetFactory::Creator(&CreateClipWidget));
     factory.Register("toolbar_widget", WidgetFactory::Creator(&CreateToolbarWidget));
+    factory.Register("tree_widget", WidgetFactory::Creator(&CreateTreeWidget));
     factory.Register("flash_widget", WidgetFactory::Creator(&CreateFlashWidget));
 }
 
