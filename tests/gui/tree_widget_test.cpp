@@ -25,11 +25,11 @@ using qz::testing::EventWindow;
 const char* const kTemplates =
     "<t><scroll_template id=\"v\" vertical=\"true\" thumb_image=\"thumb\" back_image=\"track\" top_image=\"arrow\" "
     "bottom_image=\"arrow\"/>"
-    "<scroll_template id=\"h\" vertical=\"false\" thumb_image=\"thumb\" back_image=\"track\" top_image=\"arrow\" "
+    "<scroll_template id=\"h\" vertical=\"false\" thumb_image=\"hthumb\" back_image=\"htrack\" top_image=\"arrow\" "
     "bottom_image=\"arrow\"/>"
     "<tree_template id=\"tree\" font=\"main\" offset=\"10\" drag_line_length=\"30\" check_texture=\"check\" "
     "background=\"back\" color_text_normal=\"#255 255 255 255\" color_selection=\"#255 0 0 255\">"
-    "<vertical_scroll scroll_template=\"v\"/><horizontal_scroll scroll_template=\"h\"/></tree_template>"
+    "<named_object name=\"vertical_scroll\"><s scroll_template=\"v\"/></named_object><named_object name=\"horizontal_scroll\"><s scroll_template=\"h\"/></named_object></tree_template>"
     "<tree_template id=\"nofont\" offset=\"10\" check_texture=\"check\"/>"
     "<tree_template id=\"oneframe\" font=\"main\" offset=\"10\" check_texture=\"back\"/></t>";
 
@@ -38,6 +38,8 @@ struct TreeTest : ::testing::Test {
     {
         qz::testing::RecordingWidgetSuite::SetUp("qz_tree_", {{"track", 16, 100, 0xFFFFFFFFu},
                                                               {"thumb", 16, 10, 0xFFFFFFFFu},
+                                                              {"htrack", 100, 16, 0xFFFFFFFFu},
+                                                              {"hthumb", 10, 16, 0xFFFFFFFFu},
                                                               {"arrow", 16, 16, 0xFFFFFFFFu},
                                                               {"back", 100, 100, 0xFFFFFFFFu},
                                                               {"check", 16, 8, 0xFFFFFFFFu, "cols=\"2\" anim_type=\"loop\""}});
