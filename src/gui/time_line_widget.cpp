@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/settings_group.h"
 #include "diag/log.h"
@@ -38,6 +39,12 @@ float SaneStepLine(float step)
     return 1.f;
 }
 
+// Frame and time products of large values saturate instead of overflowing.
+int Saturated(int64_t value)
+{
+    return int(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 } // namespace
 
 CWidget* CreateTimeLineWidget()
@@ -72,12 +79,12 @@ void CTimeLineWidget::SetCurrentFrame(int frame, bool notify)
 
 int CTimeLineWidget::FrameToTime(int frame) const
 {
-    return frame * (1000 / m_FramesPerSecond);
+    return Saturated(int64_t(frame) * (1000 / m_FramesPerSecond));
 }
 
 int CTimeLineWidget::TimeToFrame(int ms) const
 {
-    return ms * m_FramesPerSecond / 1000;
+    return Saturated(int64_t(ms) * m_FramesPerSecond / 1000);
 }
 
 int CTimeLineWidget::GetFrameByPos(float x) const
@@ -138,7 +145,7 @@ void CTimeLineWidget::Load(const core::CSettingsGroup& node, const core::CSettin
     m_FramesPerSecond = SaneFramesPerSecond(m_FramesPerSecond);
     node.ReadValue("scale_offset", m_ScaleOffset);
     node.ReadValue("draggable", m_Draggable);
-    m_TotalFrames = length * m_FramesPerSecond;
+    m_TotalFrames = Saturated(int64_t(length) * m_FramesPerSecond);
     m_Font = core::CFontManager::Instance().GetItem(node.GetValue("font").c_str());
     m_Images.clear();
     m_Images["keypoint"] = node.GetValue("keypoint_image");
