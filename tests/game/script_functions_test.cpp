@@ -22,6 +22,7 @@
 #include "misc/anim/clip.h"
 #include "misc/anim/clip_test_support.h"
 #include "misc/anim/text_object.h"
+#include "recording_renderer.h"
 #include "steps_clip.h"
 
 namespace {
@@ -97,59 +98,16 @@ TEST_F(ScriptFunctionsTest, PhraseTimesFollowTheVisibleKeyPoints)
     EXPECT_EQ(game::GetNextClipPhraseTime(plain, false), -1) << "no \"__show_steps_object\"";
 }
 
-// A renderer on the recording device whose window and design area are both 400 x 300.
-class RendererFixture : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NE(qz::testing::UseRecordingDevice(), nullptr);
-        renderer = std::make_unique<qz::graphics::CRenderer>();
-        renderer->SetSourceResolution(400, 300);
-        renderer->InitWindow(false, true, 400, 300);
-        ASSERT_TRUE(renderer->BeginScene());
-    }
-    void TearDown() override
-    {
-        renderer->EndScene();
-        renderer.reset();
-        qz::core::CTextureManager::Instance().PurgeUnusedSurfaces();
-        qz::graphics::CDirect3D::Instance()->Release(false);
-    }
-    // The rectangles of the filled quads (two triangles each) that reached the device.
-    std::vector<Rect<float>> FilledRects()
-    {
-        renderer->Flush();
-        auto* device = static_cast<qz::device::CRecordingDevice*>(qz::graphics::CDirect3D::Instance()->GetDevice());
-        std::vector<Rect<float>> out;
-        for (const auto* call : device->CallsOf(qz::device::Call::DrawPrimitiveUP)) {
-            const auto* v = reinterpret_cast<const qz::graphics::Vertex*>(call->Data.data());
-            for (uint32_t q = 0; q + 1 < call->B; q += 2) {
-                float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-                for (int i = 0; i < 6; ++i) {
-                    x0 = std::min(x0, v[q * 3 + i].x);
-                    y0 = std::min(y0, v[q * 3 + i].y);
-                    x1 = std::max(x1, v[q * 3 + i].x);
-                    y1 = std::max(y1, v[q * 3 + i].y);
-                }
-                out.emplace_back(x0, y0, x1 - x0, y1 - y0);
-            }
-        }
-        device->ClearCalls();
-        return out;
-    }
-    std::unique_ptr<qz::graphics::CRenderer> renderer;
-};
-
 // A clip of 101 x 51 whose one picture, 16 x 16, sits at its centre.
 const char* kFramedClip = R"(<?xml version="1.0"?><Clip id="framed" w="101" h="51">
   <image id="pic" i_id="red" vis="true"><kp t="0" p="50 25" py="-8 -8 8 -8 8 8 -8 8" c="-1"/></image>
 </Clip>)";
 
-class RenderBorderedClipTest : public RendererFixture {
+class RenderBorderedClipTest : public qz::testing::RendererFixture {
 protected:
     void SetUp() override
     {
-        RendererFixture::SetUp();
+        qz::testing::RendererFixture::SetUp();
         qz::fixtures::WriteBytes("img/red.png", qz::fixtures::MakePng(std::vector<uint32_t>(16 * 16, 0xFFFF0000u), 16, 16));
         folder.Write("properties/resources.xml", "<?xml version=\"1.0\"?><r><surfaces><surface path=\"img/red.png\"/>"
                                                  "</surfaces><group id=\"g\"><image id=\"red\" path=\"img/red.png\"/>"
@@ -201,11 +159,11 @@ TEST_F(RenderBorderedClipTest, BandsAroundTheClipThenTheClipAndOnlyTheTopBandWhe
     game::RenderBorderedClip(nullptr, &clip, 0, 0, dim);
 }
 
-class CalcTextDrawRectTest : public RendererFixture {
+class CalcTextDrawRectTest : public qz::testing::RendererFixture {
 protected:
     void SetUp() override
     {
-        RendererFixture::SetUp();
+        qz::testing::RendererFixture::SetUp();
         qz::fixtures::FontSpec spec;
         spec.chars = u"ABC";
         spec.advance = 10;

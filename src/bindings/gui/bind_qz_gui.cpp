@@ -6,6 +6,7 @@
 #include "graphics/image.h"
 #include "graphics/renderer.h"
 #include "gui/base_window.h"
+#include "gui/image_widget.h"
 #include "gui/label_widget.h"
 #include "gui/lua_widget.h"
 #include "gui/widget.h"
@@ -29,6 +30,29 @@ using gui::WidgetId;
 boost::intrusive_ptr<CWidget> GetDirectWidget(CBaseWidget& w, const WidgetId& id)
 {
     return w.GetWidget(id, false);
+}
+
+luabind::Class<gui::CImageWidget> DeclareImageWidget()
+{
+    using gui::CImageWidget;
+    return luabind::Class<CImageWidget>("CImageWidget")
+        .Base<CWidget>()
+        .Constructor(+[](const WidgetId& image, const WidgetId& id, unsigned layer, int mask) {
+            return new CImageWidget(image, id, int(layer), uint32_t(mask));
+        })
+        .Constructor(+[](const graphics::CImage& image, const WidgetId& id, unsigned layer, int mask) {
+            return new CImageWidget(image, id, int(layer), uint32_t(mask));
+        })
+        .Constant("StretchMaximum", CImageWidget::StretchMaximum)
+        .Constant("StretchProportional", CImageWidget::StretchProportional)
+        .Constant("StretchOnlyDecrease", CImageWidget::StretchOnlyDecrease)
+        .Constant("StretchNo", CImageWidget::StretchNo)
+        .Method("SetImage", static_cast<void (CImageWidget::*)(const WidgetId&)>(&CImageWidget::SetImage))
+        .Method("SetImage", static_cast<void (CImageWidget::*)(const graphics::CImage&)>(&CImageWidget::SetImage))
+        .Method("GetImage", static_cast<const graphics::CImage& (CImageWidget::*)() const>(&CImageWidget::GetImage))
+        .Method("GetImage", static_cast<graphics::CImage& (CImageWidget::*)()>(&CImageWidget::GetImage))
+        .Method("SetStretchType", &CImageWidget::SetStretchType)
+        .Method("GetStretchType", &CImageWidget::GetStretchType);
 }
 
 } // namespace
@@ -93,6 +117,8 @@ void BindQZGui(CLua& host)
                         return w.SuperOnMouseDown(pos, button, modifiers, pass);
                     }));
     guiList.Add(luabind::DeclarePtrClass<CWindow>("CWindowPtrT"));
+    guiList.Add(DeclareImageWidget());
+    guiList.Add(luabind::DeclarePtrClass<gui::CImageWidget>("CImageWidgetPtrT"));
     guiList.Add(luabind::Class<gui::CWidgetManager>("CWidgetManager"));
     // No pointer class: a script keeps a Lua widget in a CWidgetPtrT.
     guiList.Add(luabind::Class<gui::CLuaWidget>("CLuaWidget")
