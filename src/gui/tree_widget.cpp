@@ -203,10 +203,28 @@ CNode* CTreeWidget::AddNode(const graphics::CImage& icon, const std::u16string& 
     return node.get();
 }
 
+NodePtr CTreeWidget::Unlink(CNode& node)
+{
+    NodePtr held(&node);
+    if (node.m_PrevSibling)
+        node.m_PrevSibling->m_NextSibling = node.m_NextSibling;
+    else if (node.m_Parent)
+        node.m_Parent->m_FirstChild = node.m_NextSibling;
+    if (node.m_NextSibling)
+        node.m_NextSibling->m_PrevSibling = node.m_PrevSibling;
+    node.m_Parent = nullptr;
+    node.m_PrevSibling = nullptr;
+    node.m_NextSibling = nullptr;
+    return held;
+}
+
 bool CTreeWidget::MoveCore(CNode& node, CNode* newParent, CNode* after)
 {
     CNode* parent = newParent ? newParent : m_Root.get();
     if (&node == m_Root.get() || after == &node)
+        return false;
+    // Both ends in this tree: a node of another tree would leave that tree's references behind.
+    if (!IsInTree(&node) || (parent != m_Root.get() && !IsInTree(parent)))
         return false;
     if (after && after->m_Parent != newParent)
         return false;
@@ -218,17 +236,7 @@ bool CTreeWidget::MoveCore(CNode& node, CNode* newParent, CNode* after)
     if (node.m_Parent == parent && node.m_PrevSibling == after)
         return false;
 
-    const NodePtr held(&node);
-    // Unlink.
-    if (node.m_PrevSibling)
-        node.m_PrevSibling->m_NextSibling = node.m_NextSibling;
-    else if (node.m_Parent)
-        node.m_Parent->m_FirstChild = node.m_NextSibling;
-    if (node.m_NextSibling)
-        node.m_NextSibling->m_PrevSibling = node.m_PrevSibling;
-    node.m_Parent = nullptr;
-    node.m_PrevSibling = nullptr;
-    node.m_NextSibling = nullptr;
+    const NodePtr held = Unlink(node);
     // Insert behind `after`, or first.
     node.m_Parent = parent;
     if (after) {
@@ -279,17 +287,8 @@ void CTreeWidget::RemoveNode(CNode& node)
     // Only nodes of this tree: a node of another tree (or one already removed) is left alone.
     if (!IsInTree(&node))
         return;
-    const NodePtr held(&node);
     ForgetReferencesInto(node);
-    if (node.m_PrevSibling)
-        node.m_PrevSibling->m_NextSibling = node.m_NextSibling;
-    else
-        node.m_Parent->m_FirstChild = node.m_NextSibling;
-    if (node.m_NextSibling)
-        node.m_NextSibling->m_PrevSibling = node.m_PrevSibling;
-    node.m_Parent = nullptr;
-    node.m_PrevSibling = nullptr;
-    node.m_NextSibling = nullptr;
+    const NodePtr held = Unlink(node);
     UpdateScrollBars();
     CallHandler(EventNodeRemoved, node, nullptr);
 }

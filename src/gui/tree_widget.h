@@ -158,6 +158,8 @@ private:
     bool IsInTree(const CNode* node) const;
     bool CallHandler(Events event, CNode& node, CNode* other);
     bool DeselectDescendants(CNode& node);
+    // Takes the node (with its subtree) out of its parent's chain; the holder keeps it alive.
+    static NodePtr Unlink(CNode& node);
     bool MoveCore(CNode& node, CNode* newParent, CNode* after);
     void ForgetReferencesInto(const CNode& removed);
     void ToggleExpansion(CNode& node);

@@ -11,6 +11,7 @@
 #include "gui/time_line_scale.h"
 #include "gui/time_line_widget.h"
 #include "gui_test_helpers.h"
+#include "support/log_capture.h"
 #include "widget_resources.h"
 
 // The timeline with its bars, key points, spans and scale on the recording device. The described
@@ -135,7 +136,10 @@ TEST_F(TimeLineTest, TimeModelInWholeNumbers)
     EXPECT_EQ(t->AddAnimationBar(u"x", 0), nullptr) << "before Load";
 
     // No frame rate or a step below a pixel would divide by zero.
+    const qz::testing::LogCapture log;
     boost::intrusive_ptr<CTimeLineWidget> bad(new CTimeLineWidget("b", 10, 0, 0.25f));
+    EXPECT_TRUE(log.Contains("0 frames per second taken as 20")) << log.Text();
+    EXPECT_TRUE(log.Contains("step_line 0.25 taken as 1")) << log.Text();
     EXPECT_EQ(bad->GetFramesPerSecond(), 20);
     EXPECT_EQ(bad->GetStepLine(), 1.f);
     EXPECT_EQ(bad->FrameToTime(4), 200);
@@ -168,7 +172,9 @@ TEST_F(TimeLineTest, LoadLaysOutPanelsScrollBarsAndScale)
 TEST_F(TimeLineTest, MissingPanelsLeaveTheTimelineInert)
 {
     for (const char* panel : {"button_close", "panel_labels", "panel_main", "panel_scale", "panel_animations"}) {
+        const qz::testing::LogCapture log;
         const auto t = described.Load<CTimeLineWidget>(Element(panel));
+        EXPECT_TRUE(log.Contains(std::string("CTimeLineWidget 'tl': no child '") + panel + "'")) << log.Text();
         ASSERT_TRUE(t) << panel;
         EXPECT_EQ(t->GetAnimationsContainer(), nullptr) << panel;
         EXPECT_EQ(t->AddAnimationBar(u"x", 1), nullptr) << panel;

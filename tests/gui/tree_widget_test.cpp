@@ -334,6 +334,12 @@ TEST_F(TreeTest, MoveNodeChecksInOrderAndReports)
     EXPECT_FALSE(tree->MoveNode(*b, nullptr, nullptr));
     EXPECT_EQ(Children(g), "b ");
     EXPECT_EQ(tree->AddNode(graphics::CImage(), u"x", a, 0, 0), nullptr) << "under a node that is no group";
+    CTreeWidget other;
+    CNode* stranger = other.AddNode(graphics::CImage(), u"s", nullptr, 0, 0);
+    EXPECT_FALSE(tree->MoveNode(*stranger, g, nullptr)) << "a node of another tree";
+    EXPECT_FALSE(tree->MoveNode(*a, other.GetRoot(), nullptr)) << "into another tree";
+    tree->RemoveNode(*stranger);
+    EXPECT_EQ(other.GetFirstNode(), stranger);
     EXPECT_EQ(Children(a), "");
 }
 
