@@ -8,7 +8,7 @@ namespace qz::gui {
 // input and gets no update of its own until a description or a script clears the flag.
 class CImageWidget : public CWidget {
 public:
-    enum StretchType { StretchMaximum = 0, StretchProportional = 1, StretchOnlyDecrease = 2, StretchNo = 3 };
+    enum StretchType : int { StretchMaximum = 0, StretchProportional = 1, StretchOnlyDecrease = 2, StretchNo = 3 };
 
     explicit CImageWidget(const WidgetId& imageId = WidgetId(), const WidgetId& id = WidgetId(), int layer = 0,
                           uint32_t broadcastMask = 0);

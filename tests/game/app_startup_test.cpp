@@ -2,10 +2,7 @@
 // and what the settings decide (Lua memory, design size, saves, debug mode); then its hooks.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 
 #include "game/app.h"
@@ -20,23 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace qz::platform;
 using qz::testing::AppFixture;
+using qz::testing::KeepStreams;
 using qz::testing::LogMessages;
 using qz::testing::ReadAll;
-
-// Debug mode sends the standard streams to files: the test's own come back with this.
-struct KeepStreams {
-    KeepStreams() : out(dup(1)), err(dup(2)) {}
-    ~KeepStreams()
-    {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        dup2(out, 1);
-        dup2(err, 2);
-        close(out);
-        close(err);
-    }
-    int out, err;
-};
 
 class AppStartupTest : public AppFixture {
 protected:
@@ -133,7 +116,7 @@ TEST_F(AppStartupTest, DisabledSavesLeaveOptionsProfilesAndTheCloseScriptOut)
 }
 
 // (The Lua heap's size is fixed once the process's first state is open, so the "lua_memory"
-// setting is seen by a whole program's run, not here.)
+// setting is checked in processes of its own: lua_memory_test.cpp.)
 TEST_F(AppStartupTest, DefaultOptionsGiveTheDesignSize)
 {
     const struct {
