@@ -380,6 +380,12 @@ TEST_F(TreeTest, ScrollToNodeInACollapsedBranchGoesToTheEnd)
     EXPECT_EQ(tree->GetScrollValue(true), 11 * 12 - 36.f) << "no row: the content height less three rows";
     tree->ScrollToNode(*tree->GetFirstNode());
     EXPECT_EQ(tree->GetScrollValue(true), 0.f);
+    EXPECT_TRUE(tree->OnMouseWheel({20, 10}, -1, 0, false));
+    EXPECT_EQ(tree->GetScrollValue(true), 12.f) << "one notch, one row";
+    CNode* node = nullptr;
+    misc::Rect<float> rect;
+    tree->FindNodeByPos({11.f, 6.f}, node, rect);
+    EXPECT_EQ(node, tree->GetFirstNode()->GetNextSibling()) << "rows move up with the scroll value";
 }
 
 TEST_F(TreeTest, HandlerVetoesSelectionsAndDropTargets)
