@@ -786,7 +786,6 @@ void CTreeWidget::DoDraw(graphics::CRenderer* renderer)
         m_Root->GetFirstChild(), false,
         [&](CNode& n) {
             const misc::Rect<float>& icon = n.m_Icon.GetRect();
-            const float w = TextWidth(n);
             const bool isTarget = m_Dragging && &n == m_DropTarget;
             const bool drawnSelected = n.ReadFlag(CNode::FlagSelected) || (isTarget && dropInside);
             if (isTarget && !dropInside) {
@@ -799,7 +798,7 @@ void CTreeWidget::DoDraw(graphics::CRenderer* renderer)
             }
             n.m_Icon.Draw(renderer, x, y + (L - icon.height) / 2.f);
             if (drawnSelected)
-                renderer->RenderFilledPoly4(misc::Poly4FromRect(misc::Rect<float>(x + icon.width, y, w, L)),
+                renderer->RenderFilledPoly4(misc::Poly4FromRect(misc::Rect<float>(x + icon.width, y, TextWidth(n), L)),
                                             GetTreeColor(isTarget && dropInside ? ColorDragTarget : ColorSelection));
             graphics::Color color = GetTreeColor(drawnSelected ? ColorTextSelected : ColorTextNormal);
             if (!drawnSelected && !IsNoColor(n.m_Color))
