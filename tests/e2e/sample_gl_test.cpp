@@ -248,7 +248,8 @@ TEST_F(TitleScreen, CreateDumpsWritesEveryDumpAndASecondRunDrawsFromThem)
     ASSERT_EQ(Start({"--create-dumps"}).Wait(), 0) << Output();
     ExpectCleanLog(false);
     for (const char* dump : {"properties/resources.bindump", "properties/sounds.bindump", "properties/clips.bindump", "properties/particles.bindump",
-                             "fonts/sample.xml.bindump", "strings.xml.bin_utf16le", "strings.xml.bin_utf32le"}) {
+                             "fonts/sample.xml.bindump", "strings.xml.bin_utf16le", "strings.xml.bin_utf32le",
+                             "properties/quest.bindump"}) {
         EXPECT_TRUE(fs::exists(game / dump)) << dump;
         EXPECT_FALSE(fs::exists(game / (std::string(dump) + ".tmp"))) << dump;
     }
@@ -357,62 +358,98 @@ bool GreyLevelEnd(const Frame& f)
 
 // The first level played by clicks: a press on the exit sign's transparent corner and one on its
 // painted middle, five objects in the room (the ring once the drawer is open), a wrong spot, the
-// close-up through the door with its letter, closed by its button. The level's end turns grey;
-// then the key is taken from the inventory onto the cursor.
-TEST_F(SampleGame, TheLevelIsPlayedToTheEnd)
+// close-up through the door with its letter, closed by its button. The level's end shows its
+// "Level complete" label and turns grey; then the key is taken from the inventory onto the cursor.
+// The same replay gives the same log and the same last frame whether the quest comes from
+// quest.xml or from the quest dump that "--create-dumps" writes.
+class LevelReplay : public SampleGame {
+protected:
+    void WriteLevelReplay()
+    {
+        using qz::replay::MakePointerRecord;
+        std::vector<qz::replay::EventRecord> events;
+        uint32_t t = 300;
+        auto click = [&](int x, int y, uint32_t pause) {
+            events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, x, y, t));
+            events.push_back(MakePointerRecord(qz::replay::EventMouseDown, 0, 0, x, y, t + 50));
+            events.push_back(MakePointerRecord(qz::replay::EventMouseUp, 0, 0, x, y, t + 100));
+            t += pause;
+        };
+        click(kPlayX - kMenuX, kPlayY - kMenuY, 700); // positions from here on are the game window's
+        click(kExitCornerX, kExitCornerY, 300);       // through the sign to the scene: a wrong click
+        click(kExitPaintX, kExitPaintY, 300);         // taken by the sign
+        for (const auto& [x, y] : {std::pair{200, 600}, {820, 640}, {600, 200}, {350, 300}, {100, 400}})
+            click(x, y, 300);
+        click(700, 520, 800); // the drawer opens
+        click(700, 520, 300); // the ring behind its open middle
+        click(940, 300, 500); // the door: the close-up
+        click(512, 384, 300); // the letter
+        click(512, 666, 300); // the close-up's button
+        click(779, 64, 300);  // the key's cell (the newest object comes first): the key goes on the cursor
+        events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 600, 400, t));
+        events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000));
+        WriteReplay("level.replay", events);
+    }
+
+    // The "Level complete" label: white text over the sky, above the room's objects.
+    static bool LevelCompleteShown(const Frame& f)
+    {
+        for (int y = 80; y < 112; ++y)
+            if (f.RowHas(y, 420, 640, kText)) return true;
+        return false;
+    }
+
+    void PlayToTheEnd()
+    {
+        GameProcess& run = Start({"playback", "level.replay"});
+        // The cursor layer draws the key the player picked from the inventory at the mouse, in its
+        // colours over the grey frame (the window's capture ends before the cursor is drawn).
+        const auto [done, frame] = WaitForFrame(
+            [](const Frame& f) {
+                return GreyLevelEnd(f) && Near(f.At(615, 400), kKey) && Near(f.At(585, 400), kKey) &&
+                       LevelCompleteShown(f);
+            },
+            std::chrono::seconds(40));
+        EXPECT_TRUE(done) << "a grey frame with the key and the letter in the inventory row and the level complete "
+                             "label"
+                          << std::hex << " sky " << (frame.width ? frame.At(900, 400) : 0) << " sign "
+                          << (frame.width ? frame.At(kExitPaintX, kExitPaintY) : 0);
+        run.Signal(SIGTERM);
+        EXPECT_EQ(run.Wait(), 0) << Output();
+        ExpectLinesInOrder({"[lua][1]: quest.StartLevel level1", "[lua][1]: quest: wrong click",
+                            "[lua][1]: GameWindow: mouse_move exit", "[lua][1]: quest: took room/key",
+                            "[lua][1]: quest: took room/coin", "[lua][1]: quest: took room/star",
+                            "[lua][1]: quest: took room/feather", "[lua][1]: quest: wrong click",
+                            "[lua][1]: quest: took room/ring", "[lua][1]: quest: took closeup/letter",
+                            "[lua][1]: level complete"});
+        const std::string log = Log();
+        EXPECT_EQ(log.find("][3]: "), std::string::npos) << "no error line:\n" << log;
+        // The sign answered only on its painted pixels: its corner's move reported nothing and its
+        // corner's press reached the scene; the press on its paint did not.
+        EXPECT_LT(log.find("quest: wrong click"), log.find("GameWindow: mouse_move exit")) << log;
+        size_t wrongClicks = 0;
+        for (size_t at = log.find("quest: wrong click"); at != std::string::npos;
+             at = log.find("quest: wrong click", at + 1))
+            ++wrongClicks;
+        EXPECT_EQ(wrongClicks, 2u) << log;
+        EXPECT_EQ(log.find("level end: no pixel shaders"), std::string::npos) << log;
+    }
+};
+
+TEST_F(LevelReplay, TheLevelIsPlayedToTheEnd)
 {
-    using qz::replay::MakePointerRecord;
-    std::vector<qz::replay::EventRecord> events;
-    uint32_t t = 300;
-    auto click = [&](int x, int y, uint32_t pause) {
-        events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, x, y, t));
-        events.push_back(MakePointerRecord(qz::replay::EventMouseDown, 0, 0, x, y, t + 50));
-        events.push_back(MakePointerRecord(qz::replay::EventMouseUp, 0, 0, x, y, t + 100));
-        t += pause;
-    };
-    click(kPlayX - kMenuX, kPlayY - kMenuY, 700); // positions from here on are the game window's
-    click(kExitCornerX, kExitCornerY, 300);       // through the sign to the scene: a wrong click
-    click(kExitPaintX, kExitPaintY, 300);         // taken by the sign
-    for (const auto& [x, y] : {std::pair{200, 600}, {820, 640}, {600, 200}, {350, 300}, {100, 400}})
-        click(x, y, 300);
-    click(700, 520, 800); // the drawer opens
-    click(700, 520, 300); // the ring behind its open middle
-    click(940, 300, 500); // the door: the close-up
-    click(512, 384, 300); // the letter
-    click(512, 666, 300); // the close-up's button
-    click(779, 64, 300);  // the key's cell (the newest object comes first): the key goes on the cursor
-    events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 600, 400, t));
-    events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000));
-    const std::vector<uint8_t> bytes = qz::replay::SerializeEvents(events);
-    std::ofstream(game / "level.replay", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    GameProcess& run = Start({"playback", "level.replay"});
-    // The cursor layer draws the key the player picked from the inventory at the mouse, in its
-    // colours over the grey frame (the window's capture ends before the cursor is drawn).
-    const auto [done, frame] = WaitForFrame(
-        [](const Frame& f) { return GreyLevelEnd(f) && Near(f.At(615, 400), kKey) && Near(f.At(585, 400), kKey); },
-        std::chrono::seconds(40));
-    EXPECT_TRUE(done) << "a grey frame with the key and the letter in the inventory row" << std::hex
-                      << " sky " << (frame.width ? frame.At(900, 400) : 0) << " sign "
-                      << (frame.width ? frame.At(kExitPaintX, kExitPaintY) : 0);
-    run.Signal(SIGTERM);
-    EXPECT_EQ(run.Wait(), 0) << Output();
-    ExpectLinesInOrder({"[lua][1]: quest.StartLevel level1", "[lua][1]: quest: wrong click",
-                        "[lua][1]: GameWindow: mouse_move exit", "[lua][1]: quest: took room/key",
-                                 "[lua][1]: quest: took room/coin",   "[lua][1]: quest: took room/star",
-                                 "[lua][1]: quest: took room/feather", "[lua][1]: quest: wrong click",
-                                 "[lua][1]: quest: took room/ring",   "[lua][1]: quest: took closeup/letter",
-                                 "[lua][1]: level complete"});
-    const std::string log = Log();
-    EXPECT_EQ(log.find("][3]: "), std::string::npos) << "no error line:\n" << log;
-    // The sign answered only on its painted pixels: its corner's move reported nothing and its
-    // corner's press reached the scene; the press on its paint did not.
-    EXPECT_LT(log.find("quest: wrong click"), log.find("GameWindow: mouse_move exit")) << log;
-    size_t wrongClicks = 0;
-    for (size_t at = log.find("quest: wrong click"); at != std::string::npos; at = log.find("quest: wrong click", at + 1))
-        ++wrongClicks;
-    EXPECT_EQ(wrongClicks, 2u) << log;
-    EXPECT_EQ(log.find("level end: no pixel shaders"), std::string::npos) << log;
+    WriteLevelReplay();
+    PlayToTheEnd();
+}
+
+TEST_F(LevelReplay, TheLevelIsPlayedToTheEndFromTheQuestDump)
+{
+    ASSERT_EQ(Start({"--create-dumps"}).Wait(), 0) << Output();
+    ASSERT_TRUE(fs::exists(game / "properties/quest.bindump"));
+    fs::remove(game / "properties/quest.xml");
+    fs::remove(LogPath());
+    WriteLevelReplay();
+    PlayToTheEnd();
 }
 
 } // namespace

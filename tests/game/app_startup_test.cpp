@@ -7,6 +7,7 @@
 
 #include "game/app.h"
 #include "game/profile_manager.h"
+#include "qe/quest_data.h"
 #include "graphics/renderer.h"
 #include "diag/message.h"
 #include "misc/messages.h"
@@ -81,10 +82,12 @@ TEST_F(AppStartupTest, RunsItsStepsInOrderWithOrWithoutTheStartScript)
     for (bool withInit : {false, true}) {
         fs::remove(root / "game" / "trace.txt");
         Scripts(withInit, false);
+        qe::g_QuestData::Instance().Release();
         {
             game::CApp app;
             ASSERT_TRUE(app.Init());
             EXPECT_FALSE(app.SavesDisabled());
+            EXPECT_NE(qe::g_QuestData::Instance().GetData(), nullptr) << "the quest data is loaded at the end";
             app.OnClose();
         }
         EXPECT_EQ(StartupLines(), kStartup);
@@ -99,10 +102,12 @@ TEST_F(AppStartupTest, DisabledSavesLeaveOptionsProfilesAndTheCloseScriptOut)
 {
     Scripts(true, true);
     game::g_ProfileManager::Instance().SetSavesFolder(u"");
+    qe::g_QuestData::Instance().Release();
     {
         game::CApp app;
         ASSERT_TRUE(app.Init());
         EXPECT_TRUE(app.SavesDisabled());
+        EXPECT_EQ(qe::g_QuestData::Instance().GetData(), nullptr) << "no quest data without saves";
         EXPECT_FALSE(app.GetRenderer()->IsFullscreen());
         EXPECT_EQ(app.GetRenderer()->GetWidth(), 1024u);
         app.OnClose();

@@ -162,11 +162,22 @@ local function Templates()
   return qz.core.g_Application.GetSettings().GetChild("GUITemplates", true)
 end
 
+-- The game window's "level_complete" label stays empty, and so unseen, until the last object is
+-- found.
+local function ShowLevelComplete()
+  local label = quest.window and quest.window.GetWidget("level_complete", true)
+  if label then
+    __cast(label, qz.gui.CLabelWidget).SetText("Level complete")
+    quest.window.UpdateLayout()
+  end
+  Log("level complete")
+end
+
 function quest.on_found(id)
   if quest.TakeObject(quest.script_object) then
     found = found + 1
     if found == objects_to_find then
-      Log("level complete")
+      ShowLevelComplete()
       StartLevelEndEffect()
     end
   end

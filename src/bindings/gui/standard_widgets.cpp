@@ -7,18 +7,19 @@ namespace qz::lua {
 
 namespace {
 
-using gui::CImageWidget;
 using gui::CLabelWidget;
-using gui::WidgetId;
 
-luabind::Class<CImageWidget> ImageWidgetClass()
+luabind::Class<gui::CImageWidget> ImageWidgetClass()
 {
+    using gui::CImageWidget;
+    using gui::WidgetId;
+    using graphics::CImage;
     return luabind::Class<CImageWidget>("CImageWidget")
         .Base<gui::CWidget>()
         .Constructor(+[](const WidgetId& image, const WidgetId& id, unsigned layer, int mask) {
             return new CImageWidget(image, id, int(layer), uint32_t(mask));
         })
-        .Constructor(+[](const graphics::CImage& image, const WidgetId& id, unsigned layer, int mask) {
+        .Constructor(+[](const CImage& image, const WidgetId& id, unsigned layer, int mask) {
             return new CImageWidget(image, id, int(layer), uint32_t(mask));
         })
         .Constant("StretchMaximum", CImageWidget::StretchMaximum)
@@ -26,9 +27,9 @@ luabind::Class<CImageWidget> ImageWidgetClass()
         .Constant("StretchOnlyDecrease", CImageWidget::StretchOnlyDecrease)
         .Constant("StretchNo", CImageWidget::StretchNo)
         .Method("SetImage", static_cast<void (CImageWidget::*)(const WidgetId&)>(&CImageWidget::SetImage))
-        .Method("SetImage", static_cast<void (CImageWidget::*)(const graphics::CImage&)>(&CImageWidget::SetImage))
-        .Method("GetImage", static_cast<const graphics::CImage& (CImageWidget::*)() const>(&CImageWidget::GetImage))
-        .Method("GetImage", static_cast<graphics::CImage& (CImageWidget::*)()>(&CImageWidget::GetImage))
+        .Method("SetImage", static_cast<void (CImageWidget::*)(const CImage&)>(&CImageWidget::SetImage))
+        .Method("GetImage", static_cast<const CImage& (CImageWidget::*)() const>(&CImageWidget::GetImage))
+        .Method("GetImage", static_cast<CImage& (CImageWidget::*)()>(&CImageWidget::GetImage))
         .Method("SetStretchType", &CImageWidget::SetStretchType)
         .Method("GetStretchType", &CImageWidget::GetStretchType);
 }
@@ -46,7 +47,7 @@ luabind::Class<CLabelWidget> LabelWidgetClass()
 void DeclareStandardWidgets(luabind::Namespace& gui)
 {
     gui.Add(ImageWidgetClass());
-    gui.Add(luabind::DeclarePtrClass<CImageWidget>("CImageWidgetPtrT"));
+    gui.Add(luabind::DeclarePtrClass<gui::CImageWidget>("CImageWidgetPtrT"));
     gui.Add(LabelWidgetClass());
 }
 

@@ -28,6 +28,7 @@
 #include "qe/objects_box.h"
 #include "qe/objects_box_widget.h"
 #include "qe/quest.h"
+#include "qe/quest_data.h"
 #include "qe/scene.h"
 #include "qe/scene_group.h"
 #include "qe/scene_widget.h"
@@ -77,6 +78,16 @@ void DeclareFreeFunctions(lb::Namespace& qe)
     qe.Function("FindObjectInventCondition", &FindObjectInventCondition);
     qe.Function("GetClipTime", &GetClipTime);
     qe.Function("Clip_GetObjectById", &Clip_GetObjectById);
+}
+
+// The quest data image: never owned by Lua. A level it builds is not adopted either: the script
+// holds it through a qe.CLevelPtrT, which frees it with its last reference.
+void DeclareQuestData(lb::Namespace& qe)
+{
+    qe.Add(lb::Class<CQuestData>("CQuestData")
+               .Method("Load", &CQuestData::Load)
+               .Method("CreateLevel", &CQuestData::CreateLevel));
+    AddSingletonTable(qe, "g_QuestData", +[]() { return &g_QuestData::Instance(); });
 }
 
 void DeclareServices(lb::Namespace& qe)
@@ -408,6 +419,7 @@ void BindQuestEngineToLua(qz::lua::CLua& host)
     lb::Namespace qe("qe");
     qe.Add(DeclareMisc());
     DeclareFreeFunctions(qe);
+    DeclareQuestData(qe);
     DeclareServices(qe);
     DeclareWidgets(qe);
     DeclareSceneObjects(qe);
