@@ -245,12 +245,13 @@ int SingleMethodEntry(lua_State* L)
     auto* e = static_cast<const MemberEntry*>(lua_touserdata(L, lua_upvalueindex(1)));
     auto* h = static_cast<Holder*>(lua_touserdata(L, lua_upvalueindex(2)));
     const Callable* m = e->methods[0];
-    // The common case: a live object that needs no conversion and may run the method. Anything
-    // else takes the general way.
-    if (IsDead(h) || !e->path.empty() || !h->object || (h->isConst && !m->isConst && !m->operandsAsArgs))
-        return MethodEntry(L);
+    // The common case: a live object (converted to the method's class, through a pointer's
+    // up-cast link say) that may run the method. Anything else takes the general way.
+    if (IsDead(h) || !h->object || (h->isConst && !m->isConst && !m->operandsAsArgs)) return MethodEntry(L);
+    void* object = e->path.empty() ? h->object : ConvertAlong(h->object, e->path.data(), e->path.size());
+    if (!object) return MethodEntry(L);
     CHost* host = e->owner->host;
-    CallContext c{L, host, 1, lua_gettop(L), h->object, h->isConst, false};
+    CallContext c{L, host, 1, lua_gettop(L), object, h->isConst, false};
     c.selfIndex = lua_upvalueindex(2);
     c.ReadTypes();
     constexpr int kNotRun = -2;
