@@ -408,6 +408,8 @@ BENCHMARK(BM_BoundTrackedValueCall);
 BENCHMARK(BM_HandGaugeCall);
 BENCHMARK(BM_DeclareBindQZIntoNewState)->Unit(benchmark::kMillisecond);
 
+} // namespace
+
 // A widget's virtual SetOffset from scripts: on a qz.gui.CWidget value and through a
 // qz.gui.CWidgetPtrT (the up-cast link), against hand-written lua_CFunctions calling the same
 // virtual member in the same run: obj:SetOffset from a method table, and obj.SetOffset through
