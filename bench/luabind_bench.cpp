@@ -409,3 +409,103 @@ BENCHMARK(BM_HandGaugeCall);
 BENCHMARK(BM_DeclareBindQZIntoNewState)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// A widget's virtual SetOffset from scripts: on a qz.gui.CWidget value and through a
+// qz.gui.CWidgetPtrT (the up-cast link), against hand-written lua_CFunctions calling the same
+// virtual member in the same run: obj:SetOffset from a method table, and obj.SetOffset through
+// bound functions kept with the object (the floor of the dot form).
+#include "bindings/core/bind_qz.h"
+#include "gui/widget.h"
+#include "lua/lua.h"
+
+namespace {
+
+int HandSetOffset(lua_State* L)
+{
+    if (lua_type(L, 1) != LUA_TUSERDATA || lua_objlen(L, 1) != sizeof(qz::gui::CBaseWidget*))
+        return luaL_error(L, "not a widget");
+    auto* w = *static_cast<qz::gui::CBaseWidget**>(lua_touserdata(L, 1));
+    w->SetOffset(float(luaL_checknumber(L, 2)), float(luaL_checknumber(L, 3)));
+    return 0;
+}
+
+// obj.SetOffset(x, y) needs a function bound to the object: the least a hand-written __index
+// does is keep the bound functions in the object's environment table (as HandCachedIndex does).
+int HandSetOffsetBound(lua_State* L)
+{
+    auto* w = *static_cast<qz::gui::CBaseWidget**>(lua_touserdata(L, lua_upvalueindex(1)));
+    w->SetOffset(float(luaL_checknumber(L, 1)), float(luaL_checknumber(L, 2)));
+    return 0;
+}
+
+int HandWidgetCachedIndex(lua_State* L)
+{
+    lua_getfenv(L, 1);
+    lua_pushvalue(L, 2);
+    lua_rawget(L, -2);
+    if (lua_type(L, -1) == LUA_TFUNCTION) return 1;
+    const char* key = lua_tostring(L, 2);
+    if (!key || std::strcmp(key, "SetOffset") != 0) return 0;
+    lua_pushvalue(L, 1);
+    lua_pushcclosure(L, HandSetOffsetBound, 1);
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, -5);
+    return 1;
+}
+
+struct WidgetBench {
+    qz::lua::CLua host{"bench_widgets", false};
+    boost::intrusive_ptr<qz::gui::CWidget> hand{new qz::gui::CWidget};
+    WidgetBench()
+    {
+        qz::lua::BindQZ(host);
+        lua_State* L = host.GetLuaState();
+        static const luaL_Reg methods[] = {{"SetOffset", HandSetOffset}, {nullptr, nullptr}};
+        luaL_newmetatable(L, "bench.HandWidget");
+        lua_newtable(L);
+        luaL_register(L, nullptr, methods);
+        lua_setfield(L, -2, "__index");
+        lua_pop(L, 1);
+        *static_cast<qz::gui::CBaseWidget**>(lua_newuserdata(L, sizeof(qz::gui::CBaseWidget*))) = hand.get();
+        luaL_getmetatable(L, "bench.HandWidget");
+        lua_setmetatable(L, -2);
+        lua_setglobal(L, "hand_widget");
+        luaL_newmetatable(L, "bench.HandWidgetCached");
+        lua_pushcfunction(L, HandWidgetCachedIndex);
+        lua_setfield(L, -2, "__index");
+        lua_pop(L, 1);
+        *static_cast<qz::gui::CBaseWidget**>(lua_newuserdata(L, sizeof(qz::gui::CBaseWidget*))) = hand.get();
+        luaL_getmetatable(L, "bench.HandWidgetCached");
+        lua_setmetatable(L, -2);
+        lua_newtable(L);
+        lua_setfenv(L, -2);
+        lua_setglobal(L, "cached_widget");
+        luaL_dostring(L, "widget = qz.gui.CWidget('w', 0, 0) widget_ptr = qz.gui.CWidgetPtrT(qz.gui.CWidget('p', 0, 0))");
+    }
+    void Run(benchmark::State& state, const char* call)
+    {
+        qz::luabind::CurrentHost scope(host);
+        RunLuaThousand(state, host.GetLuaState(),
+                       std::string("local widget, widget_ptr, hand_widget, cached_widget = widget, widget_ptr, hand_widget, cached_widget "
+                                   "return function() for i = 1, 1000 do ") + call + " end end");
+    }
+};
+
+WidgetBench& Widgets()
+{
+    static WidgetBench bench;
+    return bench;
+}
+
+void BM_BoundWidgetSetOffset(benchmark::State& s) { Widgets().Run(s, "widget.SetOffset(i, 2)"); }
+void BM_BoundWidgetPtrSetOffset(benchmark::State& s) { Widgets().Run(s, "widget_ptr.SetOffset(i, 2)"); }
+void BM_HandWidgetSetOffset(benchmark::State& s) { Widgets().Run(s, "hand_widget:SetOffset(i, 2)"); }
+void BM_HandCachedWidgetSetOffset(benchmark::State& s) { Widgets().Run(s, "cached_widget.SetOffset(i, 2)"); }
+
+BENCHMARK(BM_BoundWidgetSetOffset);
+BENCHMARK(BM_BoundWidgetPtrSetOffset);
+BENCHMARK(BM_HandWidgetSetOffset);
+BENCHMARK(BM_HandCachedWidgetSetOffset);
+
+} // namespace

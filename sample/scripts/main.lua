@@ -189,12 +189,32 @@ function QuitDialog.OnKeyDown(window, key, modifiers, data, pass)
   return false
 end
 
--- The options window logs every event of its widgets; its Close button ends it.
+-- The options window logs every event of its widgets, and what the control now holds, read
+-- through its own class; its Close button ends it.
 OptionsWindow = {}
+
+-- The state behind an event: the classes its sender may be, each with how to read it.
+local function Value(w) return string.format("value %.1f", w.GetValue()) end
+local function Line(w) return "line " .. w.GetSelectedLine() end
+OptionsWindow.States = {
+  check_changed = { { "qz.gui.CCheckboxWidget", function(w) return "checked " .. tostring(w.IsChecked()) end } },
+  value_changed = { { "qz.gui.CSliderWidget", Value }, { "qz.gui.CScrollWidget", Value } },
+  text_changed = { { "qz.gui.CEditWidget", function(w) return "text " .. w.GetText().c_str() end } },
+  line_selected = { { "qz.gui.CComboBoxWidget", Line }, { "qz.gui.CListWidget", Line } },
+  change_checked = { { "qz.gui.CRadioButtonGroupWidget", function(w) return "choice " .. w.GetChecked() end } },
+  row_selected = { { "qz.gui.CTableWidget", function(w) return "row " .. w.GetSelectedRow() end } },
+}
 
 function OptionsWindow.OnChildAction(window, name, sender)
   local id = SenderId(sender)
   Log("OptionsWindow: " .. name .. " " .. id)
+  for _, state in ipairs(sender and OptionsWindow.States[name] or {}) do
+    local control = __cast(sender, state[1])
+    if control then
+      Log("OptionsWindow: " .. id .. " " .. state[2](control))
+      break
+    end
+  end
   if name == "pressed" and id == "close" then
     window.EndModal(1)
   end

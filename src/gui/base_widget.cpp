@@ -162,10 +162,27 @@ bool CBaseWidget::HitTest(const misc::Vector<int>& pos) const
     return pos.x >= 0 && pos.x < w && pos.y >= 0 && pos.y < h;
 }
 
+bool CBaseWidget::HoldsWidget(const CBaseWidget& widget) const
+{
+    for (const auto& child : m_Widgets)
+        if (child && (child.get() == &widget || child->HoldsWidget(widget)))
+            return true;
+    return false;
+}
+
 void CBaseWidget::AddWidget(const WidgetPtr& child)
 {
     if (!child || std::find(m_Widgets.begin(), m_Widgets.end(), child) != m_Widgets.end())
         return;
+    // The widget itself, or a widget that holds it somewhere below, as a child would make update
+    // and draw recurse without end (a widget may sit in two lists, so its parent pointer alone
+    // does not tell).
+    if (child.get() == this || child->HoldsWidget(*this)) {
+        diag::CLog::Instance().Write("gui", diag::LogError,
+                                     "AddWidget: widget '%s' cannot be a child of itself or of its child",
+                                     child->GetId().c_str());
+        return;
+    }
     if (child->GetLayer() == CWidget::LayerTop) {
         int layer = 1;
         for (const auto& w : m_Widgets)
@@ -323,6 +340,9 @@ void CBaseWidget::Update()
 
 void CBaseWidget::Draw(graphics::CRenderer* renderer)
 {
+    // Scripts may pass nil: nothing to draw on.
+    if (!renderer)
+        return;
     renderer->PushState();
     const misc::Vector<float> at = HasFlags(FlagDrawFloatRect)
                                        ? m_Offset

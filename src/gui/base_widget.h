@@ -49,7 +49,8 @@ public:
         FlagDead = 8,
         FlagDrawFloatRect = 16,
     };
-    enum MouseButtons { LeftButton = 0, RightButton = 1, MiddleButton = 2 };
+    // Enumerations that scripts pass have a fixed type: any number a script gives is a value.
+    enum MouseButtons : int { LeftButton = 0, RightButton = 1, MiddleButton = 2 };
     enum KeyModifiers { ShiftPressed = 1, ControlPressed = 2, AltPressed = 4 };
 
     explicit CBaseWidget(const WidgetId& id = WidgetId());
@@ -104,7 +105,10 @@ public:
     misc::Vector<int> AdaptPos(const misc::Vector<int>& pos) const;
     misc::Vector<int> LocalToParentPos(const misc::Vector<int>& pos) const;
 
+    // A child that is this widget or holds it below itself is refused (and logged).
     void AddWidget(const boost::intrusive_ptr<CWidget>& child);
+    // Whether the widget is in this widget's subtree (this one not counted).
+    bool HoldsWidget(const CBaseWidget& widget) const;
     bool RemoveWidget(CWidget* child);
     bool RemoveWidget(const boost::intrusive_ptr<CWidget>& child) { return RemoveWidget(child.get()); }
     void RemoveAllWidgets();

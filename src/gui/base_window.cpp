@@ -86,6 +86,14 @@ void CBaseWindow::AddChildWindow(const boost::intrusive_ptr<CBaseWindow>& window
 {
     if (!window)
         return;
+    // This window or one of its parents as the child would make update and draw recurse.
+    for (const CBaseWindow* w = this; w; w = w->m_ParentWindow) {
+        if (w == window.get()) {
+            diag::CLog::Instance().Write("gui", diag::LogError,
+                                         "AddChildWindow: a window cannot be the child of itself or of its child");
+            return;
+        }
+    }
     if (m_ChildWindow && m_ChildWindow != window && m_ChildWindow->m_ParentWindow == this)
         m_ChildWindow->m_ParentWindow = nullptr;
     m_ChildWindow = window;

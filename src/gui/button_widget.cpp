@@ -5,6 +5,7 @@
 #include "core/settings_group.h"
 #include "core/time_manager.h"
 #include "core/timer.h"
+#include "diag/log.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "graphics/textures_alpha.h"
@@ -76,8 +77,11 @@ std::u16string CButtonWidget::GetText() const
 
 void CButtonWidget::SetLabelColor(States state, const graphics::Color& color)
 {
-    if (state >= StateNormal && state <= StateDisabled)
-        m_LabelColors[state] = color;
+    if (state < StateNormal || state > StateDisabled) {
+        diag::CLog::Instance().Write("gui", diag::LogWarning, "SetLabelColor: no button state %d", int(state));
+        return;
+    }
+    m_LabelColors[state] = color;
 }
 
 bool CButtonWidget::CreateStateImages(const graphics::CImage& image)

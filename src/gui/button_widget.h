@@ -18,7 +18,7 @@ class CLabelWidget;
 // Fires "overed", "lost_over" and "pressed" to its parent.
 class CButtonWidget : public CWidget {
 public:
-    enum States { StateNormal = 0, StateOver = 1, StatePressed = 2, StateDisabled = 3 };
+    enum States : int { StateNormal = 0, StateOver = 1, StatePressed = 2, StateDisabled = 3 };
 
     CButtonWidget(const graphics::CImage& image, const boost::intrusive_ptr<CLabelWidget>& label, const WidgetId& id,
                   int layer, uint32_t broadcastMask);

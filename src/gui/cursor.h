@@ -19,7 +19,7 @@ namespace qz::gui {
 // shell's system cursor or, in custom mode, as a sprite the application draws above the GUI.
 class CCursor {
 public:
-    enum CursorType {
+    enum CursorType : int {
         CursorPointer = 0, CursorHand = 1, CursorText = 2, CursorHourglass = 3, CursorCustom = 4, CursorNone = 5
     };
 

@@ -4,6 +4,7 @@
 #include <locale>
 
 #include "core/settings_group.h"
+#include "diag/log.h"
 #include "graphics/font.h"
 #include "graphics/font_manager.h"
 #include "graphics/renderer.h"
@@ -168,8 +169,11 @@ void CEditWidget::SetTextJustification(int justification)
 
 void CEditWidget::SetEditColors(int slot, const graphics::Color& color)
 {
-    if (slot >= EditColorText && slot <= EditColorSelection)
-        m_Colors[slot] = color;
+    if (slot < EditColorText || slot > EditColorSelection) {
+        diag::CLog::Instance().Write("gui", diag::LogWarning, "SetEditColors: no colour slot %d", slot);
+        return;
+    }
+    m_Colors[slot] = color;
 }
 
 void CEditWidget::SelectText(int from, int to)

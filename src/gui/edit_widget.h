@@ -24,7 +24,7 @@ class CScrollWidget;
 // "text_changed" after every edit, "got_focus" and "lost_focus" when its window moves the focus.
 class CEditWidget : public CWidget {
 public:
-    enum EditColors { EditColorText = 0, EditColorSelectedText = 1, EditColorSelection = 2 };
+    enum EditColors : int { EditColorText = 0, EditColorSelectedText = 1, EditColorSelection = 2 };
 
     CEditWidget(const graphics::CImage& back, const graphics::CImage& caret, const std::u16string& text,
                 graphics::CFont* font, const Insets<float>& insets, const WidgetId& id, int layer,

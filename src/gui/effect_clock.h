@@ -13,7 +13,7 @@ namespace qz::gui {
 class CEffectClock {
 public:
     explicit CEffectClock(core::CGroupTimer* group);
-    // The timer's time in milliseconds.
+    // The timer's time in milliseconds; infinity once the timer is gone with its group.
     float Now() const;
 
 private:

@@ -11,8 +11,8 @@ class CFont;
 
 namespace qz::gui {
 
-enum JustificationH { JustifyLeft = -1, JustifyCenterH = 0, JustifyRight = 1 };
-enum JustificationV { JustifyTop = -1, JustifyCenterV = 0, JustifyBottom = 1 };
+enum JustificationH : int { JustifyLeft = -1, JustifyCenterH = 0, JustifyRight = 1 };
+enum JustificationV : int { JustifyTop = -1, JustifyCenterV = 0, JustifyBottom = 1 };
 
 // One localised text in one font inside the widget's rectangle, drawn above its children.
 class CLabelWidget : public CWidget {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/settings_group.h"
+#include "diag/log.h"
 #include "graphics/font.h"
 #include "graphics/font_manager.h"
 #include "graphics/renderer.h"
@@ -166,6 +167,15 @@ void CListWidget::SetLineJustifications(int h, int v)
     m_JustificationV = v;
     for (const auto& line : m_Lines)
         line->SetJustifications(h, v);
+}
+
+void CListWidget::SetListColors(int role, const graphics::Color& color)
+{
+    if (role < ListColorTextNormal || role > ListColorSelection) {
+        diag::CLog::Instance().Write("gui", diag::LogWarning, "SetListColors: no colour slot %d", role);
+        return;
+    }
+    m_Colors[role] = color;
 }
 
 float CListWidget::CalcHeightToFitLines(unsigned n) const

@@ -25,7 +25,7 @@ class CScrollWidget;
 // and draws itself; they are not children. Reports "line_selected".
 class CListWidget : public CWidget {
 public:
-    enum ListColors { ListColorTextNormal = 0, ListColorTextSelected = 1, ListColorTextOver = 2, ListColorSelection = 3 };
+    enum ListColors : int { ListColorTextNormal = 0, ListColorTextSelected = 1, ListColorTextOver = 2, ListColorSelection = 3 };
     static constexpr unsigned kNoLine = 0xFFFFFFFFu;
 
     CListWidget(const graphics::CImage& back, const boost::intrusive_ptr<CScrollWidget>& scroll, graphics::CFont* font,
@@ -53,7 +53,8 @@ public:
     void SelectLine(int index, bool notify);
     // What was stored, which may name no line (negative or past the last line).
     int GetSelectedLine() const { return m_SelectedLine; }
-    void SetListColors(int role, const graphics::Color& color) { m_Colors[role] = color; }
+    // A role outside ListColors is ignored (and logged).
+    void SetListColors(int role, const graphics::Color& color);
     graphics::Color GetListColor(int role) const;
     void SetLineJustifications(int h, int v);
     void SetListHeight(int lines) { m_ListHeight = lines < 1 ? 5 : lines; }

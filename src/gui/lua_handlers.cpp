@@ -38,6 +38,8 @@ lua::CLua* CLuaHandlers::GetLua()
 void CLuaHandlers::SetTable(const std::string& table)
 {
     m_Table = table;
+    for (int h = 0; h < HandlerCount; ++h)
+        m_Names[h] = table + "." + kHandlerNames[h];
     ResetPresence();
 }
 
@@ -46,15 +48,15 @@ void CLuaHandlers::ResetPresence()
     std::fill(std::begin(m_Presence), std::end(m_Presence), uint8_t(PresenceUnknown));
 }
 
-bool CLuaHandlers::Find(int handler, std::string& name)
+const char* CLuaHandlers::Find(int handler)
 {
     lua::CLua* lua = GetLua();
     if (!lua || m_Table.empty() || m_Presence[handler] == PresenceAbsent)
-        return false;
-    name = m_Table + "." + kHandlerNames[handler];
+        return nullptr;
+    const char* name = m_Names[handler].c_str();
     if (m_Presence[handler] == PresenceUnknown)
-        m_Presence[handler] = luabind::LuaFunctionExists(*lua, name.c_str()) ? PresencePresent : PresenceAbsent;
-    return m_Presence[handler] == PresencePresent;
+        m_Presence[handler] = luabind::LuaFunctionExists(*lua, name) ? PresencePresent : PresenceAbsent;
+    return m_Presence[handler] == PresencePresent ? name : nullptr;
 }
 
 } // namespace qz::gui

@@ -31,8 +31,9 @@ public:
     void ResetPresence();
     uint8_t GetPresence(int handler) const { return m_Presence[handler]; }
 
-    // The handler's full name ("<table>.<handler>", any length) when the table has it.
-    bool Find(int handler, std::string& name);
+    // The handler's full name ("<table>.<handler>", any length) when the table has it, else
+    // null; the names are made once per table, not per event.
+    const char* Find(int handler);
     // Calls a present handler with `self` first (gui/lua_handlers_call.h); true when the table
     // has it, `result` its answer (false after a Lua error or a result that is not a boolean).
     template <class Self, class... A>
@@ -42,6 +43,7 @@ private:
     lua::CLua* m_Lua = nullptr;
     std::string m_LuaName;
     std::string m_Table;
+    std::string m_Names[HandlerCount];
     uint8_t m_Presence[HandlerCount] = {};
 };
 

@@ -13,13 +13,13 @@ namespace qz::gui {
 template <class Self, class... A>
 bool CLuaHandlers::Call(int handler, bool& result, Self* self, const A&... args)
 {
-    std::string name;
-    if (!Find(handler, name))
+    const char* name = Find(handler);
+    if (!name)
         return false;
     // The handler may drop the last holder of the widget: it lives until the call returns.
     const boost::intrusive_ptr<Self> hold(self->GetRefCount() > 0 ? self : nullptr);
     result = false;
-    if (!luabind::CallLuaFunction(*m_Lua, name.c_str(), result, self, args...))
+    if (!luabind::CallLuaFunction(*m_Lua, name, result, self, args...))
         result = false;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "gui/widget.h"
 
 #include "core/settings_group.h"
+#include "diag/log.h"
 
 namespace qz::gui {
 
@@ -90,8 +91,11 @@ void CWidget::SetLayer(int layer)
 
 void CWidget::LayInFront(const CWidget& other)
 {
-    if (m_Parent)
-        m_Parent->LayChildWidgetInFront(*this, other);
+    if (!m_Parent) {
+        diag::CLog::Instance().Write("gui", diag::LogWarning, "LayInFront: widget '%s' has no parent", GetId().c_str());
+        return;
+    }
+    m_Parent->LayChildWidgetInFront(*this, other);
 }
 
 uint32_t CWidget::GetChildrenBroadcastMask() const

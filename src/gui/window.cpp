@@ -161,10 +161,9 @@ void CWindow::OnChildAction(const char* name, CWidget* sender)
     if (!lua)
         return;
     const boost::intrusive_ptr<CWindow> hold(GetRefCount() > 0 ? this : nullptr);
-    std::string handler;
     if (!m_Handlers.GetTable().empty()) {
-        if (m_Handlers.Find(HandlerOnChildAction, handler))
-            luabind::CallLuaProcedure(*lua, handler.c_str(), static_cast<CWindow*>(this), name, sender);
+        if (const char* handler = m_Handlers.Find(HandlerOnChildAction))
+            luabind::CallLuaProcedure(*lua, handler, static_cast<CWindow*>(this), name, sender);
     } else if (!m_OnActionScript.empty()) {
         // Not looked up first: the state reports a missing function at each event.
         luabind::CallLuaProcedure(*lua, m_OnActionScript.c_str(), static_cast<CWindow*>(this), name, sender);
@@ -308,10 +307,9 @@ void CWindow::FitToolTipBackground()
 
 void CWindow::DoDraw(graphics::CRenderer* renderer)
 {
-    std::string name;
-    if (m_Handlers.Find(HandlerDoDraw, name)) {
+    if (const char* name = m_Handlers.Find(HandlerDoDraw)) {
         const boost::intrusive_ptr<CWindow> hold(GetRefCount() > 0 ? this : nullptr);
-        luabind::CallLuaProcedure(*m_Handlers.GetLua(), name.c_str(), static_cast<CWindow*>(this), renderer);
+        luabind::CallLuaProcedure(*m_Handlers.GetLua(), name, static_cast<CWindow*>(this), renderer);
     }
     CBaseWindow::DoDraw(renderer);
     if (m_ToolTipLabel && !m_ToolTipLabel->HasFlags(FlagHidden)) {
@@ -323,10 +321,9 @@ void CWindow::DoDraw(graphics::CRenderer* renderer)
 
 void CWindow::DoUpdate()
 {
-    std::string name;
-    if (m_Handlers.Find(HandlerDoUpdate, name)) {
+    if (const char* name = m_Handlers.Find(HandlerDoUpdate)) {
         const boost::intrusive_ptr<CWindow> hold(GetRefCount() > 0 ? this : nullptr);
-        luabind::CallLuaProcedure(*m_Handlers.GetLua(), name.c_str(), static_cast<CWindow*>(this));
+        luabind::CallLuaProcedure(*m_Handlers.GetLua(), name, static_cast<CWindow*>(this));
     }
     if (m_ToolTipLabel && m_ToolTipBackground)
         FitToolTipBackground();

@@ -11,6 +11,9 @@
 #include "diag/message.h"
 #include "graphics/flash.h"
 #include "graphics_scene.h"
+#include "gui/edit_widget.h"
+#include "gui/widget_factory.h"
+#include "gui/widget_manager.h"
 #include "misc/anim/clip.h"
 #include "lua/lua.h"
 #include "luabind/registry_sweep.h"
@@ -42,6 +45,23 @@ TEST(BindQZSweep, BadArgumentsGiveReportsOrDefinedResults)
         ASSERT_TRUE(clip->Load("title"));
         host.SetGlobal("sweep_clip_object", clip->FindObject("star"));
         ASSERT_TRUE(world->renderer.BeginScene());
+        // Widgets: an edit box as the factory makes it, a window with children, a child window and
+        // effects (one running, one dropped), and widgets without parent.
+        qz::gui::CWidgetManager::RegisterStandardWidgets();
+        boost::intrusive_ptr<qz::gui::CWidget> edit(qz::gui::WidgetFactory::Instance().Create(qz::gui::WidgetId("edit_widget")));
+        host.SetGlobal("sweep_edit", static_cast<qz::gui::CEditWidget*>(edit.get()));
+        ASSERT_EQ(host.Run("local gui = qz.gui "
+                           "sweep_effects = { gui.CPositionChangeEffect(qz.misc.FloatVector(1, 2), 10, 0, nil), "
+                           "                  gui.CColorChangeEffect(qz.graphics.Color(), 10, 5, nil) } "
+                           "sweep_parent = gui.CWindowPtrT(gui.CWindow()) "
+                           "sweep_children = { gui.CButtonWidget(qz.graphics.CImage('red'), nil, 'b', 0, 0), "
+                           "                   gui.CLuaWidget('lw', 0, 0), gui.CLabelWidget() } "
+                           "for _, c in ipairs(sweep_children) do sweep_parent.AddWidget(c) end "
+                           "sweep_parent.AddChildWindow(gui.CWindow()) "
+                           "sweep_parent.AddEffect(gui.CPositionChangeEffect(qz.misc.FloatVector(3, 4), 10, 0, nil)) "
+                           "local dropped = gui.CEffectPtrT(gui.CColorChangeEffect(qz.graphics.Color(), 0, 0, nil)) "
+                           "sweep_parent.AddEffect(dropped) dropped.SetDead(true) sweep_parent.Update()"),
+                  "");
         // The widget base has no constructor: its sample is a window seen as its base.
         ASSERT_EQ(host.Run("sweep_window = qz.gui.CWindow() "
                            "sweep_widget = __cast(sweep_window, 'qz.gui.CBaseWidget') "
