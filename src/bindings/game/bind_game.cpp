@@ -1,5 +1,7 @@
 #include "bindings/game/bind_game.h"
 
+#include "bindings/game/script_helpers.h"
+
 #include "game/app.h"
 #include "game/background_sounds.h"
 #include "game/game_options.h"
@@ -10,6 +12,7 @@
 #include "game/record_table.h"
 #include "game/script_functions.h"
 #include "game/track_manager.h"
+#include "gui/base_widget.h"
 #include "graphics/font.h"
 #include "graphics/renderer.h"
 #include "misc/anim/clip.h"
@@ -69,12 +72,8 @@ qz::luabind::Class<CProfile> DeclareProfile()
         .Method("GetName", &P::GetName)
         .Method("GetStep", &P::GetStep)
         .Method("SetStep", &P::SetStep)
-        .Method("SetSaveGameType", +[](P& p, P::SaveGameType type) {
-            if (type != P::SaveGameTypeBase && type != P::SaveGameTypeBonus)
-                qz::luabind::RefuseCall("game.CProfile.SetSaveGameType: %d names no save slot (0 base, 1 bonus).\n",
-                                        int(type));
-            p.SetSaveGameType(type);
-        })
+        // A slot other than 0 or 1 is ignored by the profile, with a "game" log line.
+        .Method("SetSaveGameType", +[](P& p, P::SaveGameType type) { p.SetSaveGameType(type); })
         .Method("GetSaveGameType", &P::GetSaveGameType)
         .Method("GetStepType", &P::GetStepType)
         .Method("SetStepType", &P::SetStepType)
@@ -188,19 +187,30 @@ void DeclareRecords(qz::luabind::Namespace& gameList)
     AddSingletonTable(gameList, "g_RecordTable", +[]() { return &g_RecordTable::Instance(); });
 }
 
-// What the main state and a level state both get.
+// The text measure of the main state; the text is required (there is nothing to measure without one).
+void CalcTextDrawRectForScripts(qz::graphics::CRenderer* renderer, const qz::graphics::CFont& font,
+                                const char16_t* text, qz::misc::Rect<float>& rect, unsigned flags, unsigned length)
+{
+    if (!text)
+        qz::luabind::RefuseCall("game.misc.CalcTextDrawRect: the text is nil.\n");
+    CalcTextDrawRect(renderer, &font, text, rect, flags, length);
+}
+
+} // namespace
+
 void BindGameCommon(qz::lua::CLua& host)
 {
     qz::luabind::CurrentHost scope(host);
-    qz::luabind::Namespace gameList("game");
     qz::luabind::Namespace misc("misc");
     misc.Function("ReplaceTextInClipW", &ReplaceTextInClipW);
+    qz::luabind::Namespace gameList("game");
     gameList.Add(std::move(misc));
     gameList.Add(qz::luabind::Class<CTrackManager>("CTrackManager")
                      .Method("InitTracks", &CTrackManager::InitTracks)
                      .Method("SetActiveGroup", &CTrackManager::SetActiveGroup)
                      .Method("ReplayGroup", &CTrackManager::ReplayGroup));
     AddSingletonTable(gameList, "g_TrackManager", +[]() { return &g_TrackManager::Instance(); });
+    // No declaration hands scripts the application object; its input states are usable as constants.
     gameList.Add(qz::luabind::Class<CApp>("CApp")
                      .Constant("StateNormal", CApp::StateNormal)
                      .Constant("StateRecord", CApp::StateRecord)
@@ -220,52 +230,60 @@ void BindGameCommon(qz::lua::CLua& host)
     host.Insert(gameList);
 }
 
-} // namespace
-
-void QEBindGame(qz::lua::CLua* other)
+void __QEBindGame(qz::lua::CLua& other)
 {
-    if (!other)
-        return;
-    BindGameCommon(*other);
-    qz::luabind::CurrentHost scope(*other);
+    qz::luabind::CurrentHost scope(other);
+    BindGameCommon(other);
+    qz::luabind::Namespace misc("misc");
+    misc.Function("RenderBorderedClip", &RenderBorderedClip);
     qz::luabind::Namespace gameList("game");
-    gameList.Add(qz::luabind::Class<CBackgroundSounds>("CBackgroundSounds")
-                     .Method("Init", &CBackgroundSounds::Init)
-                     .Method("InsertSound", &CBackgroundSounds::InsertSound)
-                     .Method("AddSceneInfoToSound", &CBackgroundSounds::AddSceneInfoToSound)
-                     .Method("ReplaySound", &CBackgroundSounds::ReplaySound)
-                     .Method("Stop", &CBackgroundSounds::Stop)
-                     .Method("UpdateSoundsVolume", &CBackgroundSounds::UpdateSoundsVolume)
-                     .Method("Update", &CBackgroundSounds::Update));
-    AddSingletonTable(gameList, "g_BackgroundSounds", +[]() { return &g_BackgroundSounds::Instance(); });
+    gameList.Function("MyStringFormatW", &MyStringFormatW);
+    gameList.Function("GetDificultyLevel", &GetDificultyLevel);
+    gameList.Function("SetDificultyLevel", &SetDificultyLevel);
+    gameList.Function("GetSoundVolume", &GetSoundVolume);
+    gameList.Function("GetMusicVolume", &GetMusicVolume);
+    gameList.Function("AddEffectToWidget", &AddEffectToWidget);
+    gameList.Function("AddRemoveEffectToWidget", &AddRemoveEffectToWidget);
+    // The options' two constants only: level states reach the options through the functions above.
     gameList.Add(qz::luabind::Class<CGameOptions>("CGameOptions")
                      .Constant("DificultyLevelNoirmal", CGameOptions::DificultyLevelNoirmal)
                      .Constant("DificultyLevelHard", CGameOptions::DificultyLevelHard));
-    qz::luabind::Namespace misc("misc");
-    misc.Function("RenderBorderedClip", &RenderBorderedClip);
+    gameList.Add(qz::luabind::Class<CBackgroundSounds>("CBackgroundSounds")
+                     .Method("InsertSound", &CBackgroundSounds::InsertSound)
+                     .Method("AddSceneInfoToSound", &CBackgroundSounds::AddSceneInfoToSound)
+                     .Method("Stop", &CBackgroundSounds::Stop)
+                     .Method("Update", &CBackgroundSounds::Update)
+                     .Method("UpdateSoundsVolume", &CBackgroundSounds::UpdateSoundsVolume)
+                     .Method("ReplaySound", &CBackgroundSounds::ReplaySound)
+                     .Method("Init", &CBackgroundSounds::Init));
+    AddSingletonTable(gameList, "g_BackgroundSounds", +[]() { return &g_BackgroundSounds::Instance(); });
     gameList.Add(std::move(misc));
-    other->Insert(gameList);
+    other.Insert(gameList);
 }
 
 void BindGameToLua(qz::lua::CLua& host)
 {
-    BindGameCommon(host);
     qz::luabind::CurrentHost scope(host);
-    qz::luabind::Namespace gameList("game");
+    // The hook for other states goes in first, before anything of the game.
+    qz::luabind::Namespace global("");
+    global.Function("__QEBindGame", &__QEBindGame);
+    host.Insert(global);
+    BindGameCommon(host);
     qz::luabind::Namespace misc("misc");
-    misc.Function("CalcTextDrawRect", &CalcTextDrawRect);
+    misc.Function("CalcTextDrawRect", &CalcTextDrawRectForScripts);
+    misc.Function("CreateGUIDString", &CreateGUIDString);
+    qz::luabind::Namespace gameList("game");
+    gameList.Function("CharToInt", &CharToInt);
     gameList.Add(std::move(misc));
     gameList.Add(DeclareGameOptions());
     AddSingletonTable(gameList, "g_GameOptions", +[]() { return &g_GameOptions::Instance(); });
-    // Scripts make one with every field zero and hand it between GetScreenMode and SetScreenMode.
+    // No declaration gives the screen mode members: scripts make an opaque one (every field
+    // zero) and hand it between GetScreenMode and SetScreenMode.
     gameList.Add(qz::luabind::Class<ScreenModeInfo>("ScreenModeInfo").Constructor(+[]() {
         return new ScreenModeInfo{0, 0, false, false, false};
     }));
     DeclareRecords(gameList);
     host.Insert(gameList);
-    qz::luabind::Namespace global("");
-    global.Function("__QEBindGame", &QEBindGame);
-    host.Insert(global);
 }
 
 } // namespace game

@@ -2,3 +2,6 @@
 if(TARGET t_bindings_game_game_cases_test)
   target_link_libraries(t_bindings_game_game_cases_test PRIVATE qz_bind_core)
 endif()
+if(TARGET t_bindings_game_bind_game_test)
+  target_link_libraries(t_bindings_game_bind_game_test PRIVATE qz_bind_core)
+endif()

@@ -1,0 +1,95 @@
+#include "bindings/game/script_helpers.h"
+
+#include <cstdint>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "game/color_change_effect.h"
+#include "game/game_options.h"
+#include "game/simple_scene_effect.h"
+#include "gui/base_widget.h"
+#include "luabind/types.h"
+#include "misc/date_time.h"
+#include "misc/string_conversion.h"
+#include "misc/string_format.h"
+
+namespace game {
+
+namespace {
+// The toolkit does not take a null widget; scripts get a report instead.
+void RequireWidget(const qz::gui::CBaseWidget* widget, const char* function)
+{
+    if (!widget)
+        qz::luabind::RefuseCall("game.%s: the widget is nil.\n", function);
+}
+
+// Truncation toward zero; the setters store any float, so NaN gives 0 and values beyond int's
+// range stop at its ends instead of being undefined.
+int TruncateVolume(float volume)
+{
+    if (!(volume == volume))
+        return 0;
+    if (volume >= 2147483647.0f)
+        return INT32_MAX;
+    if (volume <= -2147483648.0f)
+        return INT32_MIN;
+    return int(volume);
+}
+
+void AddEffect(qz::gui::CBaseWidget& widget, qz::gui::CEffect* effect)
+{
+    // The temporary reference goes at the end of the scope: the widget's list keeps its own.
+    boost::intrusive_ptr<qz::gui::CEffect> held(effect);
+    widget.AddEffect(held);
+}
+} // namespace
+
+int CharToInt(char c)
+{
+    return int(int8_t(static_cast<unsigned char>(c)));
+}
+
+std::u16string CreateGUIDString()
+{
+    return qz::misc::AnsiToWide(qz::misc::CreateGUIDString());
+}
+
+std::u16string MyStringFormatW(const std::u16string& format, const std::u16string& text)
+{
+    return qz::misc::MyStringFormatW(format, text);
+}
+
+int GetDificultyLevel()
+{
+    return g_GameOptions::Instance().GetDificultyLevel();
+}
+
+void SetDificultyLevel(int level)
+{
+    g_GameOptions::Instance().SetDificultyLevel(level);
+}
+
+int GetSoundVolume()
+{
+    return TruncateVolume(g_GameOptions::Instance().GetSoundVolume());
+}
+
+int GetMusicVolume()
+{
+    return TruncateVolume(g_GameOptions::Instance().GetMusicVolume());
+}
+
+void AddEffectToWidget(qz::gui::CBaseWidget* widget, float time, const qz::misc::Vector<float>& position,
+                       const qz::misc::Vector<float>& beginScale, const qz::misc::Vector<float>& endScale)
+{
+    RequireWidget(widget, "AddEffectToWidget");
+    AddEffect(*widget, new CSimpleSceneEffect(time, position, beginScale, endScale));
+}
+
+void AddRemoveEffectToWidget(qz::gui::CBaseWidget* widget, float delay)
+{
+    RequireWidget(widget, "AddRemoveEffectToWidget");
+    AddEffect(*widget, new CRemoveWidgetEffect(delay));
+}
+
+} // namespace game
