@@ -10,6 +10,8 @@
 #include "graphics/font.h"
 #include "gui/base_window.h"
 #include "gui/effect.h"
+#include "game/profile_manager.h"
+#include "support/work_folder.h"
 #include "lua/lua.h"
 #include "misc/float_matrix.h"
 #include "luabind/test_host.h"
@@ -104,4 +106,32 @@ TEST(BindGameToLua, TextMeasureNeedsAText)
     ASSERT_EQ(host.reports.size(), 1u) << host.reports.back();
     EXPECT_NE(host.reports.front().find("game.misc.CalcTextDrawRect: the text is nil"), std::string::npos)
         << host.reports.front();
+}
+
+// Profiles that scripts hold, however they got them, are refused once the manager reloads its
+// list: the reload makes new objects.
+TEST(BindGameToLua, ProfilesHeldByScriptsEndWithAReload)
+{
+    qz::testing::WorkFolder folder("qz_bindgame_reload_", "saves");
+    game::CProfileManager& profiles = game::g_ProfileManager::Instance();
+    profiles.SetSavesFolder((folder / "saves").u16string());
+    profiles.Clear();
+    kitfix::ReportingHost<qz::lua::CLua> host("bindgame_reload", false);
+    qz::lua::BindQZ(host);
+    game::BindGameToLua(host);
+    ASSERT_EQ(host.Run("local m = game.g_ProfileManager.Instance() "
+                       "created = m.CreateProfile('Dora', true) "
+                       "listed = m.GetProfile(0) "
+                       "current = m.GetCurrentProfile() "
+                       "stats = current.GetAchievementsStats() "
+                       "m.Save()"),
+              "");
+    profiles.Load();
+    ASSERT_EQ(profiles.EnumProfiles(), 1u);
+    EXPECT_EQ(host.Run("created.GetName() listed.GetName() current.GetName() local _ = stats.GameTime "
+                       "assert(tostring(game.g_ProfileManager.Instance().GetProfile(0).GetName()) == 'Dora')"),
+              "");
+    ASSERT_EQ(host.reports.size(), 4u);
+    for (const std::string& r : host.reports) EXPECT_NE(r.find("has been deleted by the program"), std::string::npos) << r;
+    profiles.Clear();
 }
