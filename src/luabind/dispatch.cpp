@@ -360,7 +360,9 @@ int GcEntry(lua_State* L)
         bool dead = !h->token->alive;
         misc::ReleaseLivenessToken(h->token);
         h->token = nullptr;
-        if (dead) return 0; // deleted by the program already
+        // Deleted by the program already; a token shared from a parent (the object is not
+        // tracked itself) says nothing of the object's own owner.
+        if (dead && h->cls->token) return 0;
     }
     if (!h->owned || !h->object || !h->cls->release) return 0;
     h->owned = false;
@@ -654,8 +656,23 @@ int PushClassResult(CallContext& c, size_t typeId, const std::type_info& type, v
     }
     if (owned && rec->acquire) rec->acquire(object);
     c.host->PushObject(rec, object, owned, isConst, c.L);
-    if (c.selfIndex && (!owned || rec->refersIntoParent)) KeepParentAlive(c.L, c.selfIndex);
+    if (c.selfIndex && (!owned || rec->refersIntoParent)) {
+        KeepParentAlive(c.L, c.selfIndex);
+        ShareParentToken(c.L, c.selfIndex);
+    }
     return 1;
+}
+
+void ShareParentToken(lua_State* L, int parentIndex)
+{
+    // A reference into an object that the program may delete (a profile's name, a record's
+    // text, an iterator over such a text) dies with that object: it shares the object's liveness
+    // token.
+    Holder* parent = ToHolder(L, parentIndex);
+    Holder* child = ToHolder(L, -1);
+    if (!parent || !child || !parent->token || child->token) return;
+    ++parent->token->holders;
+    child->token = parent->token;
 }
 
 void KeepParentAlive(lua_State* L, int parentIndex)

@@ -209,8 +209,10 @@ inline bool WideSurvivesNestedCalls(const char16_t* s)
 // An object its owner deletes while scripts may still hold it.
 struct Timer : qz::misc::CScriptTracked {
     int ticks = 0;
+    Vec mark;
     int GetTicks() const { return ticks; }
     void Tick() { ++ticks; }
+    const Vec& GetMark() const { return mark; }
 };
 inline std::unique_ptr<Timer>& ProgramTimerSlot()
 {
@@ -317,7 +319,9 @@ inline void Declare(lb::CHost& host)
                  .Constructor<>()
                  .Method("GetTicks", &Timer::GetTicks)
                  .Method("Tick", &Timer::Tick)
-                 .Property("ticks", &Timer::ticks));
+                 .Property("ticks", &Timer::ticks)
+                 .Property("mark", &Timer::mark)
+                 .Method("GetMark", &Timer::GetMark));
     test.Add(lb::Class<Id>("Id")
                  .Constructor(&MakeId)
                  .Method("Text", &IdText)

@@ -9,13 +9,11 @@
 #include "bindings/core/bind_qz.h"
 #include "diag/log.h"
 #include "diag/message.h"
-#include "graphics/flash.h"
-#include "graphics_scene.h"
-#include "misc/anim/clip.h"
 #include "lua/lua.h"
 #include "luabind/registry_sweep.h"
 #include "luabind/test_host.h"
 #include "support/work_folder.h"
+#include "sweep_samples.h"
 
 TEST(BindQZSweep, BadArgumentsGiveReportsOrDefinedResults)
 {
@@ -29,44 +27,14 @@ TEST(BindQZSweep, BadArgumentsGiveReportsOrDefinedResults)
         kitfix::ReportingHost<qz::lua::CLua> host("sweep", false);
         qz::lua::BindQZ(host);
         ASSERT_TRUE(host.reports.empty()) << host.reports.front();
-        // The drawing classes' samples: a renderer, a font, textures, a clip's object, display
-        // modes and a Flash movie (without a player, as here).
-        auto world = std::make_unique<gfxscene::RecordedWorld>();
-        world->scene.Publish(host, world->renderer);
-        qz::graphics::ResolutionsT modes{{800, 600, true}};
-        host.SetGlobal("sweep_modes", &modes);
-        host.SetGlobal("sweep_mode", &modes.front());
-        qz::graphics::CFlash flash(u"movie.swf", 64, 64, "movie");
-        host.SetGlobal("sweep_flash", &flash);
-        auto clip = std::make_unique<qz::misc::anim::CClip>();
-        ASSERT_TRUE(clip->Load("title"));
-        host.SetGlobal("sweep_clip_object", clip->FindObject("star"));
-        ASSERT_TRUE(world->renderer.BeginScene());
-        // The widget base has no constructor: its sample is a window seen as its base.
-        ASSERT_EQ(host.Run("sweep_window = qz.gui.CWindow() "
-                           "sweep_widget = __cast(sweep_window, 'qz.gui.CBaseWidget') "
-                           "sweep_group = qz.core.g_Application.GetSettings().GetChild('settings', false) "
-                           "local time = qz.core.g_Application.GetTimeManager() "
-                           "sweep_timer = time.AttachTimer(nil) "
-                           "sweep_group_timer = time.AttachGroupTimer('sweep', nil) "
-                           "sweep_video = qz.graphics.CVideoPlayer(nil) "
-                           "sweep_group_ptr = qz.core.SettingsGroupPtrT(qz.core.CSettingsGroup('sweep')) "
-                           // Each string's four iterator kinds: const strings hand out the read-only ones.
-                           "sweep_iterators = {} "
-                           "for _, S in ipairs({std.string, std.wstring}) do "
-                           "  local s, c = S('ab'), __const(S('ab')) "
-                           "  for _, it in ipairs({s.begin(), s.rbegin(), c.begin(), c.rbegin()}) do "
-                           "    sweep_iterators[#sweep_iterators + 1] = it "
-                           "  end "
-                           "end"),
-                  "");
+        kitfix::FrameworkSweepSamples samples(host);
+        ASSERT_TRUE(samples.ready);
+        ASSERT_EQ(samples.error, "");
         kitfix::SweepResult result = kitfix::RunRegistrySweep(host);
         RecordProperty("calls", result.calls);
         EXPECT_GT(result.calls, 10000);
         for (const std::string& f : result.failures) ADD_FAILURE() << f;
-        world->renderer.EndScene();
-        clip.reset();
-        gfxscene::RecordedWorld::Close(world);
+        samples.Close();
     }
     qz::diag::message::Supress(false);
     qz::diag::CLog::Instance().Close();

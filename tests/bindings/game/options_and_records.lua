@@ -33,8 +33,11 @@ check_eq(records.AddRecord(player, 7), 1)
 check(first.IsEnd())
 first.Get()
 expect_error("its table has changed")
+local entry_name = entry.Name
 records.Clear()
 local _ = entry.Score
+expect_error("has been deleted by the program")
+entry_name.size()
 expect_error("has been deleted by the program")
 
 -- Positions count from 1: the new record is reached after position - 1 steps.

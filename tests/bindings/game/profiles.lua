@@ -94,9 +94,18 @@ check_eq(tostring(profiles.GetProfile("Carl").GetGUID()), guid)
 profiles.DeleteProfile("Carl")
 
 -- Holders of a deleted profile, and of its statistics, refuse use.
+local anna_name, anna_listed = anna.GetName(), profiles.GetProfile("Anna")
+local anna_letters = anna_name.begin()
 profiles.DeleteProfile("Anna")
 check_eq(profiles.EnumProfiles(), 2)
 anna.GetName()
+expect_error("has been deleted by the program")
+anna_listed.GetName()
+expect_error("has been deleted by the program")
+-- Texts handed out by reference die with their profile.
+anna_name.size()
+expect_error("has been deleted by the program")
+anna_letters.inc()
 expect_error("has been deleted by the program")
 local _ = stats.GameTime
 expect_error("has been deleted by the program")

@@ -1,0 +1,67 @@
+#pragma once
+// Sample values of the framework's classes that nothing constructs, for a bad-argument sweep of a
+// state declared with BindQZ: a renderer in a scene, a font, textures, a clip's object, display
+// modes, a Flash movie (without a player, as here), a window seen as the widget base, settings,
+// timers, a video player, the input recorder and each string's four iterator kinds. The application must exist.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "graphics/flash.h"
+#include "graphics_scene.h"
+#include "misc/anim/clip.h"
+
+namespace kitfix {
+
+class FrameworkSweepSamples {
+public:
+    template <class Host>
+    explicit FrameworkSweepSamples(Host& host)
+        : m_World(std::make_unique<gfxscene::RecordedWorld>()), m_Modes{{800, 600, true}},
+          m_Flash(u"movie.swf", 64, 64, "movie"), m_Clip(std::make_unique<qz::misc::anim::CClip>())
+    {
+        m_World->scene.Publish(host, m_World->renderer);
+        host.SetGlobal("sweep_modes", &m_Modes);
+        host.SetGlobal("sweep_mode", &m_Modes.front());
+        host.SetGlobal("sweep_flash", &m_Flash);
+        ready = m_Clip->Load("title");
+        host.SetGlobal("sweep_clip_object", m_Clip->FindObject("star"));
+        ready = ready && m_World->renderer.BeginScene();
+        error = host.Run("sweep_window = qz.gui.CWindow() "
+                         "sweep_widget = __cast(sweep_window, 'qz.gui.CBaseWidget') "
+                         "sweep_group = qz.core.g_Application.GetSettings().GetChild('settings', false) "
+                         "local time = qz.core.g_Application.GetTimeManager() "
+                         "sweep_timer = time.AttachTimer(nil) "
+                         "sweep_group_timer = time.AttachGroupTimer('sweep', nil) "
+                         "sweep_video = qz.graphics.CVideoPlayer(nil) "
+                         "sweep_replay = qz.replay.g_Record.Instance() "
+                         "sweep_group_ptr = qz.core.SettingsGroupPtrT(qz.core.CSettingsGroup('sweep')) "
+                         "sweep_iterators = {} "
+                         "for _, S in ipairs({std.string, std.wstring}) do "
+                         "  local s, c = S('ab'), __const(S('ab')) "
+                         "  for _, it in ipairs({s.begin(), s.rbegin(), c.begin(), c.rbegin()}) do "
+                         "    sweep_iterators[#sweep_iterators + 1] = it "
+                         "  end "
+                         "end");
+    }
+    // Call once the sweep is over and before the host goes.
+    void Close()
+    {
+        if (!m_World) return;
+        m_World->renderer.EndScene();
+        m_Clip.reset();
+        gfxscene::RecordedWorld::Close(m_World);
+    }
+    ~FrameworkSweepSamples() { Close(); }
+
+    bool ready = false;
+    std::string error;
+
+private:
+    std::unique_ptr<gfxscene::RecordedWorld> m_World;
+    qz::graphics::ResolutionsT m_Modes;
+    qz::graphics::CFlash m_Flash;
+    std::unique_ptr<qz::misc::anim::CClip> m_Clip;
+};
+
+} // namespace kitfix
