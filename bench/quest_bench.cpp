@@ -2,9 +2,14 @@
 // - loading a generated quest.xml (20 levels x 10 scenes x 50 objects) into the model, against
 //   reading the same text into the settings tree alone;
 // - the hit test of a mouse position over a scene of 200 objects (rectangle first, no texture
-//   behind them), against a bare loop of IsContains over the same rectangles.
+//   behind them), against a bare loop of IsContains over the same rectangles;
+// - one level of that quest from the quest dump (Load, which checks the whole image, then
+//   CreateLevel), against the same level from quest.xml (LoadXml, then CLevel::Load), both read
+//   from files on disk. The goal is the dump at least 10 times faster.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,8 @@
 #include "qe/area.h"
 #include "qe/clip_object.h"
 #include "qe/quest.h"
+#include "qe/quest_data.h"
+#include "qe/quest_dump_writer.h"
 
 namespace {
 
@@ -122,5 +129,54 @@ void BM_BareRectangleLoop(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareRectangleLoop);
+
+// A folder holding the generated quest as quest.xml and as its dump; the working folder from
+// then on.
+void UseQuestFiles()
+{
+    static const bool ready = [] {
+        const auto folder = std::filesystem::temp_directory_path() / "qz_quest_bench";
+        std::filesystem::create_directories(folder / "properties");
+        std::filesystem::current_path(folder);
+        std::ofstream("properties/quest.xml", std::ios::binary) << QuestText();
+        qz::core::CSettings settings;
+        settings.LoadXmlString(QuestText());
+        std::vector<uint8_t> image;
+        qe::dump::ConvertQuest(settings, image);
+        std::ofstream("properties/quest.bindump", std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+        return true;
+    }();
+    (void)ready;
+}
+
+const char* const kBenchLevel = "level10";
+
+void BM_QuestLevelFromDump(benchmark::State& state)
+{
+    UseQuestFiles();
+    qe::CQuestData& data = qe::g_QuestData::Instance();
+    for (auto _ : state) {
+        data.Load();
+        qe::CLevelPtr level(data.CreateLevel(kBenchLevel));
+        benchmark::DoNotOptimize(level->EnumScenes());
+    }
+    data.Release();
+}
+BENCHMARK(BM_QuestLevelFromDump)->Unit(benchmark::kMillisecond);
+
+void BM_QuestLevelFromXml(benchmark::State& state)
+{
+    UseQuestFiles();
+    for (auto _ : state) {
+        qz::core::CSettings settings;
+        settings.LoadXml("properties/quest.xml");
+        const qz::core::CSettingsGroup* node = settings.GetChildByAttributeRef("level", "id", kBenchLevel, true);
+        qe::CLevelPtr level(new qe::CLevel);
+        level->Load(node, false);
+        benchmark::DoNotOptimize(level->EnumScenes());
+    }
+}
+BENCHMARK(BM_QuestLevelFromXml)->Unit(benchmark::kMillisecond);
 
 } // namespace

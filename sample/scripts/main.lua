@@ -81,9 +81,20 @@ local function MenuTexts()
   return T_(menu).c_str(), quit.c_str(), T_(score).c_str()
 end
 
+-- The quest list reads quest.xml; a game shipped with its quest dump alone has none to read, and
+-- its level comes from the dump (CreateQuestLevel).
+function QuestListHasLevel(id)
+  local xml = io.open("properties/quest.xml", "rb")
+  if xml == nil then
+    return true
+  end
+  xml:close()
+  return game.CGameQuest().GetLevelById(id) ~= nil
+end
+
 function Run()
   -- The level the game starts with must be in the quest (its class comes with the qe interface).
-  if qe.CLevel ~= nil and game.CGameQuest().GetLevelById("level1") == nil then
+  if qe.CLevel ~= nil and not QuestListHasLevel("level1") then
     Log("Quest: level1 is missing")
   end
   local menu, quit, score = MenuTexts()
@@ -132,6 +143,18 @@ function MainMenu.OnChildAction(window, name, sender)
   end
 end
 
+-- A new tree of the level from the quest data, which the start-up has loaded already (from
+-- quest.bindump, or converted from quest.xml); loaded here when it was not (saves disabled).
+function CreateQuestLevel(id)
+  local data = qe.g_QuestData.Instance()
+  local level = data.CreateLevel(id)
+  if level == nil then
+    data.Load()
+    level = data.CreateLevel(id)
+  end
+  return level
+end
+
 -- A level runs in a Lua state of its own, "qe_level", with the framework and the game declared
 -- in it; qe.StartLevel adds the quest engine and hands the level to its quest script.
 function StartGame()
@@ -141,9 +164,10 @@ function StartGame()
   g_LevelLua = qz.lua.CLua("qe_level", false)
   qz.lua.BindQZ(g_LevelLua)
   __QEBindGame(g_LevelLua)
-  g_Quest = qe.CQuest()
-  g_Quest.Load()
-  g_Level = g_Quest.GetLevelById("level1")
+  g_Level = qe.CLevelPtrT(CreateQuestLevel("level1"))
+  if g_Level.get() == nil then
+    Log("Quest: level1 is missing")
+  end
   local window = LoadWindow("game")
   window.UpdateLayout()
   qz.core.g_Application.SetMainWindow(window)

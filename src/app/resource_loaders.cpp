@@ -47,6 +47,10 @@ void LoadFontDeclarations(CApplication& app)
 
 void LoadTextures(CApplication&)
 {
+    // The texture information is built once per process and points into this dump: loading the
+    // dump again (a second application in the same process) would free what every texture reads.
+    if (CTextureManager::Instance().IsInformationBuilt())
+        return;
     if (CTexturesBindump::Instance().Load())
         CTextureManager::Instance().BuildTextureInformation(&CTexturesBindump::Instance());
 }

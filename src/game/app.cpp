@@ -82,7 +82,7 @@ CApp::CApp(std::string commandLine) : m_CommandLine(std::move(commandLine))
     GetResourceLoaders().Add({"quest", nullptr,
                               [] {
                                   qe::CQuestData& quest = qe::g_QuestData::Instance();
-                                  return quest.SaveBindump() || !quest.IsLoadedFromXml();
+                                  return !quest.IsLoadedFromXml() || quest.SaveBindump();
                               },
                               7});
 }

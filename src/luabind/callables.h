@@ -38,8 +38,11 @@ struct FnTraits<R (*)(P...) noexcept> : FnTraits<R (*)(P...)> {};
 
 namespace detail {
 
+// Whether every argument that `required` marks names an object.
+bool RequiredPresent(CallContext& c, uint32_t required);
+
 template <class... P>
-int CostArgs(CallContext& c)
+int CostArgs(CallContext& c, uint32_t required)
 {
     if (c.nargs != int(sizeof...(P))) return kNoMatch;
     int cost = 1;
@@ -52,6 +55,7 @@ int CostArgs(CallContext& c)
     };
     ((ok = ok && one(Arg<P>::Cost(c, idx++))), ...);
     (void)one;
+    if (ok && required && !RequiredPresent(c, required)) return kNoMatch;
     return ok ? cost : kNoMatch;
 }
 
@@ -94,7 +98,7 @@ struct MemberCallable final : Callable {
         nparams = int(sizeof...(P));
         costByTypes = (detail::CostsByType<P> && ...);
     }
-    int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c); }
+    int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c, required); }
     int Invoke(CallContext& c) const override
     {
         Owner* self = static_cast<T*>(c.object);
@@ -116,7 +120,7 @@ struct SelfCallable final : Callable {
         isConst = std::is_const_v<std::remove_pointer_t<std::remove_reference_t<Self>>>;
         costByTypes = (detail::CostsByType<P> && ...);
     }
-    int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c); }
+    int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c, required); }
     int Invoke(CallContext& c) const override
     {
         using B = std::remove_cv_t<std::remove_pointer_t<std::remove_reference_t<Self>>>;
@@ -137,7 +141,7 @@ template <class F, class R, class... P>
 struct FunctionCallable final : Callable {
     F fn;
     explicit FunctionCallable(F f) : fn(f) { nparams = int(sizeof...(P)); }
-    int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c); }
+    int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c, required); }
     int Invoke(CallContext& c) const override
     {
         return detail::InvokeArgs<R, P...>(
@@ -161,7 +165,7 @@ struct ConstructorCallable final : Callable {
     ClassRecord* cls;
     T* (*make)(P...);
     ConstructorCallable(ClassRecord* record, T* (*m)(P...)) : cls(record), make(m) { nparams = int(sizeof...(P)); }
-    int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c); }
+    int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c, required); }
     void* Create(CallContext& c) const override { return CreateWith(c, std::index_sequence_for<P...>{}); }
     int Invoke(CallContext& c) const override
     {

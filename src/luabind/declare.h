@@ -1,6 +1,9 @@
 #pragma once
 #include <cassert>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
@@ -26,6 +29,20 @@ namespace qz::luabind {
 // Lua the ownership of the call's object result.
 struct Adopt {
     int n = 0;
+};
+
+// Arguments (numbered from 1) that must name an object: nil, and a value holding no object (an
+// empty smart pointer among them), make the candidate unusable ("no one can be used"), so native
+// code that dereferences the argument never sees a null pointer. Implicit conversions obey it too:
+// a required constructor parameter is never built from nil.
+struct Required {
+    uint32_t mask = 0;
+    constexpr Required() = default;
+    constexpr Required(std::initializer_list<int> args)
+    {
+        for (int n : args)
+            if (n >= 1 && n <= 32) mask |= uint32_t(1) << (n - 1);
+    }
 };
 
 namespace detail {
@@ -70,7 +87,7 @@ Callable* NewMethod(CHost& host, F f)
 }
 
 ClassRecord* BeginClass(CHost& host, const char* name, size_t typeId, const std::type_info& type);
-void AddMethod(ClassRecord* cls, Callable* m, const char* name, Adopt adopt);
+void AddMethod(ClassRecord* cls, Callable* m, const char* name, Adopt adopt, Required required);
 void AddBase(ClassRecord* cls, size_t baseTypeId, const std::type_info& baseType, Convert up,
              Convert down, bool inheritance);
 } // namespace detail
@@ -97,23 +114,30 @@ public:
     }
 
     template <class... P>
-    Class& Constructor(Adopt adopt = {})
+    Class& Constructor(Adopt adopt = {}, Required required = {})
     {
         auto* ctor = m_Host->Keep<ConstructorCallable<T, P...>>(m_Record, &NewObject<T, P...>);
         ctor->name = m_Record->name;
         ctor->adopt = adopt.n;
+        ctor->required = required.mask;
         if constexpr (sizeof...(P) == 1) ctor->copyCtor = (std::is_same_v<detail::Bare<P>, T> && ...);
         m_Record->ctors.push_back(ctor);
         return *this;
+    }
+    template <class... P>
+    Class& Constructor(Required required)
+    {
+        return Constructor<P...>(Adopt{}, required);
     }
 
     // A constructor served by a function that makes the object; it may refuse the arguments
     // (RefuseCall), and then no object is made.
     template <class... P>
-    Class& Constructor(T* (*make)(P...))
+    Class& Constructor(T* (*make)(P...), Required required = {})
     {
         auto* ctor = m_Host->Keep<ConstructorCallable<T, P...>>(m_Record, make);
         ctor->name = m_Record->name;
+        ctor->required = required.mask;
         m_Record->ctors.push_back(ctor);
         return *this;
     }
@@ -121,10 +145,15 @@ public:
     // A member function (of T or a base of T), or a free function taking the object first (a
     // lambda without captures works as `+[](T& self, int n) { ... }`).
     template <class F>
-    Class& Method(const char* name, F f, Adopt adopt = {})
+    Class& Method(const char* name, F f, Adopt adopt = {}, Required required = {})
     {
-        detail::AddMethod(m_Record, detail::NewMethod<T>(*m_Host, f), name, adopt);
+        detail::AddMethod(m_Record, detail::NewMethod<T>(*m_Host, f), name, adopt, required);
         return *this;
+    }
+    template <class F>
+    Class& Method(const char* name, F f, Required required)
+    {
+        return Method(name, f, Adopt{}, required);
     }
 
     template <class F>
@@ -242,7 +271,12 @@ public:
     Namespace& AddClass(ClassRecord* cls);
 
     template <class F>
-    Namespace& Function(const char* name, F f, Adopt adopt = {})
+    Namespace& Function(const char* name, F f, Required required)
+    {
+        return Function(name, f, Adopt{}, required);
+    }
+    template <class F>
+    Namespace& Function(const char* name, F f, Adopt adopt = {}, Required required = {})
     {
         using Tr = FnTraits<F>;
         CHost* host = CHost::Current();
@@ -250,6 +284,7 @@ public:
         auto* fn = host->Keep<typename detail::MakeFunction<F, typename Tr::Result, typename Tr::Params>::type>(f);
         fn->name = name;
         fn->adopt = adopt.n;
+        fn->required = required.mask;
         return AddFunction(fn);
     }
     Namespace& AddFunction(Callable* fn);
@@ -296,6 +331,50 @@ Class<boost::intrusive_ptr<X>> DeclarePtrClass(const char* name)
     c.template Constructor<X*>(Adopt{1});
     c.Method("get", +[](const P& p) -> X* { return p.get(); });
     c.Method("swap", +[](P& a, P& b) { a.swap(b); });
+    return c;
+}
+
+// The class of a script-steppable iterator over an owner's list or vector (misc's generic
+// iterators: Get, Next, IsEnd, IsValid). The read-only kind declares Next, Get, IsEnd; the mutable
+// kind Get (const), Get, Next, IsEnd. `Get` at the end, or after the container's length changed,
+// is refused with a report instead of reading a stale position. Its values point into the object
+// that made them, which they keep alive while Lua owns it.
+namespace detail {
+template <class I>
+decltype(auto) CheckedIteratorGet(const I& it)
+{
+    if (it.IsEnd() || !it.IsValid()) RefuseCall("Get: the iterator is at its end or its container has changed.\n");
+    return it.Get();
+}
+} // namespace detail
+
+template <class I>
+Class<I> DeclareGenericIteratorClass(const char* name)
+{
+    using R = decltype(std::declval<const I&>().Get());
+    using V = std::remove_cvref_t<R>;
+    Class<I> c(name);
+    c.RefersIntoParent();
+    auto constGet = +[](const I& it) -> const V& { return detail::CheckedIteratorGet(it); };
+    if constexpr (std::is_const_v<std::remove_reference_t<R>>) {
+        c.Method("Next", &I::Next).Method("Get", constGet).Method("IsEnd", &I::IsEnd);
+    } else {
+        c.Method("Get", constGet)
+            .Method("Get", +[](I& it) -> V& { return detail::CheckedIteratorGet(it); })
+            .Method("Next", &I::Next)
+            .Method("IsEnd", &I::IsEnd);
+    }
+    return c;
+}
+
+// The class of a pair result: the empty name (it reaches Lua only as a result, so it has no table
+// and no constructor), with the data members `first` and `second`.
+template <class A, class B>
+Class<std::pair<A, B>> DeclarePairClass()
+{
+    using P = std::pair<A, B>;
+    Class<P> c("");
+    c.Property("first", &P::first).Property("second", &P::second);
     return c;
 }
 

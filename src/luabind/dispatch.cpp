@@ -558,6 +558,23 @@ int NewIndexEntry(lua_State* L)
     return Finish(L, host, Caught(host, [&] { return NewIndexCall(L, h); }));
 }
 
+bool RequiredPresent(CallContext& c, uint32_t required)
+{
+    for (int i = 0; i < c.nargs && i < 32; ++i) {
+        if (!(required >> i & 1)) continue;
+        int idx = c.base + i;
+        int type = c.Type(idx);
+        if (type == LUA_TNIL) return false;
+        Holder* h = ToHolder(c.L, idx, type);
+        if (!h) continue;
+        if (!h->object || IsDead(h)) return false;
+        // A smart pointer reaches its object through its up-cast link: an empty one names none.
+        for (const BaseLink& b : h->cls->bases)
+            if (!b.inheritance && b.up && !b.up(h->object)) return false;
+    }
+    return true;
+}
+
 // Class parameters.
 int ClassCost(CallContext& c, int idx, const ClassParam& p)
 {

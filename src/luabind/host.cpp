@@ -186,10 +186,11 @@ ClassRecord* BeginClass(CHost& host, const char* name, size_t typeId, const std:
     return cls;
 }
 
-void AddMethod(ClassRecord* cls, Callable* m, const char* name, Adopt adopt)
+void AddMethod(ClassRecord* cls, Callable* m, const char* name, Adopt adopt, Required required)
 {
     m->name = name;
     m->adopt = adopt.n;
+    m->required = required.mask;
     cls->methods.push_back(m);
 }
 

@@ -119,6 +119,7 @@ struct Callable {
     bool copyCtor = false;  // constructor whose single parameter is the class itself
     bool operandsAsArgs = false; // an operator taking both operands as its parameters
     int adopt = 0;          // argument whose ownership the program takes (1..n), -1 for the result
+    uint32_t required = 0;  // bit n-1: argument n must name an object (Required)
     // The cost depends on nothing but the number and the Lua types of the arguments (numbers,
     // booleans and texts, no characters or classes), and costing reports nothing.
     bool costByTypes = false;

@@ -5,6 +5,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include <boost/intrusive_ptr.hpp>
+
 #include "luabind/host.h"
 #include "luabind/records.h"
 #include "luabind/wide_text.h"
@@ -25,6 +27,11 @@ namespace detail {
 
 template <class T>
 using Bare = std::remove_cv_t<std::remove_reference_t<T>>;
+
+template <class T>
+struct IsSmartPointer : std::false_type {};
+template <class X>
+struct IsSmartPointer<boost::intrusive_ptr<X>> : std::true_type {};
 
 template <class T>
 constexpr bool IsCharLike = std::is_same_v<Bare<T>, char> || std::is_same_v<Bare<T>, char16_t>;
@@ -273,6 +280,13 @@ struct Ret {
                 lua_rawseti(L, -2, ++n);
             }
             return 1;
+        } else if constexpr (std::is_reference_v<R> && detail::IsSmartPointer<B>::value) {
+            // A smart pointer reaches Lua as a pointer of its own with its own counted reference:
+            // a reference into a list node would outlive the node.
+            if (!c.host->template Find<B>())
+                return detail::PushClassResult(c, TypeId<B>(), typeid(B), nullptr, true, false, true);
+            return detail::PushClassResult(c, TypeId<B>(), typeid(B), new B(value), true,
+                                           std::is_const_v<std::remove_reference_t<R>>, true);
         } else if constexpr (std::is_pointer_v<R>) {
             using T = std::remove_cv_t<std::remove_pointer_t<R>>;
             return detail::PushClassResult(c, TypeId<T>(), typeid(T), const_cast<T*>(value), false,

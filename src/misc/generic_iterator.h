@@ -1,45 +1,64 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 
 namespace qz::misc {
 
-// A script-steppable position in a list or vector, made at its beginning. Changing the container
-// invalidates it.
-template <class Container>
-class CGenericIterator {
+// A script-steppable position in a list or vector, made at its beginning. It keeps the container
+// and an index rather than a container iterator, so it never reads through a node that has gone:
+// a change of the container's length, or of the owner's change count when the owner keeps one,
+// makes it invalid. `Get` is only for a valid iterator that is not at its end (IsValid, IsEnd);
+// `Next` at the end does nothing. The container must outlive the iterator: script bindings tie
+// the iterator to its owner's liveness.
+template <class Container, class Ref>
+class CGenericIteratorBase {
 public:
-    using value_type = typename Container::value_type;
+    // `changes`, when given, is a count the owner raises on every change of the container.
+    explicit CGenericIteratorBase(Container& container, const uint32_t* changes = nullptr)
+        : m_Container(&container), m_Changes(changes), m_ChangesAtStart(changes ? *changes : 0),
+          m_Size(container.size())
+    {
+    }
 
-    explicit CGenericIterator(Container& container) : m_It(container.begin()), m_End(container.end()) {}
-
-    value_type& Get() const { return *m_It; }
+    bool IsValid() const
+    {
+        return m_Container->size() == m_Size && (!m_Changes || *m_Changes == m_ChangesAtStart);
+    }
+    bool IsEnd() const { return m_Index >= m_Container->size(); }
     void Next()
     {
-        if (m_It != m_End) ++m_It;
+        if (!IsEnd()) ++m_Index;
     }
-    bool IsEnd() const { return m_It == m_End; }
+    Ref Get() const { return *std::next(m_Container->begin(), static_cast<std::ptrdiff_t>(m_Index)); }
 
 private:
-    typename Container::iterator m_It;
-    typename Container::iterator m_End;
+    Container* m_Container;
+    const uint32_t* m_Changes;
+    uint32_t m_ChangesAtStart;
+    size_t m_Size;
+    size_t m_Index = 0;
 };
 
 template <class Container>
-class CConstGenericIterator {
+class CGenericIterator : public CGenericIteratorBase<Container, typename Container::value_type&> {
 public:
     using value_type = typename Container::value_type;
-
-    explicit CConstGenericIterator(const Container& container) : m_It(container.begin()), m_End(container.end()) {}
-
-    const value_type& Get() const { return *m_It; }
-    void Next()
+    explicit CGenericIterator(Container& container, const uint32_t* changes = nullptr)
+        : CGenericIteratorBase<Container, value_type&>(container, changes)
     {
-        if (m_It != m_End) ++m_It;
     }
-    bool IsEnd() const { return m_It == m_End; }
+};
 
-private:
-    typename Container::const_iterator m_It;
-    typename Container::const_iterator m_End;
+template <class Container>
+class CConstGenericIterator
+    : public CGenericIteratorBase<const Container, const typename Container::value_type&> {
+public:
+    using value_type = typename Container::value_type;
+    explicit CConstGenericIterator(const Container& container, const uint32_t* changes = nullptr)
+        : CGenericIteratorBase<const Container, const value_type&>(container, changes)
+    {
+    }
 };
 
 } // namespace qz::misc

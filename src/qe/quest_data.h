@@ -1,23 +1,49 @@
 #pragma once
+#include <cstdint>
 #include <string>
+
+#include "misc/dump_bytes.h"
 
 namespace qe {
 
-// The quest description: loaded from properties/quest.xml or its binary dump.
+class CLevel;
+
+// The quest description as one binary image held for the whole run: the dump file
+// "properties/quest.bindump" used in place in the pack's memory, or, without one, the same image
+// converted from "properties/quest.xml". Levels are built from it on request.
 class CQuestData {
 public:
-    // Called once at the end of the game's start-up (saves enabled). The description itself is
-    // read when the quest model joins; until then this only records the call.
+    CQuestData() = default;
+    CQuestData(const CQuestData&) = delete;
+    CQuestData& operator=(const CQuestData&) = delete;
+
+    // (Re)loads the image. A damaged dump file shows "quest.bindump has incompatible version.",
+    // logs the offset where it goes wrong and leaves no image; quest.xml is then not read.
     void Load();
-    bool IsLoadRequested() const { return m_LoadRequested; }
-    // Writes "properties/quest.bindump" from the description loaded from XML; false when there is
-    // none or the file cannot be written.
+    // A new, independent level tree (reference count zero, for the caller to hold), or null when
+    // there is no image or no level of that id.
+    CLevel* CreateLevel(const char* id) const;
+    // Writes the converted image to "properties/quest.bindump" (through a temporary file, never
+    // half a file). False when the image came from the dump file, or there is none, or writing
+    // failed.
     bool SaveBindump();
-    bool IsLoadedFromXml() const { return m_LoadedFromXml; }
+    // Frees the converted image or hands the dump back to the pack.
+    void Release();
+
+    // Takes bytes as if they were the dump file (checked the same way): false, no image and the
+    // message when they are not a valid quest dump.
+    bool TakeDump(qz::misc::CDumpBytes bytes);
+
+    // True when the image is (or was meant to be) converted from quest.xml.
+    bool IsLoadedFromXml() const { return m_FromXml; }
+    const uint8_t* GetData() const { return m_Image.Data(); }
+    uint32_t GetSize() const { return uint32_t(m_Image.Size()); }
 
 private:
-    bool m_LoadedFromXml = false;
-    bool m_LoadRequested = false;
+    void ConvertXml();
+
+    qz::misc::CDumpBytes m_Image;
+    bool m_FromXml = false;
 };
 
 // The quest-data singleton, created on first use.

@@ -31,7 +31,7 @@ using qz::testing::GameProcess;
 
 const char* const kDumps[] = {"properties/resources.bindump", "properties/sounds.bindump", "properties/clips.bindump",
                               "properties/particles.bindump", "strings.xml.bin_utf16le",   "strings.xml.bin_utf32le",
-                              "fonts/sample.xml.bindump"};
+                              "fonts/sample.xml.bindump", "properties/quest.bindump"};
 
 struct GameRun {
     const GameCopy& game;
@@ -162,7 +162,8 @@ std::vector<Row> Rows()
                                    "[particle][3]: cannot write properties/particles.bindump",
                                    "[StringTable][3]: Cannot write \"strings.xml.bin_utf16le\"",
                                    "[StringTable][3]: Cannot write \"strings.xml.bin_utf32le\"",
-                                   "[font][3]: Cannot write font dump 'fonts/sample.xml.bindump'"}),
+                                   "[font][3]: Cannot write font dump 'fonts/sample.xml.bindump'",
+                                   "[quest][3]: Can't write quest dump: 'properties/quest.bindump'"}),
             .exitCode = 1,
             .check =
                 [](const GameRun& r) {

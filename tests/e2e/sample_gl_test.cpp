@@ -23,10 +23,9 @@ using namespace qz::testing;
 using qz::replay::MakeKeyRecord;
 using qz::replay::MakePointerRecord;
 
-// The main menu (scripts/main.lua, gui.xml): its corner, its "Play" button, and the colour of the
-// close-up frame's picture; the game window's level title sits on kTitleRow, below the inventory row.
+// The main menu (scripts/main.lua, gui.xml): its corner and its "Play" button; the game window's
+// level title sits on kTitleRow, below the inventory row.
 constexpr int kMenuX = 312, kMenuY = 234;
-constexpr uint32_t kMenu = 0xC03070u;
 constexpr int kPlayX = 394, kPlayY = 298;
 constexpr int kTitleRow = 132;
 
@@ -107,10 +106,12 @@ TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
     GameProcess& run = Start({"playback", "menu.replay"});
     // The menu's frame ring at its new corner (412, 284) and its panel inside; nothing left at the
     // old corner. Playback warped the pointer to its last move, (120, 70) of the design area, and
-    // the pointer sprite's tip (its centre) is there.
+    // the pointer sprite's tip (its centre) is there. The menu's clip widget went with it: its two
+    // turning stars keep their centres 40 and 360 pixels from the menu's left, 192 below its top.
     const auto [moved, frame] = WaitForFrame([](const Frame& f) {
         return Near(f.At(413, 285), kWindowFrame) && Near(f.At(430, 300), kWindowPanel) &&
-               !Near(f.At(313, 235), kWindowFrame) && Near(f.At(122, 78), kCursorFill);
+               !Near(f.At(313, 235), kWindowFrame) && Near(f.At(122, 78), kCursorFill) &&
+               Near(f.At(412 + 40, 284 + 192), kStar) && Near(f.At(412 + 360, 284 + 192), kStar);
     });
     EXPECT_TRUE(moved) << "the menu's ring is at " << frame.Find(kWindowFrame).first << ","
                        << frame.Find(kWindowFrame).second << " (want 412,284), the sprite at "
@@ -247,7 +248,8 @@ TEST_F(TitleScreen, CreateDumpsWritesEveryDumpAndASecondRunDrawsFromThem)
     ASSERT_EQ(Start({"--create-dumps"}).Wait(), 0) << Output();
     ExpectCleanLog(false);
     for (const char* dump : {"properties/resources.bindump", "properties/sounds.bindump", "properties/clips.bindump", "properties/particles.bindump",
-                             "fonts/sample.xml.bindump", "strings.xml.bin_utf16le", "strings.xml.bin_utf32le"}) {
+                             "fonts/sample.xml.bindump", "strings.xml.bin_utf16le", "strings.xml.bin_utf32le",
+                             "properties/quest.bindump"}) {
         EXPECT_TRUE(fs::exists(game / dump)) << dump;
         EXPECT_FALSE(fs::exists(game / (std::string(dump) + ".tmp"))) << dump;
     }
@@ -320,48 +322,134 @@ TEST_F(SampleGame, PlayStartsTheFirstLevelInTheGameWindow)
 
 namespace {
 
-// The first level played by clicks: five objects in the room (the ring once the drawer is open),
-// a wrong spot, the close-up through the door with its letter, closed by its button.
-TEST_F(SampleGame, TheLevelIsPlayedToTheEnd)
+// The game window's "exit" sign (gui.xml, tools/samplemaker): a red plate with an arrow head on a
+// transparent picture. A corner of its picture is transparent, its middle painted.
+constexpr int kExitCornerX = 24 + 80, kExitCornerY = 680 + 3;
+constexpr int kExitPaintX = 24 + 60, kExitPaintY = 680 + 32;
+
+uint32_t GreyOf(uint32_t rgb)
 {
-    using qz::replay::MakePointerRecord;
-    std::vector<qz::replay::EventRecord> events;
-    uint32_t t = 300;
-    auto click = [&](int x, int y, uint32_t pause) {
-        events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, x, y, t));
-        events.push_back(MakePointerRecord(qz::replay::EventMouseDown, 0, 0, x, y, t + 50));
-        events.push_back(MakePointerRecord(qz::replay::EventMouseUp, 0, 0, x, y, t + 100));
-        t += pause;
-    };
-    click(kPlayX - kMenuX, kPlayY - kMenuY, 700); // positions from here on are the game window's
-    for (const auto& [x, y] : {std::pair{200, 600}, {820, 640}, {600, 200}, {350, 300}, {100, 400}})
-        click(x, y, 300);
-    click(700, 520, 800); // the drawer opens
-    click(700, 520, 300); // the ring behind its open middle
-    click(940, 300, 500); // the door: the close-up
-    click(512, 384, 300); // the letter
-    click(512, 666, 300); // the close-up's button
-    events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000));
-    const std::vector<uint8_t> bytes = qz::replay::SerializeEvents(events);
-    std::ofstream(game / "level.replay", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    GameProcess& run = Start({"playback", "level.replay"});
-    constexpr uint32_t kKey = 0xE0B030u, kLetter = 0xF0F0F0u;
-    const auto [done, frame] = WaitForFrame(
-        [](const Frame& f) {
-            return f.RowHas(64, 192, 832, kKey) && f.RowHas(64, 192, 832, kLetter) && !f.RowHas(400, 200, 215, kMenu);
-        },
-        std::chrono::seconds(40));
-    EXPECT_TRUE(done) << "the inventory row holds the key and the letter, and the close-up is closed";
-    run.Signal(SIGTERM);
-    EXPECT_EQ(run.Wait(), 0) << Output();
-    ExpectLinesInOrder({"[lua][1]: quest.StartLevel level1", "[lua][1]: quest: took room/key",
-                                 "[lua][1]: quest: took room/coin",   "[lua][1]: quest: took room/star",
-                                 "[lua][1]: quest: took room/feather", "[lua][1]: quest: wrong click",
-                                 "[lua][1]: quest: took room/ring",   "[lua][1]: quest: took closeup/letter",
-                                 "[lua][1]: level complete"});
-    const std::string log = Log();
-    EXPECT_EQ(log.find("][3]: "), std::string::npos) << "no error line:\n" << log;
+    const double g = 0.299 * double((rgb >> 16) & 0xFF) + 0.587 * double((rgb >> 8) & 0xFF) + 0.114 * double(rgb & 0xFF);
+    const uint32_t v = uint32_t(g + 0.5);
+    return v << 16 | v << 8 | v;
+}
+
+bool IsGrey(uint32_t rgb)
+{
+    const int r = int((rgb >> 16) & 0xFF), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+    return std::abs(r - g) <= 4 && std::abs(g - b) <= 4 && std::abs(r - b) <= 4;
+}
+
+// The level's end draws the frame through the sample's greyscale shader: the sampled points of
+// the room, the sign and the inventory are grey, and the picture keeps its place (the inventory
+// row at the top holds the letter and the key, now grey).
+constexpr uint32_t kKey = 0xE0B030u;
+
+bool GreyLevelEnd(const Frame& f)
+{
+    constexpr uint32_t kLetter = 0xF0F0F0u;
+    for (const auto& [x, y] : {std::pair{100, 300}, {900, 400}, {100, 700}, {1000, 760}, {kExitPaintX, kExitPaintY},
+                               {300, 200}, {700, 60}})
+        if (!IsGrey(f.At(x, y)))
+            return false;
+    return Near(f.At(900, 400), GreyOf(kSky)) && Near(f.At(1000, 760), GreyOf(kGround)) &&
+           f.RowHas(64, 192, 832, kLetter) && f.RowHas(64, 192, 832, GreyOf(kKey)) && !f.RowHas(64, 192, 832, kKey);
+}
+
+// The first level played by clicks: a press on the exit sign's transparent corner and one on its
+// painted middle, five objects in the room (the ring once the drawer is open), a wrong spot, the
+// close-up through the door with its letter, closed by its button. The level's end shows its
+// "Level complete" label and turns grey; then the key is taken from the inventory onto the cursor.
+// The same replay gives the same log and the same last frame whether the quest comes from
+// quest.xml or from the quest dump that "--create-dumps" writes.
+class LevelReplay : public SampleGame {
+protected:
+    void WriteLevelReplay()
+    {
+        using qz::replay::MakePointerRecord;
+        std::vector<qz::replay::EventRecord> events;
+        uint32_t t = 300;
+        auto click = [&](int x, int y, uint32_t pause) {
+            events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, x, y, t));
+            events.push_back(MakePointerRecord(qz::replay::EventMouseDown, 0, 0, x, y, t + 50));
+            events.push_back(MakePointerRecord(qz::replay::EventMouseUp, 0, 0, x, y, t + 100));
+            t += pause;
+        };
+        click(kPlayX - kMenuX, kPlayY - kMenuY, 700); // positions from here on are the game window's
+        click(kExitCornerX, kExitCornerY, 300);       // through the sign to the scene: a wrong click
+        click(kExitPaintX, kExitPaintY, 300);         // taken by the sign
+        for (const auto& [x, y] : {std::pair{200, 600}, {820, 640}, {600, 200}, {350, 300}, {100, 400}})
+            click(x, y, 300);
+        click(700, 520, 800); // the drawer opens
+        click(700, 520, 300); // the ring behind its open middle
+        click(940, 300, 500); // the door: the close-up
+        click(512, 384, 300); // the letter
+        click(512, 666, 300); // the close-up's button
+        click(779, 64, 300);  // the key's cell (the newest object comes first): the key goes on the cursor
+        events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 600, 400, t));
+        events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000));
+        WriteReplay("level.replay", events);
+    }
+
+    // The "Level complete" label: white text over the sky, above the room's objects.
+    static bool LevelCompleteShown(const Frame& f)
+    {
+        for (int y = 80; y < 112; ++y)
+            if (f.RowHas(y, 420, 640, kText)) return true;
+        return false;
+    }
+
+    void PlayToTheEnd()
+    {
+        GameProcess& run = Start({"playback", "level.replay"});
+        // The cursor layer draws the key the player picked from the inventory at the mouse, in its
+        // colours over the grey frame (the window's capture ends before the cursor is drawn).
+        const auto [done, frame] = WaitForFrame(
+            [](const Frame& f) {
+                return GreyLevelEnd(f) && Near(f.At(615, 400), kKey) && Near(f.At(585, 400), kKey) &&
+                       LevelCompleteShown(f);
+            },
+            std::chrono::seconds(40));
+        EXPECT_TRUE(done) << "a grey frame with the key and the letter in the inventory row and the level complete "
+                             "label"
+                          << std::hex << " sky " << (frame.width ? frame.At(900, 400) : 0) << " sign "
+                          << (frame.width ? frame.At(kExitPaintX, kExitPaintY) : 0);
+        run.Signal(SIGTERM);
+        EXPECT_EQ(run.Wait(), 0) << Output();
+        ExpectLinesInOrder({"[lua][1]: quest.StartLevel level1", "[lua][1]: quest: wrong click",
+                            "[lua][1]: GameWindow: mouse_move exit", "[lua][1]: quest: took room/key",
+                            "[lua][1]: quest: took room/coin", "[lua][1]: quest: took room/star",
+                            "[lua][1]: quest: took room/feather", "[lua][1]: quest: wrong click",
+                            "[lua][1]: quest: took room/ring", "[lua][1]: quest: took closeup/letter",
+                            "[lua][1]: level complete"});
+        const std::string log = Log();
+        EXPECT_EQ(log.find("][3]: "), std::string::npos) << "no error line:\n" << log;
+        // The sign answered only on its painted pixels: its corner's move reported nothing and its
+        // corner's press reached the scene; the press on its paint did not.
+        EXPECT_LT(log.find("quest: wrong click"), log.find("GameWindow: mouse_move exit")) << log;
+        size_t wrongClicks = 0;
+        for (size_t at = log.find("quest: wrong click"); at != std::string::npos;
+             at = log.find("quest: wrong click", at + 1))
+            ++wrongClicks;
+        EXPECT_EQ(wrongClicks, 2u) << log;
+        EXPECT_EQ(log.find("level end: no pixel shaders"), std::string::npos) << log;
+    }
+};
+
+TEST_F(LevelReplay, TheLevelIsPlayedToTheEnd)
+{
+    WriteLevelReplay();
+    PlayToTheEnd();
+}
+
+TEST_F(LevelReplay, TheLevelIsPlayedToTheEndFromTheQuestDump)
+{
+    ASSERT_EQ(Start({"--create-dumps"}).Wait(), 0) << Output();
+    ASSERT_TRUE(fs::exists(game / "properties/quest.bindump"));
+    fs::remove(game / "properties/quest.xml");
+    fs::remove(LogPath());
+    WriteLevelReplay();
+    PlayToTheEnd();
 }
 
 } // namespace

@@ -2,14 +2,12 @@
 // and what the settings decide (Lua memory, design size, saves, debug mode); then its hooks.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 
 #include "game/app.h"
 #include "game/profile_manager.h"
+#include "qe/quest_data.h"
 #include "graphics/renderer.h"
 #include "diag/message.h"
 #include "misc/messages.h"
@@ -20,23 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace qz::platform;
 using qz::testing::AppFixture;
+using qz::testing::KeepStreams;
 using qz::testing::LogMessages;
 using qz::testing::ReadAll;
-
-// Debug mode sends the standard streams to files: the test's own come back with this.
-struct KeepStreams {
-    KeepStreams() : out(dup(1)), err(dup(2)) {}
-    ~KeepStreams()
-    {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        dup2(out, 1);
-        dup2(err, 2);
-        close(out);
-        close(err);
-    }
-    int out, err;
-};
 
 class AppStartupTest : public AppFixture {
 protected:
@@ -98,10 +82,12 @@ TEST_F(AppStartupTest, RunsItsStepsInOrderWithOrWithoutTheStartScript)
     for (bool withInit : {false, true}) {
         fs::remove(root / "game" / "trace.txt");
         Scripts(withInit, false);
+        qe::g_QuestData::Instance().Release();
         {
             game::CApp app;
             ASSERT_TRUE(app.Init());
             EXPECT_FALSE(app.SavesDisabled());
+            EXPECT_NE(qe::g_QuestData::Instance().GetData(), nullptr) << "the quest data is loaded at the end";
             app.OnClose();
         }
         EXPECT_EQ(StartupLines(), kStartup);
@@ -116,10 +102,12 @@ TEST_F(AppStartupTest, DisabledSavesLeaveOptionsProfilesAndTheCloseScriptOut)
 {
     Scripts(true, true);
     game::g_ProfileManager::Instance().SetSavesFolder(u"");
+    qe::g_QuestData::Instance().Release();
     {
         game::CApp app;
         ASSERT_TRUE(app.Init());
         EXPECT_TRUE(app.SavesDisabled());
+        EXPECT_EQ(qe::g_QuestData::Instance().GetData(), nullptr) << "no quest data without saves";
         EXPECT_FALSE(app.GetRenderer()->IsFullscreen());
         EXPECT_EQ(app.GetRenderer()->GetWidth(), 1024u);
         app.OnClose();
@@ -133,7 +121,7 @@ TEST_F(AppStartupTest, DisabledSavesLeaveOptionsProfilesAndTheCloseScriptOut)
 }
 
 // (The Lua heap's size is fixed once the process's first state is open, so the "lua_memory"
-// setting is seen by a whole program's run, not here.)
+// setting is checked in processes of its own: lua_memory_test.cpp.)
 TEST_F(AppStartupTest, DefaultOptionsGiveTheDesignSize)
 {
     const struct {

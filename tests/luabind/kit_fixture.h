@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include <list>
+#include <utility>
+
 #include <boost/intrusive_ptr.hpp>
 
 #include "luabind/kit.h"
+#include "misc/generic_iterator.h"
 #include "misc/ref_counted_obj.h"
 #include "misc/script_liveness.h"
 
@@ -250,6 +254,49 @@ struct NumbersIterator {
 };
 inline NumbersIterator FirstNumber(const Numbers& n) { return NumbersIterator{n.items.data()}; }
 
+// A counted owner of a list of widgets, walked with the generic iterators. Adding and measuring
+// dereference their arguments: those parameters are required.
+struct Shelf : qz::misc::CRefCountedObj {
+    using Items = std::list<boost::intrusive_ptr<Widget>>;
+    Items items;
+    uint32_t changes = 0;
+    void Add(const boost::intrusive_ptr<Widget>& w)
+    {
+        items.push_back(w);
+        ++changes;
+    }
+    bool Remove(Widget* w)
+    {
+        for (auto it = items.begin(); it != items.end(); ++it) {
+            if (it->get() == w) {
+                items.erase(it);
+                ++changes;
+                return true;
+            }
+        }
+        return false;
+    }
+    int Sum(Widget* w) const { return w->value + int(items.size()); }
+    qz::misc::CGenericIterator<Items> GetItems() { return qz::misc::CGenericIterator<Items>(items, &changes); }
+    qz::misc::CConstGenericIterator<Items> GetItems() const
+    {
+        return qz::misc::CConstGenericIterator<Items>(items, &changes);
+    }
+    std::pair<int, boost::intrusive_ptr<Widget>> Front() const
+    {
+        return {int(items.size()), items.empty() ? nullptr : items.front()};
+    }
+};
+using ShelfIterator = qz::misc::CGenericIterator<Shelf::Items>;
+using ConstShelfIterator = qz::misc::CConstGenericIterator<Shelf::Items>;
+inline int TextLength(const char* s) { return int(std::strlen(s)); }
+// Built from a text it reads: its constructor's parameter is required, so nil never builds one.
+struct Label {
+    std::string text;
+    explicit Label(const char* s) : text(s) {}
+};
+inline int LabelLength(const Label& l) { return int(l.text.size()); }
+
 // Declares all of the above on the current host.
 inline void Declare(lb::CHost& host)
 {
@@ -328,6 +375,20 @@ inline void Declare(lb::CHost& host)
                  .FreeOperator(lb::OpAdd, &JoinIds));
     test.Add(lb::Class<Numbers>("Numbers").Constructor<>().Method("First", &FirstNumber));
     test.Add(lb::Class<NumbersIterator>("NumbersIterator").RefersIntoParent().Method("Value", &NumbersIterator::Value));
+    test.Add(lb::Class<Shelf>("Shelf")
+                 .Constructor<>()
+                 .Method("Add", &Shelf::Add, lb::Required{1})
+                 .Method("Remove", &Shelf::Remove)
+                 .Method("Sum", &Shelf::Sum, lb::Required{1})
+                 .Method("GetItems", static_cast<ShelfIterator (Shelf::*)()>(&Shelf::GetItems))
+                 .Method("GetItems", static_cast<ConstShelfIterator (Shelf::*)() const>(&Shelf::GetItems))
+                 .Method("Front", &Shelf::Front));
+    lb::Namespace shelf("Shelf");
+    shelf.Add(lb::DeclareGenericIteratorClass<ShelfIterator>("ItemIteratorT"))
+        .Add(lb::DeclareGenericIteratorClass<ConstShelfIterator>("ConstItemIteratorT"))
+        .Add(lb::DeclarePairClass<int, boost::intrusive_ptr<Widget>>());
+    test.Add(std::move(shelf));
+    test.Add(lb::Class<Label>("Label").Constructor<const char*>(lb::Required{1}));
     test.Add(lb::Class<Thrower>("Thrower").Constructor<>().Method("Throw", &Thrower::Throw).Property("Bad", &Thrower::ThrowInGetter));
     test.Function("BorrowTracked", &BorrowTracked)
         .Function("MakeTracked", &MakeTracked)
@@ -346,6 +407,8 @@ inline void Declare(lb::CHost& host)
         .Function("ProgramTimer", &ProgramTimer)
         .Function("DeleteProgramTimer", &DeleteProgramTimer)
         .Function("TimerTicks", &TimerTicks)
+        .Function("TextLength", &TextLength, lb::Required{1})
+        .Function("LabelLength", &LabelLength)
         .Function("Pick", +[](int) { return "Pick(int)"; })
         .Function("Pick", +[](const char*) { return "Pick(const char*)"; })
         .Function("NewTrackedAdopted", +[](int id) { return new Tracked(id); }, lb::Adopt{-1})

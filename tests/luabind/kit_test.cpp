@@ -439,6 +439,8 @@ TEST_F(KitCalls, BadArgumentsNeverCrash)
         test.WidgetPtrT(test.Widget()), test.DerivedAsBase(), test.Derived(), test.GetItems(2),
         test.Thrower(), __const(test.Vec()), test.WidgetPtrT(nil), test.Line(), test.ConstLine(),
         test.Timer(), test.ProgramTimer(), test.Id("i"), test.Numbers(), test.Numbers().First(),
+        test.Shelf(), test.Shelf().GetItems(), __const(test.Shelf()).GetItems(), test.Shelf().Front(),
+        test.Label("l"),
       }
       test.DeleteProgramTimer()
       local covered = {}

@@ -1,17 +1,15 @@
 #pragma once
-// A greyscale pixel shader for the shader-drawing tests: "amount" 1 turns the picture grey, 0
-// passes it through.
+// The greyscale pixel shader of the sample's level end (sample/shaders/greyscale.hlsl), which the
+// shader-drawing tests run: "amount" 1 turns the picture grey, 0 passes it through.
+#include <string>
+
+#include "support/read_all.h"
+
 namespace qetest {
 
-inline const char* const kGreyShader = R"(
-sampler2D image : register(s0);
-float amount;
-float4 ps_main(float2 uv : TEXCOORD0) : COLOR
+inline std::string GreyShader()
 {
-    float4 c = tex2D(image, uv);
-    float g = dot(c.rgb, float3(0.299, 0.587, 0.114));
-    return float4(lerp(c.rgb, float3(g, g, g), amount), 1);
+    return qz::testing::ReadAll(std::string(QZ_SOURCE_DIR) + "/sample/shaders/greyscale.hlsl");
 }
-)";
 
 } // namespace qetest

@@ -26,6 +26,7 @@
 #include "qe/scene.h"
 #include "qe/scene_group.h"
 #include "qe/scene_widget.h"
+#include "level_lua.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -69,43 +70,17 @@ boost::intrusive_ptr<CArea> AddArea(CScene& scene, const char* id, std::vector<V
     return area;
 }
 
-// The level's quest script as the flow meets it: every function the engine calls writes one line
-// into `journal`; `busy` answers "IsClikThread"; object scripts may set the modify flag.
-const char* kQuestScript = R"lua(
-journal = {}
-busy = false
-local modify = false
-local function note(text) journal[#journal + 1] = text end
-quest = {}
-function IsClikThread() note("IsClikThread") return busy end
-function quest.SetModifyFlag(v) note("quest.SetModifyFlag " .. tostring(v)) modify = v end
-function quest.GetModifyFlag() note("quest.GetModifyFlag") return modify end
-function quest.SetClickPos(p) note(string.format("quest.SetClickPos %g,%g", p.X, p.Y)) end
-function quest.SetScriptObject(o) note("quest.SetScriptObject " .. o.GetId()) end
-function quest.right_click(p) note(string.format("quest.right_click %g,%g", p.X, p.Y)) end
-function wrong_click(p) note(string.format("wrong_click %g,%g", p.X, p.Y)) end
-function clear_cursor() note("clear_cursor") end
-cursor_lua_widget = {}
-function cursor_lua_widget.AllowChangeCursor() note("cursor_lua_widget.AllowChangeCursor") end
-function cursor_lua_widget.SetGameCursor(id) note("cursor_lua_widget.SetGameCursor " .. id) end
-function cursor_lua_widget.DropGameCursor() note("cursor_lua_widget.DropGameCursor") end
-function pre_click_event() note("pre_click_event") end
-function post_click_event() note("post_click_event") end
-function wrone_item_click() note("wrone_item_click") end
-function empty_script_function(o) note("empty_script_function " .. o.GetId()) end
-function CreateScript(name, o) note("CreateScript " .. name .. " " .. o.GetId()) _G[name](o) end
-function quest._OnCloseScene(w, flag) note("quest._OnCloseScene " .. tostring(flag)) end
-function quest.OnCloseScene(w, flag) note("quest.OnCloseScene " .. tostring(flag)) end
-function quest.OnLevelChanged() note("quest.OnLevelChanged") end
-)lua";
-
-// The level's state "qe_level" with the fixture script, held by the thread manager too.
+// The level's state "qe_level" with the recording quest script (cases/flow_quest.lua), held by
+// the thread manager too, and the widget's input for the case files: press(x, y, button),
+// move(x, y, broadcast), focused() (the focused object's id or nil), and two child scene widgets
+// showing "closeup" and the room (add_child_scene_widgets()): close_child_scene_by_id(id, flag),
+// close_child_scenes(), child_dead(n).
 class SceneWidgetFlow : public ::testing::Test {
 protected:
     void SetUp() override
     {
         qz::diag::message::Supress(true);
-        lua = std::make_unique<qz::lua::CLua>("qe_level", false);
+        lua = std::make_unique<qetest::LevelLua>();
         {
             qz::luabind::CurrentHost scope(*lua);
             qz::luabind::Namespace list("");
@@ -117,7 +92,8 @@ protected:
             list.Add(qz::luabind::Class<CSceneWidget>("CSceneWidget"));
             lua->Insert(list);
         }
-        ASSERT_TRUE(lua->Run(std::string(kQuestScript)));
+        ASSERT_TRUE(lua->Run("dofile(\"" + std::string(QZ_SOURCE_DIR) + "/tests/qe/cases/flow_quest.lua\")"));
+        RegisterDriver();
         g_LuaThreadManager::Instance().SetLua(*lua);
         level.reset(new CLevel);
         scene.reset(new CScene);
@@ -131,23 +107,97 @@ protected:
     void TearDown() override
     {
         g_LuaThreadManager::Instance().Clear();
+        children.clear();
         widget.reset();
         level.reset();
         lua.reset();
         qz::diag::message::Supress(false);
     }
-    std::unique_ptr<qz::lua::CLua> lua;
+    // Two child scene widgets of the widget: the first shows "closeup", the second the room.
+    void AddChildSceneWidgets()
+    {
+        closeup.reset(new CScene);
+        closeup->SetId(ObjectId("closeup"));
+        for (CScene* shown : {closeup.get(), scene.get()}) {
+            CSceneWidgetPtr child(new CSceneWidget);
+            child->SetScene(shown);
+            widget->AddWidget(child);
+            children.push_back(child);
+        }
+    }
+
+    std::unique_ptr<qetest::LevelLua> lua;
     boost::intrusive_ptr<CLevel> level;
-    CScenePtr scene;
+    CScenePtr scene, closeup;
     CSceneWidgetPtr widget;
+    std::vector<CSceneWidgetPtr> children;
+
+private:
+    static SceneWidgetFlow& Self(lua_State* L)
+    {
+        return *static_cast<SceneWidgetFlow*>(lua_touserdata(L, lua_upvalueindex(1)));
+    }
+    static Vector<int> At(lua_State* L) { return {int(luaL_checkinteger(L, 1)), int(luaL_checkinteger(L, 2))}; }
+    void RegisterDriver()
+    {
+        const std::pair<const char*, lua_CFunction> functions[] = {
+            {"press",
+             [](lua_State* L) {
+                 lua_pushboolean(L, Self(L).widget->OnMouseDown(At(L), int(luaL_checkinteger(L, 3)), 0, false));
+                 return 1;
+             }},
+            {"move",
+             [](lua_State* L) {
+                 lua_pushboolean(L, Self(L).widget->OnMouseMove(At(L), 0, lua_toboolean(L, 3) != 0));
+                 return 1;
+             }},
+            {"focused",
+             [](lua_State* L) {
+                 const CBaseSceneObject* object = Self(L).level->GetFocusedObject();
+                 if (object) lua_pushstring(L, object->GetId().c_str());
+                 else lua_pushnil(L);
+                 return 1;
+             }},
+            {"add_child_scene_widgets",
+             [](lua_State* L) {
+                 Self(L).AddChildSceneWidgets();
+                 return 0;
+             }},
+            {"close_child_scene_by_id",
+             [](lua_State* L) {
+                 Self(L).widget->CloseChildSceneById(ObjectId(luaL_checkstring(L, 1)), lua_toboolean(L, 2) != 0);
+                 return 0;
+             }},
+            {"close_child_scenes",
+             [](lua_State* L) {
+                 Self(L).widget->CloseChildScenes();
+                 return 0;
+             }},
+            {"child_dead",
+             [](lua_State* L) {
+                 const auto& children = Self(L).children;
+                 const lua_Integer n = luaL_checkinteger(L, 1);
+                 luaL_argcheck(L, n >= 1 && size_t(n) <= children.size(), 1, "no such child");
+                 lua_pushboolean(L, children[size_t(n - 1)]->IsDead());
+                 return 1;
+             }},
+        };
+        lua_State* L = lua->GetLuaState();
+        for (const auto& [name, function] : functions) {
+            lua_pushlightuserdata(L, this);
+            lua_pushcclosure(L, function, 1);
+            lua_setglobal(L, name);
+        }
+        lua_pushinteger(L, qz::gui::CBaseWidget::RightButton);
+        lua_setglobal(L, "RIGHT_BUTTON");
+    }
 };
 
 // Reads and clears the fixture's journal.
 std::vector<std::string> TakeJournal(qz::lua::CLua& lua)
 {
-    EXPECT_TRUE(lua.Run(std::string("function __take() local t = table.concat(journal, '|') journal = {} return t end")));
     std::string text;
-    EXPECT_TRUE(qz::luabind::CallLuaFunction(lua, "__take", text));
+    EXPECT_TRUE(qz::luabind::CallLuaFunction(lua, "take_journal", text));
     std::vector<std::string> lines;
     size_t at = 0;
     while (!text.empty() && at <= text.size()) {
@@ -264,46 +314,8 @@ TEST_F(SceneWidgetFlow, ClickSequences)
     group->InsertChild(closed, nullptr);
     scene->InsertObject(group, nullptr);
     scene->UpdateTotalChildList();
-    ASSERT_TRUE(lua->Run(std::string("function note(t) journal[#journal + 1] = t end")));
     widget->SetOffset(5, 6);
-
-    struct Case {
-        const char* name;
-        Vector<int> at; // widget-local
-        Lines calls;
-    };
-    const Case cases[] = {
-        {"own script",
-         {60, 70},
-         {"IsClikThread", "quest.SetModifyFlag false", "quest.SetClickPos 65,76", "quest.SetScriptObject key",
-          "CreateScript __object_script key", "pre_click_event", "quest.SetModifyFlag true", "wrone_item_click",
-          "post_click_event", "quest.GetModifyFlag", "quest.right_click 65,76", "clear_cursor"}},
-        {"group script",
-         {260, 70},
-         {"IsClikThread", "quest.SetModifyFlag false", "quest.SetClickPos 265,76", "quest.SetScriptObject drawer",
-          "CreateScript __object_script drawer", "pre_click_event", "group script of drawer", "wrone_item_click",
-          "post_click_event", "quest.GetModifyFlag", "wrong_click 265,76", "clear_cursor"}},
-        {"no script",
-         {160, 70},
-         {"IsClikThread", "quest.SetModifyFlag false", "quest.SetClickPos 165,76", "quest.SetScriptObject pebble",
-          "CreateScript empty_script_function pebble", "empty_script_function pebble", "quest.GetModifyFlag",
-          "wrong_click 165,76", "clear_cursor"}},
-        {"empty space",
-         {400, 300},
-         {"IsClikThread", "cursor_lua_widget.AllowChangeCursor", "wrong_click 405,306", "clear_cursor"}},
-    };
-    for (const Case& c : cases) {
-        TakeJournal(*lua);
-        EXPECT_TRUE(widget->OnMouseDown(c.at, qz::gui::CBaseWidget::RightButton, 0, false));
-        EXPECT_EQ(TakeJournal(*lua), c.calls) << c.name;
-    }
-
-    // While a click thread runs, every press ends at the test.
-    ASSERT_TRUE(lua->Run(std::string("busy = true")));
-    for (Vector<int> at : {Vector<int>(60, 70), Vector<int>(400, 300)}) {
-        widget->OnMouseDown(at, 0, 0, false);
-        EXPECT_EQ(TakeJournal(*lua), Lines{"IsClikThread"});
-    }
+    qetest::RunCaseFile(*lua, "click_flow.lua");
 }
 
 TEST_F(SceneWidgetFlow, ErrorsAndRemovalsMidFlow)
@@ -317,7 +329,8 @@ TEST_F(SceneWidgetFlow, ErrorsAndRemovalsMidFlow)
     const Lines calls = TakeJournal(*lua);
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(Lines(calls.end() - 3, calls.end()), (Lines{"quest.GetModifyFlag", "wrong_click 60,70", "clear_cursor"}));
-    EXPECT_TRUE(log.Contains("half way"));
+    ASSERT_FALSE(lua->reports.empty());
+    EXPECT_NE(lua->reports.back().find("half way"), std::string::npos) << lua->reports.back();
 
     // A script that drops the widget, its scene and the level while they are on the stack.
     struct Holder : qz::gui::CWidget {};
@@ -349,38 +362,42 @@ TEST_F(SceneWidgetFlow, ErrorsAndRemovalsMidFlow)
     EXPECT_EQ(log.Count("no Lua state \"qe_level\" for a click"), 1);
 }
 
+// A click script that closes the widget's scene and shows another one in its place while the
+// first scene and its hit object are still on the stack.
+TEST_F(SceneWidgetFlow, AScriptSwapsTheSceneMidFlow)
+{
+    CScenePtr other(new CScene);
+    other->SetId(ObjectId("other"));
+    other->SetSize({400, 300});
+    level->InsertScene(other, nullptr);
+    static std::function<void()> swap;
+    swap = [&] {
+        level->RemoveScene(scene);
+        widget->SetScene(other.get());
+        scene.reset();
+    };
+    lua_register(lua->GetLuaState(), "show_other", [](lua_State*) {
+        swap();
+        return 0;
+    });
+    AddBox(*scene, "door", {50, 50}, {20, 20}, "show_other()");
+    scene->UpdateTotalChildList();
+    TakeJournal(*lua);
+    widget->OnMouseDown({60, 70}, 0, 0, false);
+    const Lines calls = TakeJournal(*lua);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "clear_cursor");
+    EXPECT_EQ(widget->GetSceneId(), ObjectId("other"));
+    EXPECT_TRUE(lua->reports.empty()) << lua->reports.front();
+}
+
 TEST_F(SceneWidgetFlow, HoverRunsEnterAndLeaveScriptsAndCloseById)
 {
     auto key = AddBox(*scene, "key", {50, 50}, {20, 20});
     key->SetLuaScript("note('enter')", CBaseSceneObject::ScriptMouseEnter);
     key->SetLuaScript("note('leave')", CBaseSceneObject::ScriptMouseLeave);
     scene->UpdateTotalChildList();
-    ASSERT_TRUE(lua->Run(std::string("function note(t) journal[#journal + 1] = t end")));
-    TakeJournal(*lua);
-    EXPECT_TRUE(widget->OnMouseMove({60, 70}, 0, false));
-    EXPECT_EQ(level->GetFocusedObject(), key.get());
-    EXPECT_EQ(TakeJournal(*lua), (Lines{"IsClikThread", "CreateScript __object_script key", "enter",
-                                        "cursor_lua_widget.SetGameCursor room/key"}));
-    EXPECT_TRUE(widget->OnMouseMove({300, 200}, 0, false));
-    EXPECT_EQ(level->GetFocusedObject(), nullptr);
-    EXPECT_EQ(TakeJournal(*lua), (Lines{"IsClikThread", "CreateScript __object_script key", "leave",
-                                        "cursor_lua_widget.DropGameCursor"}));
-    EXPECT_FALSE(widget->OnMouseMove({60, 70}, 0, true)) << "the broadcast pass changes nothing";
-
-    // Child scene widgets close by scene id.
-    CScenePtr closeup(new CScene);
-    closeup->SetId(ObjectId("closeup"));
-    CSceneWidgetPtr a(new CSceneWidget), b(new CSceneWidget);
-    a->SetScene(closeup.get());
-    b->SetScene(scene.get());
-    widget->AddWidget(a);
-    widget->AddWidget(b);
-    widget->CloseChildSceneById(ObjectId("closeup"), true);
-    EXPECT_TRUE(a->IsDead());
-    EXPECT_FALSE(b->IsDead());
-    EXPECT_EQ(TakeJournal(*lua), (Lines{"quest._OnCloseScene true", "quest.OnCloseScene true", "quest.OnLevelChanged"}));
-    widget->CloseChildScenes();
-    EXPECT_TRUE(b->IsDead());
+    qetest::RunCaseFile(*lua, "hover_and_close.lua");
     EXPECT_TRUE(qz::gui::WidgetFactory::Instance().IsRegistered("scene_widget"));
 }
 

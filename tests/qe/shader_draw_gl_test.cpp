@@ -43,7 +43,7 @@ struct ShaderDrawGL : ::testing::Test {
     {
         window = std::make_unique<qz::testing::GLRendererWindow>(kW, kH);
         ASSERT_TRUE(window->Open());
-        std::ofstream(folder / "grey.hlsl") << qetest::kGreyShader;
+        std::ofstream(folder / "grey.hlsl") << qetest::GreyShader();
     }
     void TearDown() override
     {

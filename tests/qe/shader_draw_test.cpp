@@ -34,7 +34,7 @@ struct ShaderDrawTest : ::testing::Test {
         ASSERT_TRUE(renderer->InitWindow(false, true, 320, 200));
         device = static_cast<CRecordingDevice*>(graphics::CDirect3D::Instance()->GetDevice());
         ASSERT_TRUE(renderer->BeginScene());
-        std::ofstream(folder / "grey.hlsl") << qetest::kGreyShader;
+        std::ofstream(folder / "grey.hlsl") << qetest::GreyShader();
         device->ClearCalls();
     }
     void TearDown() override

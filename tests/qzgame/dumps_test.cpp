@@ -64,7 +64,8 @@ TEST(Dumps, TwoRunsWriteTheSameBytes)
     for (const auto& [name, bytes] : first)
         names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{"fonts/sample.xml.bindump", "properties/clips.bindump",
-                                               "properties/particles.bindump", "properties/resources.bindump",
+                                               "properties/particles.bindump", "properties/quest.bindump",
+                                               "properties/resources.bindump",
                                                "properties/sounds.bindump", "strings.xml.bin_utf16le",
                                                "strings.xml.bin_utf32le"}));
     ASSERT_EQ(second.size(), first.size());

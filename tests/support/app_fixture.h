@@ -5,6 +5,9 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +49,23 @@ inline bool Contains(const std::vector<std::string>& lines, const std::string& t
             return true;
     return false;
 }
+
+// Debug mode sends the standard streams to files: the test's own come back with this.
+struct KeepStreams {
+    KeepStreams() : out(dup(1)), err(dup(2)) {}
+    ~KeepStreams()
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        dup2(out, 1);
+        dup2(err, 2);
+        close(out);
+        close(err);
+    }
+    KeepStreams(const KeepStreams&) = delete;
+    KeepStreams& operator=(const KeepStreams&) = delete;
+    int out, err;
+};
 
 // A game folder of its own: game.xml, the data folder under its own XDG_DATA_HOME and the lock
 // files under its own XDG_RUNTIME_DIR.

@@ -238,6 +238,30 @@ bool WriteButtonSounds(const std::string& root)
     return ok;
 }
 
+// The game window's "exit" sign: a red plate with an arrow head pointing left, on a transparent
+// picture, so that only its painted pixels take the mouse. Keep in step with tests/e2e.
+constexpr uint32_t kExitSign = 0xFFC02828u;
+constexpr uint32_t kExitWidth = 96, kExitHeight = 64, kExitTip = 24;
+
+std::vector<uint32_t> ExitSign()
+{
+    std::vector<uint32_t> p(size_t(kExitWidth) * kExitHeight, 0);
+    const int mid = int(kExitHeight) / 2;
+    for (int y = 0; y < int(kExitHeight); ++y)
+        for (int x = 0; x < int(kExitWidth); ++x) {
+            const bool plate = x >= int(kExitTip) && y >= 12 && y < int(kExitHeight) - 12;
+            const bool head = x < int(kExitTip) && std::abs(y - mid) * int(kExitTip) <= x * mid;
+            if (plate || head)
+                p[size_t(y) * kExitWidth + size_t(x)] = kExitSign;
+        }
+    return p;
+}
+
+bool WriteGameWindowImages(const std::string& root)
+{
+    return Write(root + "images/exit_sign.png", qz::fixtures::MakePng(ExitSign(), kExitWidth, kExitHeight));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -330,5 +354,6 @@ int main(int argc, char** argv)
     ok = WriteGuiAssets(root) && ok;
     ok = WriteButtonImages(root) && ok;
     ok = WriteButtonSounds(root) && ok;
+    ok = WriteGameWindowImages(root) && ok;
     return ok ? 0 : 1;
 }

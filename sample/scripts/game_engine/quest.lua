@@ -96,8 +96,42 @@ end
 function empty_script_function(object)
 end
 
--- The hooks of the cursor under the mouse.
+-- The level's end turns the whole frame grey through a pixel shader: the game window's DoDraw
+-- starts the capture before its widgets draw, and the cursor layer, drawn last, flushes it.
+-- Without pixel shaders the frame stays as it is.
+local level_end_effect = nil
+
+local function StartLevelEndEffect()
+  local effect = qe.CShaderDraw()
+  if not effect.IsShadersEnabled() then
+    Log("level end: no pixel shaders, the frame keeps its colours")
+    return
+  end
+  if not effect.LoadShader("shaders/greyscale.hlsl") then
+    return
+  end
+  effect.SetShaderValue("amount", 1.0)
+  level_end_effect = effect
+end
+
+-- The hooks of the cursor under the mouse; the table is also the cursor layer's Lua widget table
+-- (see AddCursorLayer).
 cursor_lua_widget = {}
+
+-- The widget asks for its instance table without looking first: this one serves every widget.
+function cursor_lua_widget.__CreateInstance()
+  return ""
+end
+
+-- Ends the grey capture, then draws the game cursor in its colours; false lets the widget's own
+-- drawing go on.
+function cursor_lua_widget.DoDraw(widget, renderer)
+  if level_end_effect then
+    level_end_effect.FlushSurface(renderer)
+  end
+  qe.g_Cursor.Instance().Draw(renderer)
+  return false
+end
 
 function cursor_lua_widget.AllowChangeCursor()
 end
@@ -128,11 +162,23 @@ local function Templates()
   return qz.core.g_Application.GetSettings().GetChild("GUITemplates", true)
 end
 
+-- The game window's "level_complete" label stays empty, and so unseen, until the last object is
+-- found.
+local function ShowLevelComplete()
+  local label = quest.window and quest.window.GetWidget("level_complete", true)
+  if label then
+    __cast(label, qz.gui.CLabelWidget).SetText("Level complete")
+    quest.window.UpdateLayout()
+  end
+  Log("level complete")
+end
+
 function quest.on_found(id)
   if quest.TakeObject(quest.script_object) then
     found = found + 1
     if found == objects_to_find then
-      Log("level complete")
+      ShowLevelComplete()
+      StartLevelEndEffect()
     end
   end
 end
@@ -179,6 +225,17 @@ function quest.SetScene(id)
   game.g_BackgroundSounds.Instance().UpdateSoundsVolume(id)
 end
 
+-- The game window's cursor layer: a Lua widget over every other widget of the window. It has no
+-- size, so it never takes the mouse.
+local LAYER_ALWAYS_ON_TOP = 0xFFFFFFFF -- the widgets' "always on top" layer (-1) as a layer number
+
+local function AddCursorLayer(window)
+  local layer = qz.gui.CLuaWidget("cursor_layer", LAYER_ALWAYS_ON_TOP, 0)
+  layer.SetLua("qe_level")
+  layer.SetOverloadTable("cursor_lua_widget")
+  window.AddWidget(qz.gui.CWidgetPtrT(layer))
+end
+
 function quest.StartLevel(window, level, id, settings, first, second, flag)
   quest.window = window
   quest.level = level
@@ -198,6 +255,9 @@ function quest.StartLevel(window, level, id, settings, first, second, flag)
   if title then
     __cast(title, qz.gui.CLabelWidget).SetText("Level " .. tostring(id))
     window.UpdateLayout()
+  end
+  if window then
+    AddCursorLayer(window)
   end
   game.g_TrackManager.Instance().SetActiveGroup("game_music")
   InitAmbience()
@@ -235,5 +295,15 @@ function GameWindow.OnChildAction(window, name, sender)
   if name == "object_selected" then
     local object = __cast(sender, qe.CObjectsBoxWidget).GetSelectedObject()
     qe.g_Cursor.Instance().SetCursorObject(object)
+  elseif name == "mouse_move" then
+    -- The "exit" sign reports the moves over its painted pixels only.
+    Log("GameWindow: mouse_move " .. sender.GetId().c_str())
   end
+end
+
+function GameWindow.DoDraw(window, renderer)
+  if level_end_effect then
+    level_end_effect.StartSurface(renderer)
+  end
+  return false
 end

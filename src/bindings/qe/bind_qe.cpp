@@ -15,6 +15,7 @@
 #include "misc/anim/clip_object.h"
 #include "misc/string_format.h"
 #include "qe/alpha_effect.h"
+#include "qe/alpha_image_widget.h"
 #include "qe/area.h"
 #include "qe/base_effect.h"
 #include "qe/clip_object.h"
@@ -27,11 +28,13 @@
 #include "qe/objects_box.h"
 #include "qe/objects_box_widget.h"
 #include "qe/quest.h"
+#include "qe/quest_data.h"
 #include "qe/scene.h"
 #include "qe/scene_group.h"
 #include "qe/scene_widget.h"
 #include "qe/scene_object.h"
 #include "qe/script_functions.h"
+#include "qe/shader_draw.h"
 
 namespace qe {
 
@@ -75,6 +78,16 @@ void DeclareFreeFunctions(lb::Namespace& qe)
     qe.Function("FindObjectInventCondition", &FindObjectInventCondition);
     qe.Function("GetClipTime", &GetClipTime);
     qe.Function("Clip_GetObjectById", &Clip_GetObjectById);
+}
+
+// The quest data image: never owned by Lua. A level it builds is not adopted either: the script
+// holds it through a qe.CLevelPtrT, which frees it with its last reference.
+void DeclareQuestData(lb::Namespace& qe)
+{
+    qe.Add(lb::Class<CQuestData>("CQuestData")
+               .Method("Load", &CQuestData::Load)
+               .Method("CreateLevel", &CQuestData::CreateLevel));
+    AddSingletonTable(qe, "g_QuestData", +[]() { return &g_QuestData::Instance(); });
 }
 
 void DeclareServices(lb::Namespace& qe)
@@ -368,6 +381,35 @@ void DeclareCursor(lb::Namespace& qe)
     AddSingletonTable(qe, "g_Cursor", +[]() { return &g_Cursor::Instance(); });
 }
 
+// The image widget's two constructors; the widget then takes the mouse on its opaque pixels.
+void DeclareAlphaImageWidget(lb::Namespace& qe)
+{
+    using qz::gui::WidgetId;
+    qe.Add(lb::Class<CAlphaImageWidget>("CAlphaImageWidget")
+               .Base<qz::gui::CImageWidget>()
+               .Constructor(+[](const WidgetId& image, const WidgetId& id, unsigned layer, int mask) {
+                   return new CAlphaImageWidget(image, id, int(layer), uint32_t(mask));
+               })
+               .Constructor(+[](const qz::graphics::CImage& image, const WidgetId& id, unsigned layer, int mask) {
+                   return new CAlphaImageWidget(image, id, int(layer), uint32_t(mask));
+               }));
+    qe.Add(lb::DeclarePtrClass<CAlphaImageWidget>("CAlphaImageWidgetPtrT"));
+}
+
+// Made by scripts and owned by them; no pointer class.
+void DeclareShaderDraw(lb::Namespace& qe)
+{
+    qe.Add(lb::Class<CShaderDraw>("CShaderDraw")
+               .Constructor<>()
+               .Method("Init", &CShaderDraw::Init)
+               .Method("LoadShader", &CShaderDraw::LoadShader)
+               .Method("SetShaderValue", &CShaderDraw::SetShaderValue)
+               .Method("StartSurface", &CShaderDraw::StartSurface)
+               .Method("FlushSurface", &CShaderDraw::FlushSurface)
+               .Method("SetTargetShaderSurface", &CShaderDraw::SetTargetShaderSurface)
+               .Method("IsShadersEnabled", &CShaderDraw::IsShadersEnabled));
+}
+
 } // namespace
 
 // Runs on the main state at start-up and again on every level state `StartLevel` is given.
@@ -377,6 +419,7 @@ void BindQuestEngineToLua(qz::lua::CLua& host)
     lb::Namespace qe("qe");
     qe.Add(DeclareMisc());
     DeclareFreeFunctions(qe);
+    DeclareQuestData(qe);
     DeclareServices(qe);
     DeclareWidgets(qe);
     DeclareSceneObjects(qe);
@@ -384,6 +427,8 @@ void BindQuestEngineToLua(qz::lua::CLua& host)
     DeclareInventory(qe);
     DeclareEffects(qe);
     DeclareCursor(qe);
+    DeclareAlphaImageWidget(qe);
+    DeclareShaderDraw(qe);
     host.Insert(qe);
 }
 

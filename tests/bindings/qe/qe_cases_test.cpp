@@ -1,6 +1,7 @@
 // Runs every Lua case file under tests/bindings/qe on a state declared as the program's main
 // state is (the framework, the game, the quest engine), in a working folder that holds the cases'
-// quest script; levels started there get the quest engine's and the mini-games' declarations.
+// quest script and quest.xml; levels started there get the quest engine's and the mini-games'
+// declarations.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,6 +30,9 @@ TEST_P(BindQeCase, Runs)
     std::filesystem::create_directories("scripts/game_engine");
     std::filesystem::copy_file(std::string(QZ_SOURCE_DIR) + "/tests/bindings/qe/fixtures/quest.lua",
                                "scripts/game_engine/quest.lua");
+    std::filesystem::create_directories("properties");
+    std::filesystem::copy_file(std::string(QZ_SOURCE_DIR) + "/tests/bindings/qe/fixtures/quest.xml",
+                               "properties/quest.xml");
     qz::diag::message::Supress(true);
     qe::SetLevelScriptInterface(&qe::BindQuestEngineToLua, &qzminigames::BindMiniGameToLua);
     {

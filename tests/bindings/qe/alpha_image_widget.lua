@@ -1,0 +1,25 @@
+-- The alpha-tested image widget as scripts make it: from an image name or from an image object,
+-- held by its pointer class, with the image widget's members and constants.
+local named = qe.CAlphaImageWidget("exit_sign", "exit", 0, 0)
+check_eq(__get_type(named), "qe.CAlphaImageWidget")
+check_eq(named.GetId().c_str(), "exit")
+check_eq(named.GetStretchType(), qz.gui.CImageWidget.StretchMaximum)
+check_eq(qe.CAlphaImageWidget.StretchNo, qz.gui.CImageWidget.StretchNo)
+
+local held = qe.CAlphaImageWidgetPtrT(named)
+check_eq(__get_type(held), "qe.CAlphaImageWidgetPtrT")
+check_eq(held.get().GetId().c_str(), "exit")
+held.SetStretchType(qz.gui.CImageWidget.StretchNo)
+check_eq(named.GetStretchType(), qz.gui.CImageWidget.StretchNo)
+
+local from_image = qe.CAlphaImageWidget(qz.graphics.CImage(nil), "sign", 0, 0)
+check_eq(from_image.GetId().c_str(), "sign")
+local window = qz.gui.CWindowPtrT(qz.gui.CWindow())
+window.AddWidget(qe.CAlphaImageWidgetPtrT(from_image))
+check_eq(window.GetWidget("sign", false).GetId().c_str(), "sign")
+
+qe.CAlphaImageWidget(1, 2)
+expect_error("Can't match")
+held = nil
+window = nil
+collectgarbage("collect")
