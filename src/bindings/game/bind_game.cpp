@@ -187,15 +187,6 @@ void DeclareRecords(qz::luabind::Namespace& gameList)
     AddSingletonTable(gameList, "g_RecordTable", +[]() { return &g_RecordTable::Instance(); });
 }
 
-// The text measure of the main state; the text is required (there is nothing to measure without one).
-void CalcTextDrawRectForScripts(qz::graphics::CRenderer* renderer, const qz::graphics::CFont& font,
-                                const char16_t* text, qz::misc::Rect<float>& rect, unsigned flags, unsigned length)
-{
-    if (!text)
-        qz::luabind::RefuseCall("game.misc.CalcTextDrawRect: the text is nil.\n");
-    CalcTextDrawRect(renderer, &font, text, rect, flags, length);
-}
-
 } // namespace
 
 void BindGameCommon(qz::lua::CLua& host)
@@ -242,8 +233,9 @@ void __QEBindGame(qz::lua::CLua& other)
     gameList.Function("SetDificultyLevel", &SetDificultyLevel);
     gameList.Function("GetSoundVolume", &GetSoundVolume);
     gameList.Function("GetMusicVolume", &GetMusicVolume);
-    gameList.Function("AddEffectToWidget", &AddEffectToWidget);
-    gameList.Function("AddRemoveEffectToWidget", &AddRemoveEffectToWidget);
+    // The toolkit takes no null widget.
+    gameList.Function("AddEffectToWidget", &AddEffectToWidget, qz::luabind::Required{1});
+    gameList.Function("AddRemoveEffectToWidget", &AddRemoveEffectToWidget, qz::luabind::Required{1});
     // The options' two constants only: level states reach the options through the functions above.
     gameList.Add(qz::luabind::Class<CGameOptions>("CGameOptions")
                      .Constant("DificultyLevelNoirmal", CGameOptions::DificultyLevelNoirmal)
@@ -270,7 +262,8 @@ void BindGameToLua(qz::lua::CLua& host)
     host.Insert(global);
     BindGameCommon(host);
     qz::luabind::Namespace misc("misc");
-    misc.Function("CalcTextDrawRect", &CalcTextDrawRectForScripts);
+    // There is nothing to measure without a font and a text: nil is refused.
+    misc.Function("CalcTextDrawRect", &CalcTextDrawRect, qz::luabind::Required{2, 3});
     misc.Function("CreateGUIDString", &CreateGUIDString);
     qz::luabind::Namespace gameList("game");
     gameList.Function("CharToInt", &CharToInt);

@@ -8,7 +8,6 @@
 #include "game/game_options.h"
 #include "game/simple_scene_effect.h"
 #include "gui/base_widget.h"
-#include "luabind/types.h"
 #include "misc/date_time.h"
 #include "misc/string_conversion.h"
 #include "misc/string_format.h"
@@ -16,13 +15,6 @@
 namespace game {
 
 namespace {
-// The toolkit does not take a null widget; scripts get a report instead.
-void RequireWidget(const qz::gui::CBaseWidget* widget, const char* function)
-{
-    if (!widget)
-        qz::luabind::RefuseCall("game.%s: the widget is nil.\n", function);
-}
-
 // Truncation toward zero; the setters store any float, so NaN gives 0 and values beyond int's
 // range stop at its ends instead of being undefined.
 int TruncateVolume(float volume)
@@ -82,13 +74,11 @@ int GetMusicVolume()
 void AddEffectToWidget(qz::gui::CBaseWidget* widget, float time, const qz::misc::Vector<float>& position,
                        const qz::misc::Vector<float>& beginScale, const qz::misc::Vector<float>& endScale)
 {
-    RequireWidget(widget, "AddEffectToWidget");
     AddEffect(*widget, new CSimpleSceneEffect(time, position, beginScale, endScale));
 }
 
 void AddRemoveEffectToWidget(qz::gui::CBaseWidget* widget, float delay)
 {
-    RequireWidget(widget, "AddRemoveEffectToWidget");
     AddEffect(*widget, new CRemoveWidgetEffect(delay));
 }
 

@@ -29,8 +29,8 @@ int GetSoundVolume();
 int GetMusicVolume();
 
 // Gives the widget a scale-and-move effect (CSimpleSceneEffect) or a delayed removal
-// (CRemoveWidgetEffect); the widget's effect list holds the only reference afterwards. A null
-// widget is refused with a report.
+// (CRemoveWidgetEffect); the widget's effect list holds the only reference afterwards. The widget
+// must not be null (the declaration refuses nil).
 void AddEffectToWidget(qz::gui::CBaseWidget* widget, float time, const qz::misc::Vector<float>& position,
                        const qz::misc::Vector<float>& beginScale, const qz::misc::Vector<float>& endScale);
 void AddRemoveEffectToWidget(qz::gui::CBaseWidget* widget, float delay);

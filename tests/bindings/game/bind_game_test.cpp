@@ -104,7 +104,7 @@ TEST(BindGameToLua, TextMeasureNeedsAText)
                        "assert(rect.Height == 40)"),
               "");
     ASSERT_EQ(host.reports.size(), 1u) << host.reports.back();
-    EXPECT_NE(host.reports.front().find("game.misc.CalcTextDrawRect: the text is nil"), std::string::npos)
+    EXPECT_NE(host.reports.front().find("Can't match function to call game.misc.CalcTextDrawRect"), std::string::npos)
         << host.reports.front();
 }
 

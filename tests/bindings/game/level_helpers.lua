@@ -27,9 +27,9 @@ check_eq(tostring(game.MyStringFormatW(std.wstring("%s!"), std.wstring("w"))), "
 
 -- The effect helpers need a widget.
 game.AddEffectToWidget(nil, 0, qz.misc.FloatVector(0, 0), qz.misc.FloatVector(1, 1), qz.misc.FloatVector(1, 1))
-expect_error("game.AddEffectToWidget")
+expect_error("Can't match function to call game.AddEffectToWidget")
 game.AddRemoveEffectToWidget(nil, 0)
-expect_error("game.AddRemoveEffectToWidget")
+expect_error("Can't match function to call game.AddRemoveEffectToWidget")
 
 -- The ambience player: entries 0, 1, ... up to sixty; a 61st is refused with -1. Unknown entry
 -- indexes change nothing.
