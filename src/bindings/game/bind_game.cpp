@@ -13,6 +13,7 @@
 #include "game/record_table.h"
 #include "game/script_functions.h"
 #include "game/track_manager.h"
+#include "game/window_effects.h"
 #include "gui/base_widget.h"
 #include "graphics/font.h"
 #include "graphics/renderer.h"

@@ -2,12 +2,7 @@
 
 #include <cstdint>
 
-#include <boost/intrusive_ptr.hpp>
-
-#include "game/color_change_effect.h"
 #include "game/game_options.h"
-#include "game/simple_scene_effect.h"
-#include "gui/base_widget.h"
 #include "misc/date_time.h"
 #include "misc/string_conversion.h"
 #include "misc/string_format.h"
@@ -28,12 +23,6 @@ int TruncateVolume(float volume)
     return int(volume);
 }
 
-void AddEffect(qz::gui::CBaseWidget& widget, qz::gui::CEffect* effect)
-{
-    // The temporary reference goes at the end of the scope: the widget's list keeps its own.
-    boost::intrusive_ptr<qz::gui::CEffect> held(effect);
-    widget.AddEffect(held);
-}
 } // namespace
 
 int CharToInt(char c)
@@ -69,17 +58,6 @@ int GetSoundVolume()
 int GetMusicVolume()
 {
     return TruncateVolume(g_GameOptions::Instance().GetMusicVolume());
-}
-
-void AddEffectToWidget(qz::gui::CBaseWidget* widget, float time, const qz::misc::Vector<float>& position,
-                       const qz::misc::Vector<float>& beginScale, const qz::misc::Vector<float>& endScale)
-{
-    AddEffect(*widget, new CSimpleSceneEffect(time, position, beginScale, endScale));
-}
-
-void AddRemoveEffectToWidget(qz::gui::CBaseWidget* widget, float delay)
-{
-    AddEffect(*widget, new CRemoveWidgetEffect(delay));
 }
 
 } // namespace game

@@ -1,13 +1,8 @@
 #pragma once
 #include <string>
 
-#include "misc/vector.h"
-
-namespace qz::gui {
-class CBaseWidget;
-}
-
-// The small functions that exist only for the game's scripts.
+// The small functions that exist only for the game's scripts (the widget-effect helpers are the
+// window effects', game/window_effects.h).
 namespace game {
 
 // The byte as a signed 8-bit value: 0..127 stay, 128..255 give -128..-1 whatever the platform's
@@ -27,12 +22,5 @@ int GetDificultyLevel();
 void SetDificultyLevel(int level);
 int GetSoundVolume();
 int GetMusicVolume();
-
-// Gives the widget a scale-and-move effect (CSimpleSceneEffect) or a delayed removal
-// (CRemoveWidgetEffect); the widget's effect list holds the only reference afterwards. The widget
-// must not be null (the declaration refuses nil).
-void AddEffectToWidget(qz::gui::CBaseWidget* widget, float time, const qz::misc::Vector<float>& position,
-                       const qz::misc::Vector<float>& beginScale, const qz::misc::Vector<float>& endScale);
-void AddRemoveEffectToWidget(qz::gui::CBaseWidget* widget, float delay);
 
 } // namespace game

@@ -2,7 +2,8 @@
 // Sample values of the framework's classes that nothing constructs, for a bad-argument sweep of a
 // state declared with BindQZ: a renderer in a scene, a font, textures, a clip's object, display
 // modes, a Flash movie (without a player, as here), a window seen as the widget base, settings,
-// timers, a video player, the input recorder and each string's four iterator kinds. The application must exist.
+// timers, a video player, the input recorder, each string's four iterator kinds and the
+// display-mode list's. The application must exist.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -42,7 +43,11 @@ public:
                          "  for _, it in ipairs({s.begin(), s.rbegin(), c.begin(), c.rbegin()}) do "
                          "    sweep_iterators[#sweep_iterators + 1] = it "
                          "  end "
-                         "end");
+                         "end "
+                         // The display-mode list's four, from a list of its own.
+                         "local l = qz.graphics.CRenderer.ResolutionsT(2) "
+                         "local cl = __const(qz.graphics.CRenderer.ResolutionsT(2)) "
+                         "sweep_list_iterators = {l.begin(), l.rbegin(), cl.begin(), cl.rbegin()}");
     }
     // Call once the sweep is over and before the host goes.
     void Close()
