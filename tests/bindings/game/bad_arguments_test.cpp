@@ -32,7 +32,7 @@ TEST(BindGameSweep, BadArgumentsGiveReportsOrDefinedResults)
     }
     {
         kitfix::ReportingHost<qz::lua::CLua> level("sweep_level", false);
-        game::QEBindGame(&level);
+        game::__QEBindGame(level);
         kitfix::SweepResult result = kitfix::RunRegistrySweep(level, excluded);
         EXPECT_GT(result.calls, 100);
         for (const std::string& f : result.failures) ADD_FAILURE() << "level: " << f;

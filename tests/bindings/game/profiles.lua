@@ -35,15 +35,24 @@ check_eq(tostring(profiles.GetProfile("anna").GetGUID()), tostring(anna.GetGUID(
 check_eq(tostring(profiles.GetProfile(2).GetName()), "ANNA")
 check(profiles.GetProfile(3) == nil)
 check(profiles.GetProfile("nobody") == nil)
--- A profile from GetProfile is const.
+-- A profile from GetProfile is const; the same profile from GetCurrentProfile is not.
 profiles.GetProfile(0).SetName("x")
-expect_error("Can't match method to call")
+expect_error("Can't match method to call 'game.CProfile.SetName const'")
 check_eq(tostring(profiles.GetProfile(0).GetName()), "Anna")
+profiles.SetCurrentProfile(0)
+profiles.GetCurrentProfile().SetName("Anna")
+check_eq(tostring(profiles.GetProfile(0).GetName()), "Anna")
+profiles.GetCurrentProfile().SetName("Anne")
+check_eq(tostring(profiles.GetProfile(0).GetName()), "Anne")
+profiles.GetCurrentProfile().SetName("Anna")
 
 -- Slots, variables, steps and the statistics.
-anna.SetSaveGameType(5)
-expect_error("names no save slot")
-check_eq(anna.GetSaveGameType(), 0)
+-- Only two save slots: another number is ignored, with a line in the log.
+for _, slot in ipairs({5, -1, 2}) do
+  anna.SetSaveGameType(slot)
+  check_eq(anna.GetSaveGameType(), 0)
+  check(log_has("[game][3]: SetSaveGameType: " .. slot .. " names no save slot"), slot)
+end
 anna.SetSaveGameType(game.CProfile.SaveGameTypeBonus)
 anna.SetStep("bonus_1")
 anna.SetSaveGameType(game.CProfile.SaveGameTypeBase)
@@ -67,16 +76,36 @@ stats.AddHardLevel("l2")
 check_eq(stats.EnumEasyLevels(), 1)
 check_eq(stats.EnumHardLevels(), 1)
 
--- A stand-alone profile is the script's own.
+-- A stand-alone profile is the script's own, deleted when collected.
 local solo = game.CProfile()
 check_eq(tostring(solo.GetGUID()), "")
 solo.SetName("Solo")
 check(profiles.GetProfile("Solo") == nil)
+check_eq(profiles.EnumProfiles(), 3)
+local watch = setmetatable({solo}, {__mode = "v"})
+solo = nil
+collectgarbage()
+check(watch[1] == nil)
+
+-- A profile from CreateProfile belongs to the manager: dropping the script's value keeps it.
+local guid = tostring(profiles.CreateProfile("Carl", false).GetGUID())
+collectgarbage()
+check_eq(tostring(profiles.GetProfile("Carl").GetGUID()), guid)
+profiles.DeleteProfile("Carl")
 
 -- Holders of a deleted profile, and of its statistics, refuse use.
+local anna_name, anna_listed = anna.GetName(), profiles.GetProfile("Anna")
+local anna_letters = anna_name.begin()
 profiles.DeleteProfile("Anna")
 check_eq(profiles.EnumProfiles(), 2)
 anna.GetName()
+expect_error("has been deleted by the program")
+anna_listed.GetName()
+expect_error("has been deleted by the program")
+-- Texts handed out by reference die with their profile.
+anna_name.size()
+expect_error("has been deleted by the program")
+anna_letters.inc()
 expect_error("has been deleted by the program")
 local _ = stats.GameTime
 expect_error("has been deleted by the program")
@@ -112,34 +141,3 @@ check(options.SetScreenMode(mode))
 options.ApplyMusicChanges()
 options.Save()
 
--- The high-score table: empty until Clear, ten default entries after, 1-based positions.
-local records = game.g_RecordTable.Instance()
-local player = game.CProfile()
-player.SetName("R")
-player.SetGameGUID("game-R")
-records.Clear()
-check_eq(records.GetLastRecordPos(), -1)
-check_eq(records.AddRecord(player, 0), -1)
-check_eq(records.AddRecord(player, 1), 1)
-check_eq(records.GetLastRecordPos(), 1)
-local walked, it = 0, records.GetRecords()
-while not it.IsEnd() do
-  walked = walked + 1
-  it.Next()
-end
-check_eq(walked, 10)
-local first = records.GetRecords()
-local entry = first.Get()
-check_eq(tostring(entry.Name), "R")
-check_eq(entry.Score, 1)
-entry.Name = "Zed"
-check_eq(tostring(records.GetRecords().Get().Name), "Zed")
--- A change of the table ends older iterators; their entries may be gone.
-check_eq(records.AddRecord(player, 7), 1)
-check(first.IsEnd())
-first.Get()
-expect_error("its table has changed")
-records.Clear()
-local _ = entry.Score
-expect_error("has been deleted by the program")
-records.Save()

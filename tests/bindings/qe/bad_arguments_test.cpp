@@ -12,6 +12,7 @@
 #include "luabind/registry_sweep.h"
 #include "luabind/test_host.h"
 #include "support/work_folder.h"
+#include "sweep_samples.h"
 
 TEST(BindQeSweep, BadArgumentsGiveReportsOrDefinedResults)
 {
@@ -24,14 +25,7 @@ TEST(BindQeSweep, BadArgumentsGiveReportsOrDefinedResults)
         kitfix::ReportingHost<qz::lua::CLua> bare("sweep_qe", false);
         qe::BindQuestEngineToLua(bare);
         qzminigames::BindMiniGameToLua(bare);
-        // Values of the classes nothing constructs, reached as the engine hands them out.
-        ASSERT_EQ(bare.Run("local o = qe.CBaseSceneObjectPtrT(qe.CImageObject())\n"
-                           "local s = qe.CSceneObjectPtrT(qe.CImageObject())\n"
-                           "samples = {o, s, o.get(), s.get(), qe.CObjectsBox().GetObject(0)}\n"
-                           "local b = qe.CObjectsBox(); b.InsertObject(o, nil)\n"
-                           "samples[6] = b.GetObject(0).InventState.get()\n"
-                           "samples[7] = qe.FindObjectInventCondition(o)\n"),
-                  "");
+        ASSERT_EQ(bare.Run(kitfix::kQeSweepSamples), "");
         kitfix::SweepResult result = kitfix::RunRegistrySweep(bare, excluded);
         EXPECT_GT(result.calls, 500);
         for (const std::string& f : result.failures) ADD_FAILURE() << "qe alone: " << f;
