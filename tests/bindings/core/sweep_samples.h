@@ -44,6 +44,7 @@ public:
                          "sweep_group_timer = time.AttachGroupTimer('sweep', nil) "
                          "sweep_video = qz.graphics.CVideoPlayer(nil) "
                          "sweep_replay = qz.replay.g_Record.Instance() "
+                         "sweep_playback = qz.replay.g_Playback.Instance() "
                          "sweep_group_ptr = qz.core.SettingsGroupPtrT(qz.core.CSettingsGroup('sweep')) "
                          "sweep_iterators = {} "
                          "for _, S in ipairs({std.string, std.wstring}) do "
