@@ -15,7 +15,6 @@
 #include "gui/widget.h"
 #include "misc/color.h"
 #include "misc/rect.h"
-#include "misc/script_liveness.h"
 
 namespace qz::graphics {
 class CFont;
@@ -35,8 +34,7 @@ class CTreeWidget : public CWidget {
 public:
     // A node owns its first child and its next sibling: dropping the last holder of a node
     // releases its subtree and every later sibling (iteratively, so long chains are safe).
-    // Scripts hold nodes without owning them: a released node reads as dead to them.
-    class CNode : public misc::CRefCountedObj, public misc::CScriptTracked {
+    class CNode : public misc::CRefCountedObj {
     public:
         enum Flags { FlagSelected = 1, FlagExpanded = 2, FlagGroup = 4 };
 
