@@ -200,7 +200,8 @@ CNode* CTreeWidget::AddNode(const graphics::CImage& icon, const std::u16string& 
     }
     UpdateScrollBars();
     CallHandler(EventNodeAdded, *node, nullptr);
-    return node.get();
+    // A handler that removed the new node leaves this the last holder: no pointer to a freed node.
+    return node->GetRefCount() > 1 ? node.get() : nullptr;
 }
 
 NodePtr CTreeWidget::Unlink(CNode& node)
