@@ -1,0 +1,164 @@
+#include <boost/intrusive_ptr.hpp>
+
+#include "bindings/qe/qe_groups.h"
+#include "core/group_timer.h"
+#include "misc/anim/clip.h"
+#include "misc/anim/clip_object.h"
+#include "qe/area.h"
+#include "qe/clip_object.h"
+#include "qe/image_object.h"
+#include "qe/object.h"
+#include "qe/scene.h"
+#include "qe/scene_group.h"
+#include "qe/scene_object.h"
+
+namespace qe {
+
+namespace lb = qz::luabind;
+using qz::misc::Vector;
+
+namespace {
+
+lb::Class<CTreeNode> TreeNodeClass()
+{
+    return lb::Class<CTreeNode>("CTreeNode");
+}
+
+lb::Class<CBaseSceneObject> BaseSceneObjectClass()
+{
+    return lb::Class<CBaseSceneObject>("CBaseSceneObject")
+        .Base<CTreeNode>()
+        .Constant("FlagSelected", CBaseSceneObject::FlagSelected)
+        .Constant("FlagNoDrag", CBaseSceneObject::FlagNoDrag)
+        .Constant("FlagInvisible", CBaseSceneObject::FlagInvisible)
+        .Constant("FlagExpanded", CBaseSceneObject::FlagExpanded)
+        .Constant("ScriptMouseClick", CBaseSceneObject::ScriptMouseClick)
+        .Constant("ScriptMouseEnter", CBaseSceneObject::ScriptMouseEnter)
+        .Constant("ScriptMouseLeave", CBaseSceneObject::ScriptMouseLeave)
+        .Constant("ScriptInventoryClick", CBaseSceneObject::ScriptInventoryClick)
+        .Constant("ScriptCount", CBaseSceneObject::ScriptCount)
+        .Constant("ObjectFlagDisable", CBaseSceneObject::ObjectFlagDisable)
+        .Constant("ObjectFlagHidden", CBaseSceneObject::ObjectFlagHidden)
+        .Constant("ObjectFlagRemoved", CBaseSceneObject::ObjectFlagRemoved)
+        .Constant("ObjectFlagDoNotNeed", CBaseSceneObject::ObjectFlagDoNotNeed)
+        .Constant("ObjectCanAlwaysTake", CBaseSceneObject::ObjectCanAlwaysTake)
+        .Constant("ObjectFlagSavePos", CBaseSceneObject::ObjectFlagSavePos)
+        .Constant("ObjectType", CBaseSceneObject::ObjectType)
+        .Constant("GroupType", CBaseSceneObject::GroupType)
+        .Method("SetUserData", &CBaseSceneObject::SetUserData)
+        .Method("GetUserData", &CBaseSceneObject::GetUserData)
+        .Method("GetSize", &CBaseSceneObject::GetSize)
+        .Method("GetPos", &CBaseSceneObject::GetPos)
+        .Method("GetAngle", &CBaseSceneObject::GetAngle)
+        .Method("SetSize", &CBaseSceneObject::SetSize)
+        .Method("SetPos", &CBaseSceneObject::SetPos)
+        .Method("SetAngle", &CBaseSceneObject::SetAngle)
+        .Method("GetSourceId", &CBaseSceneObject::GetSourceId)
+        .Method("GetId", &CBaseSceneObject::GetId)
+        .Method("GetFullId", &CBaseSceneObject::GetFullId)
+        .Method("SetId", &CBaseSceneObject::SetId)
+        .Method("GetHint", &CBaseSceneObject::GetHint)
+        .Method("SetHint", &CBaseSceneObject::SetHint)
+        .Method("GetType", &CBaseSceneObject::GetType)
+        .Method("GetParentScene", &CBaseSceneObject::GetParentScene)
+        .Method("GetParentGroup", &CBaseSceneObject::GetParentGroup)
+        .Method("IsParentGroupVisible", &CBaseSceneObject::IsParentGroupVisible)
+        .Method("RaiseFlag", &CBaseSceneObject::RaiseFlag)
+        .Method("ReadFlag", &CBaseSceneObject::ReadFlag)
+        .Method("ClearFlag", &CBaseSceneObject::ClearFlag)
+        .Method("GetFlags", &CBaseSceneObject::GetFlags)
+        .Method("SetFlags", &CBaseSceneObject::SetFlags)
+        .Method("GetLuaScript", &CBaseSceneObject::GetLuaScript)
+        .Method("SetLuaScript", &CBaseSceneObject::SetLuaScript)
+        .Method("HasScript", &CBaseSceneObject::HasScript)
+        .Method("RaiseObjectFlag", &CBaseSceneObject::RaiseObjectFlag)
+        .Method("ClearObjectFlag", &CBaseSceneObject::ClearObjectFlag)
+        .Method("ReadObjectFlag", &CBaseSceneObject::ReadObjectFlag)
+        .Method("GetObjectFlags", &CBaseSceneObject::GetObjectFlags)
+        .Method("SetObjectFlags", &CBaseSceneObject::SetObjectFlags)
+        .Method("GetTransparency", &CBaseSceneObject::GetTransparency)
+        .Method("SetTransparency", &CBaseSceneObject::SetTransparency);
+}
+
+lb::Class<CSceneGroup> SceneGroupClass()
+{
+    return lb::Class<CSceneGroup>("CSceneGroup")
+        .Base<CBaseSceneObject>()
+        .Constructor<>()
+        .Method("EnumChilds", &CSceneGroup::EnumChilds)
+        .Method("IsCurrent", &CSceneGroup::IsCurrent)
+        .Method("SetCurrent", +[](CSceneGroup& g, const ObjectId& id, bool hold, float fadeTime,
+                                  qz::core::CGroupTimer* timer) { g.SetCurrent(id, hold, fadeTime, timer); })
+        .Method("SetCurrentByNumber", &CSceneGroup::SetCurrentByNumber)
+        .Method("GetFirstVisibleState", &CSceneGroup::GetFirstVisibleState)
+        .Method("FindState", &CSceneGroup::FindState)
+        .Method("GetStateById", &CSceneGroup::GetStateById);
+}
+
+lb::Class<CSceneObject> SceneObjectClass()
+{
+    return lb::Class<CSceneObject>("CSceneObject")
+        .Base<CBaseSceneObject>()
+        .Method("GetSound", &CSceneObject::GetSound)
+        .Method("SetSound", &CSceneObject::SetSound);
+}
+
+lb::Class<CObject> ObjectClass()
+{
+    return lb::Class<CObject>("CObject")
+        .Base<CSceneObject>()
+        .Method("GetSourceSize", &CObject::GetSourceSize)
+        .Method("SetPos", +[](CObject& o, Vector<float> pos) { static_cast<CBaseSceneObject&>(o).SetPos(pos); });
+}
+
+lb::Class<CImageObject> ImageObjectClass()
+{
+    return lb::Class<CImageObject>("CImageObject")
+        .Base<CObject>()
+        .Constructor<>()
+        .Method("SetTextureId", &CImageObject::SetTextureId);
+}
+
+lb::Class<CClipObject> ClipObjectClass()
+{
+    return lb::Class<CClipObject>("CClipObject")
+        .Base<CObject>()
+        .Constructor<>()
+        .Method("GetClip", &CClipObject::GetClip)
+        .Method("SetClipId", &CClipObject::SetClipId)
+        .Method("GetClipTime", &CClipObject::GetClipTime)
+        .Method("Play", &CClipObject::Play)
+        .Method("Stop", &CClipObject::Stop)
+        .Method("Pause", &CClipObject::Pause)
+        .Method("DisableSounds", &CClipObject::DisableSounds)
+        .Method("UseAlpha", &CClipObject::UseAlpha)
+        .Method("IsUsingAlpha", &CClipObject::IsUsingAlpha);
+}
+
+lb::Class<CArea> AreaClass()
+{
+    return lb::Class<CArea>("CArea")
+        .Base<CSceneObject>()
+        .Constructor<>()
+        .Method("EnumPoints", &CArea::EnumPoints)
+        .Method("UpdatePosition", &CArea::UpdatePosition);
+}
+
+} // namespace
+
+void DeclareSceneObjects(lb::Namespace& qe)
+{
+    qe.Add(TreeNodeClass());
+    qe.Add(BaseSceneObjectClass());
+    qe.Add(lb::DeclarePtrClass<CBaseSceneObject>("CBaseSceneObjectPtrT"));
+    qe.Add(SceneGroupClass());
+    qe.Add(lb::DeclarePtrClass<CSceneGroup>("CSceneGroupPtrT"));
+    qe.Add(SceneObjectClass());
+    qe.Add(lb::DeclarePtrClass<CSceneObject>("CSceneObjectPtrT"));
+    qe.Add(ObjectClass());
+    qe.Add(ImageObjectClass());
+    qe.Add(ClipObjectClass());
+    qe.Add(AreaClass());
+}
+
+} // namespace qe
