@@ -46,7 +46,7 @@ lb::Class<CEffectsList> EffectsListClass()
         .Method("Update", &CEffectsList::Update)
         .Method("AddEffect", +[](CEffectsList& list, boost::intrusive_ptr<CBaseEffect> effect) {
             list.AddEffect(effect);
-        })
+        }, lb::Required{1})
         .Method("Clear", &CEffectsList::Clear);
 }
 
@@ -63,7 +63,7 @@ lb::Class<CAlphaEffect> AlphaEffectClass()
                          const qz::core::CGroupTimer* timer) {
             return new CAlphaEffect(object.get(), fadeIn, hold, duration,
                                     const_cast<qz::core::CGroupTimer*>(timer));
-        });
+        }, lb::Required{1});
 }
 
 lb::Class<CCursor> CursorClass()
