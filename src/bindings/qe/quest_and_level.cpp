@@ -57,8 +57,16 @@ lb::Class<CLevel> LevelClass()
 void DeclareQuestAndLevel(lb::Namespace& qe)
 {
     qe.Add(QuestClass());
+    lb::Namespace quest("CQuest");
+    quest.Add(lb::DeclareGenericIteratorClass<qz::misc::CGenericIterator<CQuest::LevelList>>("LevelIteratorT"));
+    quest.Add(lb::DeclareGenericIteratorClass<qz::misc::CConstGenericIterator<CQuest::LevelList>>("ConstLevelIteratorT"));
+    qe.Add(std::move(quest));
     qe.Add(LevelClass());
     qe.Add(lb::DeclarePtrClass<CLevel>("CLevelPtrT"));
+    lb::Namespace level("CLevel");
+    level.Add(lb::DeclareGenericIteratorClass<qz::misc::CGenericIterator<CLevel::SceneList>>("SceneIteratorT"));
+    level.Add(lb::DeclareGenericIteratorClass<qz::misc::CConstGenericIterator<CLevel::SceneList>>("ConstSceneIteratorT"));
+    qe.Add(std::move(level));
 }
 
 } // namespace qe
