@@ -2,6 +2,7 @@
 
 #include "bindings/qe/qe_groups.h"
 #include "core/settings.h"
+#include "gui/tree_widget.h"
 #include "gui/window.h"
 #include "lua/lua.h"
 #include "misc/anim/clip.h"
@@ -38,6 +39,8 @@ void DeclareFreeFunctions(lb::Namespace& qe)
     qe.Function("StartLevel", &StartLevel);
     qe.Function("TreeNodeToInt", &TreeNodeToInt);
     qe.Function("IntToIntTreeNode", &IntToIntTreeNode);
+    qe.Function("SincSelection", &SincSelection);
+    qe.Function("SincGroupSelection", &SincGroupSelection);
     qe.Function("OnClose", &OnClose);
     qe.Function("FindObjectInventCondition", &FindObjectInventCondition);
     qe.Function("GetClipTime", &GetClipTime);

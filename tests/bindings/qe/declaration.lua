@@ -43,3 +43,8 @@ raw = nil
 collectgarbage("collect")
 collectgarbage("collect")
 check_eq(tostring(ptr.GetId()), "kept")
+
+-- The selection sync without a tree node does nothing.
+qe.SincSelection(nil, true)
+qe.SincGroupSelection(nil, false)
+expect_no_error()
