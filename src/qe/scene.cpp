@@ -41,27 +41,14 @@ CBaseSceneObject* CreateObjectFromXml(const qz::core::CSettingsGroup* node, bool
     return nullptr;
 }
 
-namespace {
-
-// An object that leaves its scene (or outlives it) no longer names it.
-void Unlink(CBaseSceneObject& object, const CScene* scene)
+void CScene::SetParentLevel(CLevel* level)
 {
-    if (object.GetParentScene() == scene) object.SetParentScene(nullptr);
-}
-
-} // namespace
-
-CScene::~CScene()
-{
-    for (const auto* list : {&m_Objects, &m_Areas, &m_Children})
-        for (const auto& object : *list)
-            if (object) Unlink(*object, this);
+    m_ParentLevel.Reset(level, level);
 }
 
 void CScene::RemoveObject(CBaseSceneObject& object)
 {
     RemoveEvery(m_Objects, &object);
-    Unlink(object, this);
 }
 
 void CScene::InsertObject(const CBaseSceneObjectPtr& object, CBaseSceneObject* after)
@@ -73,7 +60,6 @@ void CScene::InsertObject(const CBaseSceneObjectPtr& object, CBaseSceneObject* a
 void CScene::RemoveArea(CBaseSceneObject& area)
 {
     RemoveEvery(m_Areas, &area);
-    Unlink(area, this);
 }
 
 void CScene::InsertArea(const CBaseSceneObjectPtr& area, CBaseSceneObject* after)
@@ -162,7 +148,7 @@ void CScene::DrawGame(qz::graphics::CRenderer* renderer) const
         if (object.ReadObjectFlag(CBaseSceneObject::ObjectFlagRemoved)) continue;
         object.DrawGame(renderer);
     }
-    if (m_ParentLevel && m_ParentLevel->GetShowChildSceneAreas())
+    if (const CLevel* level = m_ParentLevel.Get(); level && level->GetShowChildSceneAreas())
         for (auto it = m_Areas.rbegin(); it != m_Areas.rend(); ++it) (*it)->Draw(renderer);
     renderer->PopState();
 }

@@ -106,19 +106,11 @@ void CSceneGroup::InsertChild(const CBaseSceneObjectPtr& state, CBaseSceneObject
     InsertBehind(m_Children, state, after);
 }
 
-CSceneGroup::~CSceneGroup()
-{
-    // States that outlive their group no longer name it.
-    for (const auto& state : m_Children)
-        if (state && state->GetParentGroup() == this) state->SetParentGroup(nullptr);
-}
-
 void CSceneGroup::RemoveChild(CBaseSceneObject& state)
 {
     for (auto it = m_Children.begin(); it != m_Children.end(); ++it)
         if (it->get() == &state) {
             m_Children.erase(it);
-            if (state.GetParentGroup() == this) state.SetParentGroup(nullptr);
             return;
         }
 }

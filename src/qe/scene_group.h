@@ -18,7 +18,7 @@ public:
 
     CSceneGroup() = default;
     CSceneGroup(const CSceneGroup&) = default;
-    ~CSceneGroup() override;
+    ~CSceneGroup() override = default;
 
     qz::misc::Vector<float> GetPos() const override;
     void Update() override;

@@ -45,7 +45,7 @@ for round = 1, 20 do
   effects.Update()
   scene.RemoveArea(scene.GetAreas().Get().get())
   scene.RemoveObject(group)
-  check_eq(group.GetParentScene(), nil)
+  check_eq(tostring(group.GetFullId()), "scene" .. round .. "/")
   check_eq(scene.EnumObjects(), 1)
   cursor.ClearCursor(true)
   corner = nil

@@ -68,14 +68,18 @@ for _, case in ipairs(cases) do
   check_eq(found ~= nil, case[4], case[1] .. " " .. tostring(case[2]) .. " " .. tostring(case[3]))
 end
 
--- A removed object no longer names its scene in its full id.
+-- A removed object keeps naming its scene while that scene lives, and nothing once it is gone.
 local loose = qe.CImageObject()
 loose.SetId("loose")
 local held = qe.CBaseSceneObjectPtrT(loose)
-scene.SetId("room")
-scene.InsertObject(held, nil)
-check_eq(held.GetParentScene() ~= nil, true)
-scene.RemoveObject(held)
+local room = qe.CScene()
+room.SetId("room")
+room.InsertObject(held, nil)
+room.RemoveObject(held)
+check_eq(tostring(held.GetFullId()), "room/loose")
+room = nil
+collectgarbage("collect")
+collectgarbage("collect")
 check_eq(held.GetParentScene(), nil)
 check_eq(tostring(held.GetFullId()), "loose")
 
