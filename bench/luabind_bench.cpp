@@ -320,6 +320,128 @@ BENCHMARK(BM_HandIteratorWalk);
 
 } // namespace
 
+// The quest engine's interface: declaring `qe` and the mini-games into a fresh state, which every
+// level start pays; and a 1,000-object walk of a scene through `qe.CScene.ObjectIteratorT`
+// against a hand-written lua_CFunction iterator over the same list in the same run.
+#include "bindings/minigames/bind_minigames.h"
+#include "bindings/qe/bind_qe.h"
+#include "lua/lua.h"
+#include "qe/image_object.h"
+#include "qe/scene.h"
+
+namespace {
+
+void BM_DeclareQuestEngineAndMiniGames(benchmark::State& state)
+{
+    for (auto _ : state) {
+        qz::lua::CLua level("bench_level", false);
+        qe::BindQuestEngineToLua(level);
+        qzminigames::BindMiniGameToLua(level);
+    }
+}
+BENCHMARK(BM_DeclareQuestEngineAndMiniGames)->Unit(benchmark::kMillisecond);
+
+using SceneList = qe::CScene::ObjectList;
+
+struct HandSceneIterator {
+    const SceneList* list;
+    SceneList::const_iterator at;
+};
+
+int HandSceneBegin(lua_State* L)
+{
+    auto* scene = static_cast<qe::CScene*>(lua_touserdata(L, lua_upvalueindex(1)));
+    auto* it = static_cast<HandSceneIterator*>(lua_newuserdata(L, sizeof(HandSceneIterator)));
+    new (it) HandSceneIterator{&scene->GetObjectList(), scene->GetObjectList().begin()};
+    luaL_getmetatable(L, "bench.HandSceneIterator");
+    lua_setmetatable(L, -2);
+    return 1;
+}
+
+int HandSceneIsEnd(lua_State* L)
+{
+    auto* it = static_cast<HandSceneIterator*>(luaL_checkudata(L, 1, "bench.HandSceneIterator"));
+    lua_pushboolean(L, it->at == it->list->end());
+    return 1;
+}
+
+int HandSceneNext(lua_State* L)
+{
+    auto* it = static_cast<HandSceneIterator*>(luaL_checkudata(L, 1, "bench.HandSceneIterator"));
+    if (it->at == it->list->end()) return luaL_error(L, "Next at the end");
+    ++it->at;
+    return 0;
+}
+
+// Hands out a counted reference, as the bound iterator's pointer value holds one.
+int HandSceneGet(lua_State* L)
+{
+    auto* it = static_cast<HandSceneIterator*>(luaL_checkudata(L, 1, "bench.HandSceneIterator"));
+    if (it->at == it->list->end()) return luaL_error(L, "Get at the end");
+    auto* held = static_cast<qe::CBaseSceneObjectPtr*>(lua_newuserdata(L, sizeof(qe::CBaseSceneObjectPtr)));
+    new (held) qe::CBaseSceneObjectPtr(*it->at);
+    luaL_getmetatable(L, "bench.HandObjectPtr");
+    lua_setmetatable(L, -2);
+    return 1;
+}
+
+int HandObjectPtrGc(lua_State* L)
+{
+    static_cast<qe::CBaseSceneObjectPtr*>(lua_touserdata(L, 1))->~intrusive_ptr();
+    return 0;
+}
+
+struct SceneWalkBench {
+    qz::lua::CLua host{"bench_scene", false};
+    qe::CScene* scene = new qe::CScene();
+    SceneWalkBench()
+    {
+        qe::BindQuestEngineToLua(host);
+        scene->AddRef();
+        for (int i = 0; i < 1000; ++i) scene->InsertObject(new qe::CImageObject(), nullptr);
+        lua_State* L = host.GetLuaState();
+        luaL_newmetatable(L, "bench.HandSceneIterator");
+        lua_newtable(L);
+        lua_pushcfunction(L, HandSceneIsEnd);
+        lua_setfield(L, -2, "IsEnd");
+        lua_pushcfunction(L, HandSceneNext);
+        lua_setfield(L, -2, "Next");
+        lua_pushcfunction(L, HandSceneGet);
+        lua_setfield(L, -2, "Get");
+        lua_setfield(L, -2, "__index");
+        lua_pop(L, 1);
+        luaL_newmetatable(L, "bench.HandObjectPtr");
+        lua_pushcfunction(L, HandObjectPtrGc);
+        lua_setfield(L, -2, "__gc");
+        lua_pop(L, 1);
+        lua_pushlightuserdata(L, scene);
+        lua_pushcclosure(L, HandSceneBegin, 1);
+        lua_setglobal(L, "HandObjects");
+        host.PushObject(host.Find<qe::CScene>(), scene, false, false);
+        lua_setglobal(L, "scene");
+    }
+    ~SceneWalkBench() { scene->Release(); }
+    // One iteration is the whole walk; the per-object cost is the iteration time / 1000.
+    void Walk(benchmark::State& state, const char* begin, const char* step)
+    {
+        RunLuaThousand(state, host.GetLuaState(),
+                       std::string("return function() local it = ") + begin + " while not it" + step +
+                           "IsEnd() do local v = it" + step + "Get() it" + step + "Next() end end");
+    }
+};
+
+SceneWalkBench& SceneWalk()
+{
+    static SceneWalkBench bench;
+    return bench;
+}
+
+void BM_BoundSceneWalk(benchmark::State& s) { SceneWalk().Walk(s, "scene.GetObjects()", "."); }
+void BM_HandSceneWalk(benchmark::State& s) { SceneWalk().Walk(s, "HandObjects()", ":"); }
+
+BENCHMARK(BM_BoundSceneWalk);
+BENCHMARK(BM_HandSceneWalk);
+
 // qz.gui's schemes through the kit: a call through a pointer class's up-cast link, and a call on
 // a plain value of a tracked (counted) object, each against a hand-written lua_CFunction binding
 // of the same object in the same run; and declaring the framework with qz.gui into a new state.

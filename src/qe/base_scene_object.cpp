@@ -47,7 +47,8 @@ void CBaseSceneObject::ClearObjectFlag(int bits)
 
 bool CBaseSceneObject::IsParentGroupVisible() const
 {
-    return !(m_ParentGroup && m_ParentGroup->ReadFlag(FlagInvisible));
+    const CSceneGroup* group = m_ParentGroup.Get();
+    return !(group && group->ReadFlag(FlagInvisible));
 }
 
 const std::string& CBaseSceneObject::GetLuaScript(int index) const
@@ -70,10 +71,21 @@ bool CBaseSceneObject::HasScript() const
     return false;
 }
 
+void CBaseSceneObject::SetParentScene(CScene* scene)
+{
+    m_ParentScene.Reset(scene, scene);
+}
+
+void CBaseSceneObject::SetParentGroup(CSceneGroup* group)
+{
+    m_ParentGroup.Reset(group, group);
+}
+
 std::string CBaseSceneObject::GetFullId() const
 {
-    if (!m_ParentScene) return std::string(m_Id.View());
-    std::string id(m_ParentScene->GetId().View());
+    const CScene* scene = m_ParentScene.Get();
+    if (!scene) return std::string(m_Id.View());
+    std::string id(scene->GetId().View());
     id += '/';
     id += m_Id.View();
     return id;

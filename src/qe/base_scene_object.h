@@ -71,7 +71,7 @@ public:
     virtual void RaiseObjectFlag(int bits);
     virtual void ClearObjectFlag(int bits);
     virtual bool ReadObjectFlag(int bits) const { return (m_ObjectFlags & bits) != 0; }
-    virtual void SetParentScene(CScene* scene) { m_ParentScene = scene; }
+    virtual void SetParentScene(CScene* scene);
     virtual int GetType() const { return ObjectType; }
     virtual bool IsContains(const qz::misc::Vector<float>&) const { return false; }
     // Writes (reads) the common attributes into (from) the given element.
@@ -84,9 +84,9 @@ public:
     void SetObjectFlags(int flags) { m_ObjectFlags = flags; }
     float GetTransparency() const { return m_Transparency; }
     void SetTransparency(float value) { m_Transparency = value; }
-    CSceneGroup* GetParentGroup() const { return m_ParentGroup; }
-    void SetParentGroup(CSceneGroup* group) { m_ParentGroup = group; }
-    CScene* GetParentScene() const { return m_ParentScene; }
+    CSceneGroup* GetParentGroup() const { return m_ParentGroup.Get(); }
+    void SetParentGroup(CSceneGroup* group);
+    CScene* GetParentScene() const { return m_ParentScene.Get(); }
     bool IsParentGroupVisible() const;
     // Index 4 (ScriptCount) is the user data; other indices read empty and are not written.
     const std::string& GetLuaScript(int index) const;
@@ -105,8 +105,8 @@ private:
     std::u16string m_Hint;
     std::string m_Scripts[ScriptCount];
     std::string m_UserData;
-    CSceneGroup* m_ParentGroup = nullptr;
-    CScene* m_ParentScene = nullptr;
+    CWeakNode<CSceneGroup> m_ParentGroup;
+    CWeakNode<CScene> m_ParentScene;
     float m_Transparency = -1.0f;
 };
 

@@ -41,6 +41,11 @@ CBaseSceneObject* CreateObjectFromXml(const qz::core::CSettingsGroup* node, bool
     return nullptr;
 }
 
+void CScene::SetParentLevel(CLevel* level)
+{
+    m_ParentLevel.Reset(level, level);
+}
+
 void CScene::RemoveObject(CBaseSceneObject& object)
 {
     RemoveEvery(m_Objects, &object);
@@ -143,7 +148,7 @@ void CScene::DrawGame(qz::graphics::CRenderer* renderer) const
         if (object.ReadObjectFlag(CBaseSceneObject::ObjectFlagRemoved)) continue;
         object.DrawGame(renderer);
     }
-    if (m_ParentLevel && m_ParentLevel->GetShowChildSceneAreas())
+    if (const CLevel* level = m_ParentLevel.Get(); level && level->GetShowChildSceneAreas())
         for (auto it = m_Areas.rbegin(); it != m_Areas.rend(); ++it) (*it)->Draw(renderer);
     renderer->PopState();
 }

@@ -46,8 +46,8 @@ public:
     void SetScript(const std::string& script) { m_Script = script; }
     const ObjectId& GetGroupId() const { return m_GroupId; }
     void SetGroupId(const ObjectId& id) { m_GroupId = id; }
-    CLevel* GetParentLevel() const { return m_ParentLevel; }
-    void SetParentLevel(CLevel* level) { m_ParentLevel = level; }
+    CLevel* GetParentLevel() const { return m_ParentLevel.Get(); }
+    void SetParentLevel(CLevel* level);
 
     qz::misc::CGenericIterator<ObjectList> GetObjects() { return qz::misc::CGenericIterator<ObjectList>(m_Objects); }
     qz::misc::CConstGenericIterator<ObjectList> GetObjects() const
@@ -101,7 +101,7 @@ private:
     int m_Flags = 0;
     std::string m_Script;
     ObjectId m_GroupId;
-    CLevel* m_ParentLevel = nullptr;
+    CWeakNode<CLevel> m_ParentLevel;
 };
 
 using CScenePtr = boost::intrusive_ptr<CScene>;

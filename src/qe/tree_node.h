@@ -28,4 +28,41 @@ private:
     int32_t m_Handle = 0;
 };
 
+// A back pointer to a node that may be destroyed first (a parent that scripts drop): it reads
+// null from then on. The node's type may be incomplete where the pointer is read.
+template <class T>
+class CWeakNode {
+public:
+    CWeakNode() = default;
+    CWeakNode(const CWeakNode& other) : m_Node(other.m_Node), m_Token(other.m_Token)
+    {
+        if (m_Token) ++m_Token->holders;
+    }
+    CWeakNode& operator=(const CWeakNode& other)
+    {
+        if (this != &other) {
+            qz::misc::ReleaseLivenessToken(m_Token);
+            m_Node = other.m_Node;
+            m_Token = other.m_Token;
+            if (m_Token) ++m_Token->holders;
+        }
+        return *this;
+    }
+    ~CWeakNode() { qz::misc::ReleaseLivenessToken(m_Token); }
+
+    T* Get() const { return m_Token && m_Token->alive ? m_Node : nullptr; }
+    // `tracked` is the node seen as its tracked base.
+    void Reset(T* node, const qz::misc::CScriptTracked* tracked)
+    {
+        qz::misc::LivenessToken* token = node ? tracked->AcquireLivenessToken() : nullptr;
+        qz::misc::ReleaseLivenessToken(m_Token);
+        m_Node = node;
+        m_Token = token;
+    }
+
+private:
+    T* m_Node = nullptr;
+    qz::misc::LivenessToken* m_Token = nullptr;
+};
+
 } // namespace qe
