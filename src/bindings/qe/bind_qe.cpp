@@ -14,6 +14,7 @@
 #include "misc/anim/clip.h"
 #include "misc/anim/clip_object.h"
 #include "misc/string_format.h"
+#include "misc/xml_writer.h"
 #include "qe/alpha_effect.h"
 #include "qe/alpha_image_widget.h"
 #include "qe/area.h"
@@ -115,9 +116,10 @@ void DeclareWidgets(lb::Namespace& qe)
                .Method("CloseChildScenes", &CSceneWidget::CloseChildScenes)
                .Method("CloseChildSceneById", &CSceneWidget::CloseChildSceneById)
                .Method("GetSceneId", &CSceneWidget::GetSceneId)
-               .Method("RunMouseCickScript", &CSceneWidget::RunMouseCickScript)
+               .Method("RunMouseCickScript", &CSceneWidget::RunMouseCickScript, lb::Required{1})
                .Method("RunIventoryClickScript",
-                       +[](CSceneWidget&, CBaseSceneObject* object) { CSceneWidget::RunIventoryClickScript(object); })
+                       +[](CSceneWidget&, CBaseSceneObject* object) { CSceneWidget::RunIventoryClickScript(object); },
+                       lb::Required{1})
                .Method("OnMouseDown", +[](CSceneWidget& w, const Vector<int>& pos, int button, int modifiers,
                                           bool pass) { return w.OnMouseDown(pos, button, modifiers, pass); })
                .Method("OnMouseUp", +[](CSceneWidget& w, const Vector<int>& pos, int button, int modifiers,
@@ -243,6 +245,17 @@ void DeclareSceneObjects(lb::Namespace& qe)
                .Method("UpdatePosition", &CArea::UpdatePosition));
 }
 
+// The list's own counted reference to `item`, empty when the list lacks it: removal goes through
+// it, so a level or scene that Lua owns (count 0) is never wrapped in a temporary pointer that
+// would free it.
+template <class List, class T>
+typename List::value_type FindHeld(const List& list, const T& item)
+{
+    for (const auto& held : list)
+        if (held.get() == &item) return held;
+    return {};
+}
+
 void DeclareQuestTree(lb::Namespace& qe)
 {
     qe.Add(lb::Class<CQuest>("CQuest")
@@ -250,22 +263,37 @@ void DeclareQuestTree(lb::Namespace& qe)
                .Constructor<>()
                .Constructor<const CQuest&>()
                .Method("Load", +[](CQuest& q) { q.Load(); })
+               .Method("Save", +[](const CQuest& q, const std::u16string& path) { q.Save(path); })
                .Method("EnumLevels", &CQuest::EnumLevels)
-               .Method("GetLevelById", &CQuest::GetLevelById));
+               .Method("InsertLevel", +[](CQuest& q, CLevelPtr level, CLevel* after) { q.InsertLevel(level, after); },
+                       lb::Required{1})
+               .Method("RemoveLevel", +[](CQuest& q, CLevel& level) {
+                   if (const CLevelPtr held = FindHeld(q.GetLevelList(), level)) q.RemoveLevel(held);
+               })
+               .Method("GetLevelById", &CQuest::GetLevelById)
+               .Method("GetLevels", +[](CQuest& q) { return q.GetLevels(); })
+               .Method("GetLevels", +[](const CQuest& q) { return q.GetLevels(); }));
     qe.Add(lb::Class<CLevel>("CLevel")
                .Base<CTreeNode>()
                .Constructor<>()
                .Constructor<const CLevel&>()
-               .Constant("ScriptLevel", CLevel::ScriptLevel)
-               .Constant("ScriptStart", CLevel::ScriptStart)
-               .Constant("ScriptCount", CLevel::ScriptCount)
                .Method("GetSceneById", &CLevel::GetSceneById)
                .Method("Clone", &CLevel::Clone, lb::Adopt{-1})
                .Method("UpdateLinks", &CLevel::UpdateLinks)
                .Method("EnumScenes", &CLevel::EnumScenes)
                .Method("GetId", &CLevel::GetId)
                .Method("SetId", &CLevel::SetId)
+               .Method("InsertScene", +[](CLevel& l, CScenePtr scene, CScene* after) { l.InsertScene(scene, after); },
+                       lb::Required{1})
+               .Method("RemoveScene", +[](CLevel& l, CScene& scene) {
+                   if (const CScenePtr held = FindHeld(l.GetSceneList(), scene)) l.RemoveScene(held);
+               })
+               .Method("GetScenes", +[](CLevel& l) { return l.GetScenes(); })
+               .Method("GetScenes", +[](const CLevel& l) { return l.GetScenes(); })
                .Method("RemoveObject", &CLevel::RemoveObject)
+               .Constant("ScriptLevel", CLevel::ScriptLevel)
+               .Constant("ScriptStart", CLevel::ScriptStart)
+               .Constant("ScriptCount", CLevel::ScriptCount)
                .Method("GetLuaScript", &CLevel::GetLuaScript)
                .Method("SetLuaScript", &CLevel::SetLuaScript)
                .Method("RunStartLevelScript", &CLevel::RunStartLevelScript)
@@ -276,6 +304,8 @@ void DeclareQuestTree(lb::Namespace& qe)
                .Method("UpdateFocusedObject", &CLevel::UpdateFocusedObject)
                .Method("GetFocusedObject", &CLevel::GetFocusedObject)
                .Method("FindObjectById", &CLevel::FindObjectById)
+               .Method("Load", &CLevel::Load)
+               .Method("Save", &CLevel::Save)
                .Method("ClearObjectsList", &CLevel::ClearObjectsList));
     qe.Add(lb::DeclarePtrClass<CLevel>("CLevelPtrT"));
     qe.Add(lb::Class<CScene>("CScene")
@@ -320,7 +350,9 @@ void DeclareInventory(lb::Namespace& qe)
                .Method("FindObjectInBox", &CObjectsBox::FindObjectInBox)
                .Method("SetItemNextState", &CObjectsBox::SetItemNextState)
                .Method("SetItemStateById", &CObjectsBox::SetItemStateById)
-               .Method("GetObject", &CObjectsBox::GetObject));
+               .Method("GetObject", &CObjectsBox::GetObject)
+               .Method("GetObjects", +[](CObjectsBox& b) { return b.GetObjects(); })
+               .Method("GetObjects", +[](const CObjectsBox& b) { return b.GetObjects(); }));
     qe.Add(lb::DeclarePtrClass<CObjectsBox>("CObjectsBoxPtrT"));
     qe.Add(lb::Class<BoxItem>("BoxItem")
                .Constructor<CBaseSceneObject*, CSceneObject*>()
