@@ -296,6 +296,8 @@ void CSceneWidget::OnSceneClick(const Vector<int>& c)
 
 void CSceneWidget::RunMouseCickScript(CBaseSceneObject* object, const Vector<float>& clickPos)
 {
+    // The click script may close this widget or drop its last reference: hold both until the end.
+    const CSceneWidgetPtr self(this);
     const CBaseSceneObjectPtr hold(object);
     qz::lua::CLua* lua = LevelLua("a click");
     if (!lua || LuaBool(*lua, "IsClikThread"))
