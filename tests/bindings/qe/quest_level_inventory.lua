@@ -18,6 +18,9 @@ check_eq(tostring(level.GetLuaScript(1)), "begin()")
 -- Values are new holders at every push: two name one node when its handle is the same.
 local function same_node(x, y) return qe.TreeNodeToInt(x) ~= 0 and qe.TreeNodeToInt(x) == qe.TreeNodeToInt(y) end
 
+-- The main state never gets the mini-games.
+check_eq(qzminigames, nil)
+
 -- Counts, not iterators; 0 when new.
 local quest = qe.CQuest()
 check_eq(quest.EnumLevels(), 0)
