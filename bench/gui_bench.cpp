@@ -1,7 +1,9 @@
 // Per-frame cost of the widget tree: Update + Draw of 1,000 image and label widgets in nested boxes
 // on the recording device, against drawing the same images and strings straight through the
 // renderer; and one mouse move routed through both passes, against hit-testing the same 1,000
-// rectangles in a plain loop. Compare the pairs' times within one run.
+// rectangles in a plain loop; and a tree widget of 10,000 expanded rows (scroll ranges measured and
+// every row drawn), against drawing the same 10,000 strings straight through the renderer. Compare
+// the pairs' times within one run.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -20,8 +22,10 @@
 #include "graphics/textures_bindump.h"
 #include "gui/image_widget.h"
 #include "gui/label_widget.h"
+#include "gui/tree_widget.h"
 #include "gui/widget_manager.h"
 #include "misc/messages.h"
+#include "misc/poly.h"
 #include "platforms/gl/recording_device.h"
 
 namespace {
@@ -60,7 +64,8 @@ struct Scene {
         std::ofstream("properties/resources.xml")
             << "<?xml version=\"1.0\"?><r><surfaces><surface path=\"fonts/main.png\"/><surface path=\"img/img.png\"/>"
                "</surfaces><group id=\"g\"><image id=\"font_main\" path=\"fonts/main.png\"/>"
-               "<image id=\"img\" path=\"img/img.png\"/></group></r>";
+               "<image id=\"img\" path=\"img/img.png\"/>"
+               "<image id=\"check\" path=\"img/img.png\" cols=\"2\" anim_type=\"loop\"/></group></r>";
         graphics::CDirect3D::Instance()->SetSystemFactory(&MakeRecordingSystem);
         renderer.SetSourceResolution(1024, 768);
         renderer.InitWindow(false, true, 1024, 768);
@@ -228,5 +233,77 @@ void BM_MouseMoveNoBroadcast(benchmark::State& state)
     MoveThrough(state, false);
 }
 BENCHMARK(BM_MouseMoveNoBroadcast);
+
+// 100 expanded groups of 99 rows each: 10,000 rows. The rows are added under collapsed groups
+// (each AddNode then measures only the visible rows) and expanded at the end.
+struct TreeRows {
+    TreeRows()
+    {
+        TheScene();
+        core::CSettings gui;
+        gui.LoadXmlString("<?xml version=\"1.0\"?><d><t><tree_template id=\"tree\" font=\"main\" offset=\"12\" "
+                          "check_texture=\"check\"/></t><tree_widget tree_template=\"tree\"/></d>");
+        const core::CSettingsGroup& d = gui.GetChild("d");
+        tree = new gui::CTreeWidget();
+        tree->Load(d.GetChild("tree_widget"), d.GetChild("t"));
+        tree->SetSize(1024.f, 768.f);
+        std::vector<gui::CTreeWidget::CNode*> groups;
+        for (int g = 0; g < 100; ++g) {
+            gui::CTreeWidget::CNode* group = tree->AddNode(graphics::CImage(), u"Group", 0, g);
+            group->RaiseFlag(gui::CTreeWidget::CNode::FlagGroup);
+            groups.push_back(group);
+            for (int i = 0; i < 99; ++i)
+                tree->AddNode(graphics::CImage(), u"Scene object", group, 0, i);
+        }
+        for (gui::CTreeWidget::CNode* group : groups)
+            group->RaiseFlag(gui::CTreeWidget::CNode::FlagExpanded);
+        tree->UpdateScrollBars();
+    }
+    boost::intrusive_ptr<gui::CTreeWidget> tree;
+};
+
+TreeRows& TheTreeRows()
+{
+    static TreeRows* rows = new TreeRows();
+    return *rows;
+}
+
+void BM_TreeWidgetRows(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    TreeRows& rows = TheTreeRows();
+    for (auto _ : state) {
+        rows.tree->UpdateScrollBars();
+        rows.tree->Draw(&s.renderer);
+        s.EndFrame();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 10000);
+}
+BENCHMARK(BM_TreeWidgetRows);
+
+void BM_TreeRowStringsDirect(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    TreeRows& rows = TheTreeRows();
+    const graphics::CFont* font = rows.tree->GetFont();
+    const graphics::Color white(255, 255, 255, 255), none(0u);
+    const float L = rows.tree->GetLineHeight();
+    for (auto _ : state) {
+        // Clipped to the tree's area as the tree clips its rows.
+        s.renderer.PushState();
+        s.renderer.SetClipPoly(misc::Poly4FromRect(misc::Rect<float>(0.f, 0.f, 1024.f, 768.f)));
+        float y = 0.f;
+        for (int g = 0; g < 100; ++g) {
+            s.renderer.RenderString(font, u"Group", 12.f, y, -1, -1, 1.f, white, none);
+            y += L;
+            for (int i = 0; i < 99; ++i, y += L)
+                s.renderer.RenderString(font, u"Scene object", 24.f, y, -1, -1, 1.f, white, none);
+        }
+        s.renderer.PopState();
+        s.EndFrame();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 10000);
+}
+BENCHMARK(BM_TreeRowStringsDirect);
 
 } // namespace

@@ -368,7 +368,8 @@ void CApp::DoLoad()
 void CApp::StartGame()
 {
     qz::gui::CCursor::Instance().LoadCursors();
-    if (m_Lua)
+    // A game without its main script has no "Run" to hand over to (nor had it an "Init").
+    if (m_Lua && m_HasMainScript)
         qz::luabind::CallLuaProcedure(*m_Lua, "Run");
 }
 

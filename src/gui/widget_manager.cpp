@@ -21,6 +21,9 @@
 #include "gui/tab_widget.h"
 #include "gui/table_widget.h"
 #include "gui/toolbar_widget.h"
+#include "gui/time_line_widget.h"
+#include "gui/transformation_widget.h"
+#include "gui/tree_widget.h"
 #include "gui/widget_factory.h"
 #include "platforms/sdl/system_integration.h"
 #include "replay/playback.h"
@@ -121,6 +124,9 @@ void CWidgetManager::RegisterStandardWidgets()
     factory.Register("lua_widget", WidgetFactory::Creator(&CreateLuaWidget));
     factory.Register("clip_widget", WidgetFactory::Creator(&CreateClipWidget));
     factory.Register("toolbar_widget", WidgetFactory::Creator(&CreateToolbarWidget));
+    factory.Register("time_line_widget", WidgetFactory::Creator(&CreateTimeLineWidget));
+    factory.Register("transformation_widget", WidgetFactory::Creator(&CreateTransformationWidget));
+    factory.Register("tree_widget", WidgetFactory::Creator(&CreateTreeWidget));
     factory.Register("flash_widget", WidgetFactory::Creator(&CreateFlashWidget));
 }
 

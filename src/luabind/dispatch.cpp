@@ -171,6 +171,14 @@ uint64_t OverloadKey(const CallContext& c)
     return key;
 }
 
+// A full userdata among the arguments: its cost for a class parameter depends on its class.
+bool HasObjectArgument(const CallContext& c)
+{
+    for (int i = 0; i < c.knownTypes; ++i)
+        if (c.types[i] == LUA_TUSERDATA) return true;
+    return false;
+}
+
 // Picks the single cheapest candidate and runs it, or reports why none can run.
 inline int Choose(CallContext& c, CallKind kind, const char* className, const char* name,
                   const Callable* const* cands, size_t count, int firstArg, int lastArg)
@@ -272,10 +280,10 @@ int MethodEntry(lua_State* L)
     CallContext c{L, host, 1, top, nullptr, h->isConst, false};
     c.selfIndex = lua_upvalueindex(2);
     c.object = e->path.empty() ? h->object : ConvertAlong(h->object, e->path.data(), e->path.size());
-    if (e->memoUsable && top <= 10) {
+    if (e->memoUsable && top <= 10) c.ReadTypes();
+    if (e->memoUsable && top <= 10 && !(e->memoWithoutObjects && HasObjectArgument(c))) {
         // Overloads that cost by types choose the same candidate for the same argument types
         // and the same object: the choice made last time runs again without costing.
-        c.ReadTypes();
         uint64_t key = OverloadKey(c);
         const Callable* winner = e->memoKey == key ? e->memoWinner : nullptr;
         int r;

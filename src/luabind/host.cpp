@@ -449,6 +449,36 @@ void ResolveAncestors(ClassRecord* cls)
     }
 }
 
+bool CostsByType(const ParamInfo& p)
+{
+    return p.kind == ParamInfo::Number || p.kind == ParamInfo::Boolean || p.kind == ParamInfo::NarrowText ||
+           p.kind == ParamInfo::WideText;
+}
+
+// Whether the choice among overloads can be remembered for the Lua types of the arguments
+// (MemberEntry::memoUsable): every parameter costs by the type of its value, or takes a declared
+// class that converts only from values costed by their type. `takesClass` is set for the latter.
+bool CostsByTypes(const CHost& host, const Callable* m, bool& takesClass)
+{
+    if (m->costByTypes) return true;
+    std::vector<ParamInfo> params;
+    m->Params(params);
+    for (const ParamInfo& p : params) {
+        if (CostsByType(p)) continue;
+        if (p.kind != ParamInfo::Object) return false;
+        const ClassRecord* rec = host.FindClass(p.typeId);
+        if (!rec) return false;
+        for (const Callable* ctor : rec->ctors) {
+            if (ctor->nparams != 1 || ctor->copyCtor) continue;
+            std::vector<ParamInfo> from;
+            ctor->Params(from);
+            if (!CostsByType(from[0])) return false;
+        }
+        takesClass = true;
+    }
+    return true;
+}
+
 struct Visit {
     ClassRecord* cls;
     std::vector<Convert> path;
@@ -501,8 +531,11 @@ void CHost::Resolve(ClassRecord* cls)
                 e->methods = methods.data() + i;
                 e->count = j - i;
                 e->name = methods[i]->name.c_str();
-                e->memoUsable = e->count > 1 && std::all_of(e->methods, e->methods + e->count,
-                                                            [](const Callable* m) { return m->costByTypes; });
+                bool takesClass = false;
+                e->memoUsable = e->count > 1 && std::all_of(e->methods, e->methods + e->count, [&](const Callable* m) {
+                                    return CostsByTypes(*this, m, takesClass);
+                                });
+                e->memoWithoutObjects = takesClass;
                 lua_pushlightuserdata(L, e.get());
                 lua_setfield(L, members, methods[i]->name.c_str());
                 cls->entries.push_back(std::move(e));

@@ -180,6 +180,9 @@ struct MemberEntry {
     // (OverloadKey), so that a call like the one before runs its candidate without costing them
     // all again.
     bool memoUsable = false;
+    // Some overload takes a class: an object argument's cost depends on its class, so the memo
+    // serves only calls without objects among the arguments.
+    bool memoWithoutObjects = false;
     mutable uint64_t memoKey = 0;
     mutable const Callable* memoWinner = nullptr;
 };

@@ -153,6 +153,59 @@ CTreeNode* IntToIntTreeNode(int handle)
     return CTreeNode::FromHandle(handle);
 }
 
+namespace {
+
+using TreeItem = qz::gui::CTreeWidget::CNode;
+
+void SincNode(TreeItem& item, CBaseSceneObject& object, bool toTree)
+{
+    if (!toTree)
+        object.SetSelected(item.ReadFlag(TreeItem::FlagSelected));
+    else if (object.IsSelected())
+        item.RaiseFlag(TreeItem::FlagSelected);
+    else
+        item.ClearFlag(TreeItem::FlagSelected);
+}
+
+CBaseSceneObject* ShownObject(const TreeItem& item)
+{
+    return dynamic_cast<CBaseSceneObject*>(CTreeNode::FromHandle(item.GetUserData()));
+}
+
+} // namespace
+
+void SincSelection(TreeItem* node, bool toTree)
+{
+    if (!node)
+        return;
+    // Pre-order over the subtree below the node, without recursion: editor trees can be deep.
+    TreeItem* item = node->GetFirstChild();
+    while (item) {
+        if (CBaseSceneObject* object = ShownObject(*item))
+            SincNode(*item, *object, toTree);
+        if (item->GetFirstChild()) {
+            item = item->GetFirstChild();
+            continue;
+        }
+        while (item && item != node && !item->GetNextSibling())
+            item = item->GetParent();
+        if (!item || item == node)
+            break;
+        item = item->GetNextSibling();
+    }
+}
+
+void SincGroupSelection(TreeItem* node, bool toTree)
+{
+    if (!node)
+        return;
+    for (TreeItem* item = node->GetFirstChild(); item; item = item->GetNextSibling()) {
+        CBaseSceneObject* object = ShownObject(*item);
+        if (object && object->GetType() == CBaseSceneObject::GroupType)
+            SincNode(*item, *object, toTree);
+    }
+}
+
 void InitObjectEffectS14(CClip& clip, const CBaseSceneObject& object, const Vector<float>& offset)
 {
     Vector<float> lo, hi;

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "gui/tree_widget.h"
 #include "misc/string.h"
 #include "misc/vector.h"
 #include "qe/quest_values.h"
@@ -50,6 +51,13 @@ std::u16string ReplaceDollarByS(const std::u16string& text);
 std::u16string PrepareProfileName(const std::u16string& text);
 int TreeNodeToInt(CTreeNode* node);
 CTreeNode* IntToIntTreeNode(int handle);
+// Selection between the editor's tree and the quest objects its nodes show (user data: a node
+// handle, 0 for none; flag 1 of a tree node is its selected flag). With `toTree` false the
+// objects take the nodes' flags, with `toTree` true the nodes take the objects' states.
+// SincSelection: every scene object in the whole subtree below `node`; SincGroupSelection: the
+// groups among its direct children only.
+void SincSelection(qz::gui::CTreeWidget::CNode* node, bool toTree);
+void SincGroupSelection(qz::gui::CTreeWidget::CNode* node, bool toTree);
 
 // Fits every object of an effect clip over a scene object (an area's points, a group's shown
 // state, or the object's own rectangle), moved by the offset.

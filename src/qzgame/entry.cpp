@@ -149,10 +149,11 @@ int GameMain(const std::string& commandLine)
                 if (!app.GetResourceLoaders().SaveDump("textures"))
                     exitCode = 1;
             } else {
+                // Input record or playback skips the loading window's waiting.
                 boost::intrusive_ptr<game::CLoadWindow> loading(new game::CLoadWindow(app.GetState() != game::CApp::StateNormal));
-                // Its look is the "loading" window of the style templates; shown while loading runs.
+                // Its look is the "loading" window, wherever the settings hold it.
                 const core::CSettingsGroup& templates = app.GetSettings()->GetChild("GUITemplates");
-                loading->Load(templates.GetChildByAttribute("window", "id", "loading"), templates);
+                loading->Load(app.GetSettings()->GetChildByAttribute("window", "id", "loading", true), templates);
                 loading->UpdateLayout();
                 app.SetMainWindow(loading);
                 app.Run();

@@ -205,9 +205,11 @@ TEST_P(DamagedFile, IsToldAndTheProgramEndsCleanly)
         GTEST_SKIP() << "needs the X display of the test run";
     const Row& row = GetParam();
     const GameCopy game("qz_damaged_");
-    // The rows meet the title screen (its clip, sound and pictures): without the sample's scripts
-    // no menu covers it.
+    // The rows meet the loading window (its title clip, sound and pictures): without the sample's
+    // scripts no menu covers it.
     fs::remove(game.Game() / "scripts" / "main.lua");
+    // Nor do the logos hold the loading window back.
+    fs::remove_all(game.Game() / "branch");
     GameLaunch launch;
     launch.executable = game.Executable();
     launch.arguments = row.arguments;

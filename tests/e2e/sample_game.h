@@ -37,6 +37,12 @@ constexpr uint32_t kText = 0xFFFFFFu; // the font's white glyphs
 constexpr uint32_t kWindowFrame = 0x6A4A28u;
 constexpr uint32_t kWindowPanel = 0x2A3A5Au;
 constexpr uint32_t kCursorFill = 0xFFF080u;
+// The branch logos shown before loading and their white mark; the loading window's progress
+// thumb (the slider thumb's picture).
+constexpr uint32_t kBranchLogos[2] = {0x40A0E0u, 0xE0A040u};
+constexpr uint32_t kBranchMark = 0xFFFFFFu;
+constexpr uint32_t kProgressThumb = 0x80A0C0u;
+constexpr uint32_t kTrack = 0x505860u;
 constexpr int kWidth = 1024, kHeight = 768;
 // Frequencies of the sample's sounds (tools/samplemaker).
 constexpr double kTitleCueHz = 330.0, kMenuMusicHz = 220.0, kWindowOpenHz = 660.0, kWindowCloseHz = 440.0;
@@ -157,6 +163,8 @@ protected:
         root = folder->Root();
         game = folder->Game();
         std::ofstream(root / "alsoft.conf") << "[wave]\nfile=" << (root / "mix.wav").string() << "\n";
+        // The logos hold the loading back by seconds: only the tests of the logos keep them.
+        std::filesystem::remove_all(game / "branch");
         // Debug level 2 takes the replay mode from the command line.
         std::ofstream(game / "game.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                             "<settings debug=\"2\" company=\"QZ Samples\" product=\"Hidden Garden\" "
@@ -168,8 +176,13 @@ protected:
         folder.reset();
     }
 
-    // Without the sample's scripts no menu covers the title screen.
+    // Without the sample's scripts no menu covers the loading window.
     void RemoveScripts() { std::filesystem::remove(game / "scripts" / "main.lua"); }
+    void RestoreLogos()
+    {
+        std::filesystem::copy(std::filesystem::path(QZ_BINARY_DIR) / "game" / "branch", game / "branch",
+                              std::filesystem::copy_options::recursive);
+    }
 
     void WriteReplay(const std::string& name, const std::vector<replay::EventRecord>& events)
     {
@@ -234,14 +247,16 @@ protected:
         }
     }
 
-    void ExpectCleanLog(bool titlePlayed = true) const
+    // `bare`: the run had no main script, so nothing was handed over to one; otherwise the
+    // scripts' "Run" ran once.
+    void ExpectCleanLog(bool bare = true) const
     {
         const std::string log = Log();
         EXPECT_NE(log.find("[app][1]: app created"), std::string::npos) << log;
         EXPECT_NE(log.find("[app][1]: app init complete..."), std::string::npos) << log;
         EXPECT_NE(log.find("[app][1]: shutdown complete..."), std::string::npos) << log;
         EXPECT_NE(log.find("[app][1]: app destroyed"), std::string::npos) << log;
-        EXPECT_EQ(log.find("[app][1]: title clip 'title' playing") != std::string::npos, titlePlayed) << log;
+        EXPECT_EQ(CountOccurrences(log, "[sample][1]: started: "), bare ? 0 : 1) << log;
         EXPECT_EQ(log.find("][3]: "), std::string::npos) << "no error line:\n" << log;
         EXPECT_EQ(log.find("[lua][3]: "), std::string::npos) << "the script interface declared cleanly:\n" << log;
         EXPECT_EQ(log.find("[game][2]: "), std::string::npos) << "the music and ambience read cleanly:\n" << log;

@@ -13,8 +13,8 @@
 
 #include "e2e/sample_game.h"
 
-// The sample game's title screen (without its scripts) and its main menu, played back, recorded
-// and drawn from its dumps.
+// The sample game's loading window (without its scripts, nothing replaces it), its logos and its
+// main menu, played back, recorded and drawn from its dumps.
 namespace {
 
 namespace fs = std::filesystem;
@@ -38,13 +38,16 @@ protected:
             RemoveScripts();
     }
 
-    // The first screen as the sample describes it: sky and ground of the background, the moving
-    // star on its line (past its first second, so the clip has been playing a while), the caption
-    // in the bitmap font (row 112 crosses its middle bars), sparks of the particle effect over the
-    // ground line, and the replay marker in the top-left corner.
+    // The loading window as the sample describes it, with nothing to hand over to: its story clip
+    // (the title clip) with sky and ground of the background, the moving star on its line (past
+    // its first second, so the clip has been playing a while), the caption in the bitmap font
+    // (row 112 crosses its middle bars), sparks of the particle effect over the ground line; its
+    // progress clip at the bottom (the thumb at the start of its track: the load reports no
+    // steps); and the replay marker in the top-left corner.
     static bool IsFirstScreen(const Frame& f, uint32_t marker)
     {
-        return Near(f.At(100, 100), kSky) && Near(f.At(900, 400), kSky) && Near(f.At(100, 700), kGround) &&
+        return Near(f.At(422, 740), kProgressThumb) && Near(f.At(560, 740), kTrack) &&
+               Near(f.At(100, 100), kSky) && Near(f.At(900, 400), kSky) && Near(f.At(100, 700), kGround) &&
                Near(f.At(1000, 760), kGround) && Near(f.At(5, 25), marker) && Near(f.At(60, 60), kSky) &&
                f.RowHas(560, 420, 880, kStar) && f.RowHas(112, 300, 580, kText) && !f.RowHas(112, 0, 290, kText) &&
                f.CountSparks(200, 300, 824, 510) >= 50;
@@ -80,11 +83,44 @@ TEST_F(TitleScreen, PlaybackRunShowsTheFirstScreenAndStopsCleanlyOnSigterm)
 {
     RunToFirstScreen();
     ExpectCleanLog();
-    // The title clip's sound cue reached the mix, and no menu music (no scripts, no menu).
+    // The story clip's sound cue (the title clip's) reached the mix, and no menu music (no
+    // scripts, no menu).
     const Mix mix = ReadMix();
     EXPECT_GT(mix.Loudest(), 0.01);
     const double cue = mix.ToneAmplitude(kTitleCueHz, 0, mix.Seconds());
     EXPECT_GT(cue, 4 * mix.ToneAmplitude(kMenuMusicHz, 0, mix.Seconds())) << "the cue's own frequency";
+}
+
+// The sample's two logos come first, each centred and faded in; a replayed click skips each one,
+// then the loading runs and the scripts' "Run" opens the main menu.
+TEST_F(SampleGame, TheLogosShowUntilClickedAndTheScriptsRunOnce)
+{
+    RestoreLogos();
+    // The logo (400 x 240) is centred: its middle, and each logo's mark in a corner of its own.
+    auto logoShown = [](int i) {
+        return [i](const Frame& f) {
+            return Near(f.At(512, 384), kBranchLogos[i]) && Near(f.At(i == 0 ? 360 : 664, i == 0 ? 312 : 456), kBranchMark) &&
+                   !Near(f.At(i == 0 ? 664 : 360, i == 0 ? 456 : 312), kBranchMark) && Near(f.At(100, 100), 0);
+        };
+    };
+    // Each logo is at full alpha from 1 s to 3 s after it appears.
+    WriteReplay("logos.replay", {
+                                    MakePointerRecord(qz::replay::EventMouseDown, 0, 0, 500, 300, 2600),
+                                    MakePointerRecord(qz::replay::EventMouseUp, 0, 0, 500, 300, 2650),
+                                    MakePointerRecord(qz::replay::EventMouseDown, 0, 0, 500, 300, 5100),
+                                    MakePointerRecord(qz::replay::EventMouseUp, 0, 0, 500, 300, 5150),
+                                    MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000),
+                                });
+    GameProcess& run = Start({"playback", "logos.replay"});
+    for (int i : {0, 1}) {
+        const auto [shown, frame] = WaitForFrame(logoShown(i), std::chrono::seconds(20));
+        EXPECT_TRUE(shown) << "logo " << i + 1 << ": the middle is " << std::hex << (frame.width ? frame.At(512, 384) : 0);
+    }
+    const auto [menu, frame] = WaitForFrame([](const Frame& f) { return Near(f.At(kMenuX + 1, kMenuY + 1), kWindowFrame); });
+    EXPECT_TRUE(menu) << "the scripts' menu after the logos";
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(), 0) << Output();
+    ExpectCleanLog(false);
 }
 
 // The sample's own main menu (scripts/main.lua) with its music: a replay drags it and answers its
@@ -139,8 +175,9 @@ TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
     EXPECT_GT(music, 10 * mix.ToneAmplitude(kMenuMusicHz * 1.5, from, to)) << "a tone, not noise";
     for (double hz : kGameMusicHz)
         EXPECT_GT(music, 10 * mix.ToneAmplitude(hz, from, to)) << "the game music's group stays silent: " << hz << " Hz";
-    // Before that, the windows' chimes: opening the menu and "quit?", closing "quit?".
-    const double silence = mix.ToneAmplitude(kTitleCueHz, 0, from);
+    // Before that, the windows' chimes: opening the menu and "quit?", closing "quit?" (measured
+    // against a frequency nothing plays: the loading window's story clip plays the title cue).
+    const double silence = mix.ToneAmplitude(1000.0, 0, from);
     EXPECT_GT(mix.ToneAmplitude(kWindowOpenHz, 0, from), std::max(0.002, 10 * silence));
     EXPECT_GT(mix.ToneAmplitude(kWindowCloseHz, 0, from), std::max(0.002, 10 * silence));
 }
@@ -246,7 +283,7 @@ TEST_F(SampleGame, TheOptionsWindowTakesItsControlsAndRecords)
 TEST_F(TitleScreen, CreateDumpsWritesEveryDumpAndASecondRunDrawsFromThem)
 {
     ASSERT_EQ(Start({"--create-dumps"}).Wait(), 0) << Output();
-    ExpectCleanLog(false);
+    ExpectCleanLog();
     for (const char* dump : {"properties/resources.bindump", "properties/sounds.bindump", "properties/clips.bindump", "properties/particles.bindump",
                              "fonts/sample.xml.bindump", "strings.xml.bin_utf16le", "strings.xml.bin_utf32le",
                              "properties/quest.bindump"}) {

@@ -169,6 +169,22 @@ selection_back="" x="10" y="200"><named_object name="rows"><rows><row><cell flex
 <cell flex="2"><label_widget label_template="default" text="t"/></cell></row><row/><row><x/><cell back_image="none"
 flex="99999999"/></row><row><cell/><cell/><cell/></row></rows></named_object></table_widget>
 <table_widget table_template="none" table_height="-1"/></window></GUI>)",
+        R"(<?xml version="1.0"?><GUI><window id="editors" width="640" height="480">
+<tree_widget id="tree" tree_template="none" x="0" y="0"/><tree_widget tree_template=""/>
+<time_line_widget id="tl" x="0" y="200" width="600" height="200" length="3" frames_per_second="-4" step_line="0.1"
+scale_offset="-20" draggable="true" font="default" keypoint_image="logo" anim_image_normal="logo"
+anim_image_assigned="" anim_bar_image="logo" back_image="logo" scale_bar_image="logo" thumb_image="logo">
+<named_object name="vertical_scroll"><s scroll_template="scroll"/></named_object>
+<named_object name="horizontal_scroll"><s scroll_template="scroll"/></named_object>
+<button_widget id="button_close" abs_pos="true" button_template="icon_button"/>
+<image_widget id="panel_labels" abs_pos="true"/><image_widget id="panel_main" abs_pos="true" x="100">
+<image_widget id="panel_scale" abs_pos="true" height="20"/><image_widget id="panel_animations" abs_pos="true"/>
+</image_widget><image_widget id="panel_animation_bar" abs_pos="true" height="30"/></time_line_widget>
+<time_line_widget id="no_scale" length="100000000" frames_per_second="0"><button_widget id="button_close"/>
+<image_widget id="panel_labels"/><image_widget id="panel_main"><image_widget id="panel_animations"/></image_widget>
+</time_line_widget><time_line_widget/>
+<transformation_widget id="frame" transformation_template="none" x="10" y="10" width="300" height="300"/>
+<transformation_widget/></window></GUI>)",
     };
     std::vector<std::vector<uint8_t>> out;
     for (const std::string& s : seeds)

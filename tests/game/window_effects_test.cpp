@@ -346,6 +346,22 @@ TEST_F(WindowEffects, SimpleSceneEffectMovesTheCornerTowardsItsTarget)
     EXPECT_EQ(other->GetOffset(), Vector<float>(50, 60)) << "scale 0 puts the corner on the target";
 }
 
+TEST_F(WindowEffects, ScriptEffectsStartAtOnceAndAMissingWidgetIsRefused)
+{
+    game::AddEffectToWidget(window.get(), 0, {-1000, -1000}, {1, 1}, {2, 2});
+    EXPECT_EQ(window->GetRotation(), misc::MatrixScale(2, 2)) << "a time of 0 ends inside the call";
+    EXPECT_FALSE(window->HasFlags(CBaseWidget::FlagDisabled));
+    game::AddRemoveEffectToWidget(window.get(), 0);
+    EXPECT_FALSE(window->HasFlags(CBaseWidget::FlagDead));
+    window->Update();
+    EXPECT_TRUE(window->HasFlags(CBaseWidget::FlagDead)) << "dead at the first effect update";
+
+    qz::testing::LogCapture log;
+    game::AddEffectToWidget(nullptr, 0, {0, 0}, {1, 1}, {1, 1});
+    game::AddRemoveEffectToWidget(nullptr, 0);
+    EXPECT_EQ(log.Count("[game][3]"), 2) << log.Text();
+}
+
 TEST(WindowEffectRegistry, TheFirstRegistrationWinsAndNamesAreCaseSensitive)
 {
     misc::CNamedCreatorMap& registry = game::GetWindowEffectRegistry();

@@ -24,6 +24,8 @@ namespace qz::testing {
 struct TestImage {
     std::string id;
     uint32_t width, height, argb;
+    // More attributes of the image's declaration ("cols=\"2\"" cuts it into two frames).
+    std::string attributes = {};
 };
 
 class WidgetResources {
@@ -38,7 +40,7 @@ public:
             const std::vector<uint32_t> pixels(size_t(image.width) * image.height, image.argb);
             m_Ok = m_Ok && fixtures::WriteBytes(path, fixtures::MakePng(pixels, image.width, image.height));
             surfaces += "<surface path=\"" + path + "\"/>";
-            declared += "<image id=\"" + image.id + "\" path=\"" + path + "\"/>";
+            declared += "<image id=\"" + image.id + "\" path=\"" + path + "\" " + image.attributes + "/>";
         }
         std::ofstream("properties/resources.xml")
             << "<?xml version=\"1.0\"?><r><surfaces>" << surfaces << "</surfaces><group id=\"g\">" << declared

@@ -90,6 +90,12 @@ struct Over {
     }
 };
 
+// A class made from one character: whether a text converts depends on its length.
+struct Glyph {
+    char c = 0;
+};
+inline Glyph* MakeGlyph(char c) { return new Glyph{c}; }
+
 // Ownership: counts every construction and deletion.
 struct Tracked {
     static inline int alive = 0;
@@ -240,6 +246,11 @@ inline Id* MakeId(const char* s)
     return new Id{s ? s : ""};
 }
 inline Id JoinIds(const Id& a, const Id& b) { return Id{a.text + b.text}; }
+// Overloads between a text and classes a text converts to.
+inline const char* FindText(Over&, const char*, int) { return "Find(const char*)"; }
+inline const char* FindId(Over&, const Id&, int) { return "Find(Id)"; }
+inline const char* SpellGlyph(Over&, const Glyph&, int) { return "Spell(Glyph)"; }
+inline const char* SpellBool(Over&, bool, int) { return "Spell(bool)"; }
 inline const char* IdText(const Id& id) { return id.text.c_str(); }
 
 // A list whose iterators point into it: an iterator keeps a Lua-made list alive.
@@ -336,7 +347,11 @@ inline void Declare(lb::CHost& host)
                  .Method("Big", &Over::Big)
                  .Method("Truncate", &Over::Truncate)
                  .Method("Truth", &Over::Truth)
-                 .Method("Letter", &Over::Letter));
+                 .Method("Letter", &Over::Letter)
+                 .Method("Find", &FindText)
+                 .Method("Find", &FindId)
+                 .Method("Spell", &SpellGlyph)
+                 .Method("Spell", &SpellBool));
     test.Add(lb::Class<Tracked>("Tracked")
                  .Constructor<>()
                  .Constructor<int>()
@@ -369,6 +384,7 @@ inline void Declare(lb::CHost& host)
                  .Constructor(&MakeId)
                  .Method("Text", &IdText)
                  .FreeOperator(lb::OpAdd, &JoinIds));
+    test.Add(lb::Class<Glyph>("Glyph").Constructor(&MakeGlyph));
     test.Add(lb::Class<Numbers>("Numbers").Constructor<>().Method("First", &FirstNumber));
     test.Add(lb::Class<NumbersIterator>("NumbersIterator").RefersIntoParent().Method("Value", &NumbersIterator::Value));
     test.Add(lb::Class<Shelf>("Shelf")

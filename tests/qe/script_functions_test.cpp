@@ -175,6 +175,63 @@ TEST(TreeNodeHandles, RoundTripAndStaleHandles)
     EXPECT_EQ(IntToIntTreeNode(hb), b.get());
 }
 
+TEST(TreeSelectionSync, SubtreesAndGroups)
+{
+    using Item = qz::gui::CTreeWidget::CNode;
+    boost::intrusive_ptr<qz::gui::CTreeWidget> tree(new qz::gui::CTreeWidget);
+    boost::intrusive_ptr<CSceneGroup> g1(new CSceneGroup), g2(new CSceneGroup);
+    boost::intrusive_ptr<CImageObject> o1(new CImageObject), o2(new CImageObject), o4(new CImageObject);
+    auto add = [&](Item* parent, CTreeNode* object, bool group) {
+        Item* item = tree->AddNode(qz::graphics::CImage(), u"", parent, 0, TreeNodeToInt(object));
+        if (group)
+            item->RaiseFlag(Item::FlagGroup);
+        return item;
+    };
+    Item* n1 = add(nullptr, g1.get(), true);
+    Item* m1 = add(n1, o1.get(), false);
+    Item* n2 = add(n1, g2.get(), true);
+    Item* m2 = add(n2, o2.get(), false);
+    Item* plain = add(nullptr, nullptr, true); // no object, still walked through
+    Item* m4 = add(plain, o4.get(), false);
+    Item* stale = add(nullptr, nullptr, false);
+    {
+        boost::intrusive_ptr<CImageObject> gone(new CImageObject);
+        stale->SetUserData(TreeNodeToInt(gone.get()));
+    }
+    m1->RaiseFlag(Item::FlagSelected);
+    m4->RaiseFlag(Item::FlagSelected);
+    stale->RaiseFlag(Item::FlagSelected);
+    g2->SetSelected(true);
+
+    SincSelection(tree->GetRoot(), false);
+    EXPECT_TRUE(o1->IsSelected());
+    EXPECT_TRUE(o4->IsSelected()) << "below a node without an object";
+    EXPECT_FALSE(g1->IsSelected());
+    EXPECT_FALSE(g2->IsSelected()) << "a node without flag 1 deselects its object";
+    EXPECT_FALSE(o2->IsSelected());
+
+    o1->SetSelected(false);
+    o2->SetSelected(true);
+    SincSelection(tree->GetRoot(), true);
+    EXPECT_FALSE(m1->ReadFlag(Item::FlagSelected));
+    EXPECT_TRUE(m2->ReadFlag(Item::FlagSelected));
+    EXPECT_TRUE(m4->ReadFlag(Item::FlagSelected));
+    EXPECT_TRUE(stale->ReadFlag(Item::FlagSelected)) << "a stale handle is skipped";
+
+    // Groups among the direct children only.
+    n1->RaiseFlag(Item::FlagSelected);
+    n2->RaiseFlag(Item::FlagSelected);
+    m2->ClearFlag(Item::FlagSelected);
+    SincGroupSelection(tree->GetRoot(), false);
+    EXPECT_TRUE(g1->IsSelected());
+    EXPECT_FALSE(g2->IsSelected()) << "one level only";
+    EXPECT_TRUE(o2->IsSelected()) << "objects are left alone";
+    SincGroupSelection(n1, true);
+    EXPECT_FALSE(n2->ReadFlag(Item::FlagSelected));
+    EXPECT_FALSE(m1->ReadFlag(Item::FlagSelected));
+    SincSelection(nullptr, true);
+}
+
 TEST(LuaThreadManager, HoldsItsHostAndGroupOnlyWhileTheyLive)
 {
     CLuaThreadManager manager;

@@ -23,6 +23,10 @@ constexpr uint32_t kSpark = 0xFFFFFFFFu;
 // The loading window's logo: keep in step with tests/gui.
 constexpr uint32_t kLogo = 0xFFC03070u;
 constexpr uint32_t kLogoWidth = 160, kLogoHeight = 80;
+// The two branch logos shown before loading, and their mark: keep in step with tests/e2e.
+constexpr uint32_t kBranchLogos[2] = {0xFF40A0E0u, 0xFFE0A040u};
+constexpr uint32_t kBranchMark = 0xFFFFFFFFu;
+constexpr uint32_t kBranchLogoWidth = 400, kBranchLogoHeight = 240;
 
 std::vector<uint32_t> Background(uint32_t w, uint32_t h)
 {
@@ -238,6 +242,25 @@ bool WriteButtonSounds(const std::string& root)
     return ok;
 }
 
+// "branch/logo1.jpg" and "branch/logo2.jpg": solid colours, each with a white square mark in a
+// corner of its own (top left, then bottom right) so that a frame tells them apart.
+bool WriteBranchLogos(const std::string& root)
+{
+    constexpr uint32_t kMarkSide = 48, kMarkInset = 24;
+    bool ok = true;
+    for (int i = 0; i < 2; ++i) {
+        std::vector<uint32_t> p = Solid(kBranchLogoWidth, kBranchLogoHeight, kBranchLogos[i]);
+        const uint32_t x0 = i == 0 ? kMarkInset : kBranchLogoWidth - kMarkInset - kMarkSide;
+        const uint32_t y0 = i == 0 ? kMarkInset : kBranchLogoHeight - kMarkInset - kMarkSide;
+        for (uint32_t y = y0; y < y0 + kMarkSide; ++y)
+            for (uint32_t x = x0; x < x0 + kMarkSide; ++x)
+                p[size_t(y) * kBranchLogoWidth + x] = kBranchMark;
+        const std::string path = root + "branch/logo" + std::to_string(i + 1) + ".jpg";
+        ok = Write(path, qz::fixtures::MakeJpeg(p, kBranchLogoWidth, kBranchLogoHeight, 95)) && ok;
+    }
+    return ok;
+}
+
 // The game window's "exit" sign: a red plate with an arrow head pointing left, on a transparent
 // picture, so that only its painted pixels take the mouse. Keep in step with tests/e2e.
 constexpr uint32_t kExitSign = 0xFFC02828u;
@@ -354,6 +377,7 @@ int main(int argc, char** argv)
     ok = WriteGuiAssets(root) && ok;
     ok = WriteButtonImages(root) && ok;
     ok = WriteButtonSounds(root) && ok;
+    ok = WriteBranchLogos(root) && ok;
     ok = WriteGameWindowImages(root) && ok;
     return ok ? 0 : 1;
 }

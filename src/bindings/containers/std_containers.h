@@ -6,7 +6,5 @@ namespace qz::lua {
 
 // `std.string` and `std.wstring` into the list `std`.
 void DeclareStdStrings(luabind::Namespace& stdList);
-// `CRenderer.ResolutionsT` (with its `iterator`) into the list `graphics`.
-void DeclareResolutions(luabind::Namespace& graphicsList);
 
 } // namespace qz::lua

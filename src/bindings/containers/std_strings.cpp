@@ -94,17 +94,6 @@ std::basic_string<C>* StringFromText(const C* text)
     return text ? new std::basic_string<C>(text) : new std::basic_string<C>();
 }
 
-template <class C>
-void DeclareIteratorClasses(luabind::Namespace& list)
-{
-    using T = Text<C>;
-    auto constReverse = DeclareIteratorValueClass<typename T::CRIt>();
-    auto reverse = DeclareIteratorValueClass<typename T::RIt>();
-    auto constForward = DeclareIteratorValueClass<typename T::CIt>();
-    auto forward = DeclareIteratorValueClass<typename T::It>();
-    list.Add(forward).Add(constForward).Add(reverse).Add(constReverse);
-}
-
 // The class record, the default and copy constructors and the members `begin` to `swap`.
 template <class C>
 luabind::Class<std::basic_string<C>> DeclareStringClassTail(const char* name)
@@ -374,15 +363,11 @@ void DeclareOperators(luabind::Class<std::basic_string<C>>& c)
 template <class CharT>
 luabind::Namespace DeclareStringClass(const char* name)
 {
-    luabind::Namespace iteratorList(name);
-    DeclareIteratorClasses<CharT>(iteratorList);
+    luabind::Namespace iteratorList = DeclareIteratorClasses<std::basic_string<CharT>, CharT>(name);
     luabind::Class<std::basic_string<CharT>> c = DeclareStringClassTail<CharT>(name);
     DeclareConstructorsAndMembers<CharT>(c);
     DeclareOperators<CharT>(c);
-    luabind::Namespace list("");
-    list.Add(c);
-    list.Add(std::move(iteratorList));
-    return list;
+    return ContainerDeclaration(c, std::move(iteratorList));
 }
 
 template luabind::Namespace DeclareStringClass<char>(const char* name);

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "bindings/containers/std_containers.h"
+#include "bindings/containers/resolutions.h"
 #include "bindings/core/bind_qz.h"
 #include "graphics/blend_modes.h"
 #include "graphics/font.h"
@@ -175,7 +175,9 @@ void BindQZGraphics(CLua& host)
     graphicsList.Add(DeclareColor());
     graphicsList.Add(DeclareFont());
     graphicsList.Add(DeclareRenderer());
-    DeclareResolutions(graphicsList);
+    luabind::Namespace rendererList("CRenderer");
+    rendererList.Add(DeclareResolutionsClass("ResolutionsT"));
+    graphicsList.Add(std::move(rendererList));
     graphicsList.Add(luabind::Class<Resolution>("Resolution")
                          .Property("Width", &Resolution::Width)
                          .Property("Height", &Resolution::Height)

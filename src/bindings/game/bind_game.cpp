@@ -10,6 +10,9 @@
 #include "game/record_table.h"
 #include "game/script_functions.h"
 #include "game/track_manager.h"
+#include "game/window_effects.h"
+#include "gui/base_widget.h"
+#include "misc/vector.h"
 #include "graphics/font.h"
 #include "graphics/renderer.h"
 #include "misc/anim/clip.h"
@@ -229,6 +232,8 @@ void QEBindGame(qz::lua::CLua* other)
     BindGameCommon(*other);
     qz::luabind::CurrentHost scope(*other);
     qz::luabind::Namespace gameList("game");
+    gameList.Function("AddEffectToWidget", &AddEffectToWidget);
+    gameList.Function("AddRemoveEffectToWidget", &AddRemoveEffectToWidget);
     gameList.Add(qz::luabind::Class<CBackgroundSounds>("CBackgroundSounds")
                      .Method("Init", &CBackgroundSounds::Init)
                      .Method("InsertSound", &CBackgroundSounds::InsertSound)

@@ -58,7 +58,11 @@ TEST(BindQZSweep, BadArgumentsGiveReportsOrDefinedResults)
                            "  for _, it in ipairs({s.begin(), s.rbegin(), c.begin(), c.rbegin()}) do "
                            "    sweep_iterators[#sweep_iterators + 1] = it "
                            "  end "
-                           "end"),
+                           "end "
+                           // The display-mode list's four, from a list of its own.
+                           "local l = qz.graphics.CRenderer.ResolutionsT(2) "
+                           "local cl = __const(qz.graphics.CRenderer.ResolutionsT(2)) "
+                           "sweep_list_iterators = {l.begin(), l.rbegin(), cl.begin(), cl.rbegin()}"),
                   "");
         kitfix::SweepResult result = kitfix::RunRegistrySweep(host);
         RecordProperty("calls", result.calls);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -155,3 +156,43 @@ TEST_F(BindQZGraphics, FlashWithoutAPlayerDoesNothing)
 }
 
 } // namespace
+
+// The display-mode list's 39 registrations under 22 names, overloads in their order, and its
+// iterators with the bidirectional set only.
+TEST_F(BindQZGraphics, TheDisplayModeListDeclaresItsMembersAndIterators)
+{
+    using qz::luabind::ParamInfo;
+    const qz::luabind::ClassRecord* list = host.FindClass("qz.graphics.CRenderer.ResolutionsT");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->ctors.size(), 4u);
+    EXPECT_EQ(list->methods.size(), 39u);
+    std::map<std::string, std::string> shapes; // per name: each overload's parameter kinds
+    for (const qz::luabind::Callable* m : list->methods) {
+        std::vector<ParamInfo> params;
+        m->Params(params);
+        std::string& shape = shapes[m->name];
+        if (!shape.empty()) shape += ' ';
+        for (const ParamInfo& p : params) shape += p.kind == ParamInfo::Number ? 'n' : 'o';
+        if (params.empty()) shape += '-';
+    }
+    EXPECT_EQ(shapes.size(), 22u);
+    const std::map<std::string, std::string> want = {
+        {"begin", "- -"}, {"_end", "- -"}, {"rbegin", "- -"}, {"rend", "- -"}, {"erase", "o oo"},
+        {"insert", "ooo ooo ooo ooo ono oo"}, {"assign", "no oo oo oo oo"}, {"front", "- -"}, {"back", "- -"},
+        {"resize", "no n"}, {"merge", "o"}, {"swap", "o"}, {"remove", "o"}, {"max_size", "-"}};
+    for (const auto& [name, shape] : want) EXPECT_EQ(shapes[name], shape) << name;
+
+    for (const char* kind : {"iterator", "const_iterator", "reverse_iterator", "const_reverse_iterator"}) {
+        SCOPED_TRACE(kind);
+        const auto* it = host.FindClass(std::string("qz.graphics.CRenderer.ResolutionsT.") + kind);
+        ASSERT_NE(it, nullptr);
+        EXPECT_EQ(it->operators[qz::luabind::OpEq].size(), 1u);
+        for (int op : {qz::luabind::OpLt, qz::luabind::OpLe, qz::luabind::OpAdd, qz::luabind::OpSub})
+            EXPECT_TRUE(it->operators[op].empty());
+        ASSERT_EQ(it->methods.size(), 2u);
+        ASSERT_EQ(it->properties.size(), 1u);
+        EXPECT_EQ(it->properties[0]->name, "value");
+        EXPECT_EQ(it->properties[0]->hasSetter, std::string(kind).find("const") == std::string::npos);
+        EXPECT_TRUE(it->ctors.empty());
+    }
+}

@@ -10,10 +10,10 @@ local list = qz.graphics.CRenderer.ResolutionsT()
 check_eq(list.empty(), true)
 local it = list.begin()
 check_eq(it == list._end(), true)
-check_eq(it.value(), nil)
-expect_exact_error("qz.graphics.CRenderer.ResolutionsT.iterator: value at the end of the list.\n")
+check_eq(it.value, nil)
+expect_exact_error("iterator: no element at the end.\n")
 it.inc()
-expect_exact_error("qz.graphics.CRenderer.ResolutionsT.iterator: inc at the end of the list.\n")
+expect_exact_error("iterator: a move beyond the list's ends.\n")
 
 -- An iterator keeps its Lua-made list alive.
 local orphan = qz.graphics.CRenderer.ResolutionsT().begin()

@@ -11,6 +11,19 @@ expect_exact_error("Can't match method to call 'test.Over.G', candidates are:\n"
 check_eq(o.H("text"), "H(const char*)")
 check_eq(o.H(test.Vec(1, 2)), "H(Vec)")
 
+-- A choice is remembered for the argument types only where they decide it: an object argument
+-- is costed by its class, a text by whether it converts (a one-character text to a Glyph).
+for round = 1, 3 do
+  check_eq(o.Find("ab", 1), "Find(const char*)", "a text takes the text overload, not a conversion")
+  check_eq(o.Find(test.Id("ab"), 1), "Find(Id)")
+  check_eq(o.Find(test.Vec(), 1), nil)
+  expect_error("Caused by: no one can be used.")
+  check_eq(o.Spell("x", 1), "Spell(Glyph)")
+  check_eq(o.Spell("xy", 1), nil)
+  expect_error("Caused by: no one can be used.")
+  check_eq(o.Spell(true, 1), "Spell(bool)")
+end
+
 -- Colon form passes the object as an extra first argument: nothing matches.
 check_eq(o:Pair(1, 2), nil)
 expect_exact_error("Can't match method to call 'test.Over.Pair', candidates are:\n" ..

@@ -103,15 +103,15 @@ check_eq(renderer.GetActiveRect().Width >= 0, true)
 check_eq(type(renderer.Is32BPP()), "boolean")
 check_eq(renderer.IsFullscreen(), false)
 check_eq(modes.empty(), false)
-local first = modes.begin().value()
+local first = modes.begin().value
 check_eq(first.Width .. "x" .. first.Height, "800x600")
 check_eq(first.Bpp32, true)
 first.Bpp32 = false
-check_eq(modes.begin().value().Bpp32, false)
+check_eq(modes.begin().value.Bpp32, false)
 local function list(l)
   local out, it = {}, l.begin()
   while not (it == l._end()) do
-    local r = it.value()
+    local r = it.value
     out[#out + 1] = r.Width .. "x" .. r.Height
     it.inc()
   end
@@ -123,7 +123,7 @@ renderer.GetAvailableResolutions(fresh)
 check_eq(fresh.empty(), false, "the recording device offers modes")
 local last = modes.begin()
 for i = 1, 199 do last.inc() end
-last = last.value()
+last = last.value
 check_eq(last.Width, 640)
 renderer.GetAvailableResolutions(modes)
 check_eq(list(modes), list(fresh), "the list holds the renderer's modes only")

@@ -1,0 +1,56 @@
+-- "Find three stars": a mini-game widget whose handlers live in the table `stars`. Each click is
+-- tested against the stars' rectangles; a star found stays found; when all three are found the
+-- result is set and the game ends, which the mini-game window hears as "end_game".
+
+stars = {}
+
+local STARS = {
+  {x = 60, y = 80, w = 64, h = 64},
+  {x = 300, y = 260, w = 64, h = 64},
+  {x = 460, y = 60, w = 64, h = 64},
+}
+
+local function Log(text)
+  qz.diag.LogA("lua", qz.diag.LogInfo, text)
+end
+
+function stars.OnLoad(widget)
+  widget.SetOnMouseDownScriptName("OnMouseDown")
+  widget.SetOnPreferredSizeScriptName("PreferredSize")
+  widget.SetGameResult(0)
+  stars.found = {}
+  stars.count = 0
+end
+
+function stars.PreferredSize(widget)
+  return qz.misc.FloatVector(576, 476)
+end
+
+function stars.OnMouseDown(widget, pos, button, modifiers, pass)
+  if pass then
+    return false
+  end
+  for i, star in ipairs(STARS) do
+    if not stars.found[i] and pos.X >= star.x and pos.X < star.x + star.w and pos.Y >= star.y and
+        pos.Y < star.y + star.h then
+      stars.found[i] = true
+      stars.count = stars.count + 1
+      Log("MiniGame: star " .. i .. " found")
+      if stars.count == #STARS then
+        widget.SetGameResult(1)
+        widget.OnEndGame()
+      end
+      return true
+    end
+  end
+  return false
+end
+
+MiniGameWindow = {}
+
+function MiniGameWindow.OnChildAction(window, name, sender)
+  if name == "end_game" then
+    Log("MiniGame: won")
+    window.EndModal(1)
+  end
+end
