@@ -33,13 +33,14 @@ local function new_level(id)
   l.SetId(id)
   return l
 end
+-- The order as the quest writes its levels.
 local function level_ids(q)
+  q.Save("order.xml")
+  local f = io.open("order.xml", "r")
+  local text = f and f:read("*a") or ""
+  if f then f:close() end
   local ids = {}
-  local it = q.GetLevels()
-  while not it.IsEnd() do
-    ids[#ids + 1] = tostring(it.Get().GetId())
-    it.Next()
-  end
+  for id in string.gmatch(text, '<level id="(.-)"') do ids[#ids + 1] = id end
   return table.concat(ids, ",")
 end
 local a, b, c = new_level("a"), new_level("b"), new_level("c")

@@ -76,7 +76,9 @@ local outer = qzminigames.CMiniGameWidgetPtrT(qzminigames.CMiniGameWidget())
 outer.SetGroupScriptName("mg.")
 outer.SetOnChildActionScriptName("child")
 outer.SetOnLoadScriptName("", "qe_level")
-function mg.child(name, sender) note("child " .. tostring(name) .. " " .. tostring(sender.GetGameResult())) end
+function mg.child(name, sender)
+  note("child " .. tostring(name) .. " " .. tostring(__cast(sender, qzminigames.CMiniGameWidget).GetGameResult()))
+end
 local inner = qzminigames.CMiniGameWidgetPtrT(qzminigames.CMiniGameWidget())
 inner.SetGameResult(1)
 outer.AddWidget(inner)
