@@ -29,6 +29,9 @@ const CLevel::FocusHooks& CLevel::GetFocusHooks()
 CLevel::~CLevel()
 {
     g_EffectsList::Instance().Clear();
+    // Scenes that outlive their level no longer name it.
+    for (const auto& scene : m_Scenes)
+        if (scene && scene->GetParentLevel() == this) scene->SetParentLevel(nullptr);
 }
 
 void CLevel::RemoveScene(const CScenePtr& scene)

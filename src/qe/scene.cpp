@@ -41,9 +41,27 @@ CBaseSceneObject* CreateObjectFromXml(const qz::core::CSettingsGroup* node, bool
     return nullptr;
 }
 
+namespace {
+
+// An object that leaves its scene (or outlives it) no longer names it.
+void Unlink(CBaseSceneObject& object, const CScene* scene)
+{
+    if (object.GetParentScene() == scene) object.SetParentScene(nullptr);
+}
+
+} // namespace
+
+CScene::~CScene()
+{
+    for (const auto* list : {&m_Objects, &m_Areas, &m_Children})
+        for (const auto& object : *list)
+            if (object) Unlink(*object, this);
+}
+
 void CScene::RemoveObject(CBaseSceneObject& object)
 {
     RemoveEvery(m_Objects, &object);
+    Unlink(object, this);
 }
 
 void CScene::InsertObject(const CBaseSceneObjectPtr& object, CBaseSceneObject* after)
@@ -55,6 +73,7 @@ void CScene::InsertObject(const CBaseSceneObjectPtr& object, CBaseSceneObject* a
 void CScene::RemoveArea(CBaseSceneObject& area)
 {
     RemoveEvery(m_Areas, &area);
+    Unlink(area, this);
 }
 
 void CScene::InsertArea(const CBaseSceneObjectPtr& area, CBaseSceneObject* after)

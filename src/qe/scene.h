@@ -18,7 +18,7 @@ public:
 
     CScene() = default;
     CScene(const CScene&) = default;
-    ~CScene() override = default;
+    ~CScene() override;
 
     virtual void RemoveObject(CBaseSceneObject& object);
     virtual void InsertObject(const CBaseSceneObjectPtr& object, CBaseSceneObject* after);

@@ -1,6 +1,7 @@
 #include "qe/scene_group.h"
 
 #include "core/settings_group.h"
+#include "diag/log.h"
 #include "misc/xml_writer.h"
 #include "qe/alpha_effect.h"
 #include "qe/child_list.h"
@@ -78,9 +79,38 @@ CBaseSceneObject* CSceneGroup::Clone()
     return copy;
 }
 
+namespace {
+
+// Whether `target` is `root` or lies anywhere below it.
+bool IsInSubtree(const CBaseSceneObject& root, const CBaseSceneObject* target)
+{
+    if (&root == target) return true;
+    if (root.GetType() != CBaseSceneObject::GroupType) return false;
+    for (auto it = static_cast<const CSceneGroup&>(root).GetChilds(); !it.IsEnd(); it.Next())
+        if (it.Get() && IsInSubtree(*it.Get(), target)) return true;
+    return false;
+}
+
+} // namespace
+
 void CSceneGroup::InsertChild(const CBaseSceneObjectPtr& state, CBaseSceneObject* after)
 {
+    if (!state) return;
+    // A group inside itself would be updated and drawn without end.
+    if (IsInSubtree(*state, this)) {
+        qz::diag::CLog::Instance().Write("quest", qz::diag::LogWarning,
+                                         "Can't insert group '%s' into itself or into one of its states",
+                                         state->GetId().c_str());
+        return;
+    }
     InsertBehind(m_Children, state, after);
+}
+
+CSceneGroup::~CSceneGroup()
+{
+    // States that outlive their group no longer name it.
+    for (const auto& state : m_Children)
+        if (state && state->GetParentGroup() == this) state->SetParentGroup(nullptr);
 }
 
 void CSceneGroup::RemoveChild(CBaseSceneObject& state)
@@ -88,6 +118,7 @@ void CSceneGroup::RemoveChild(CBaseSceneObject& state)
     for (auto it = m_Children.begin(); it != m_Children.end(); ++it)
         if (it->get() == &state) {
             m_Children.erase(it);
+            if (state.GetParentGroup() == this) state.SetParentGroup(nullptr);
             return;
         }
 }

@@ -18,7 +18,7 @@ public:
 
     CSceneGroup() = default;
     CSceneGroup(const CSceneGroup&) = default;
-    ~CSceneGroup() override = default;
+    ~CSceneGroup() override;
 
     qz::misc::Vector<float> GetPos() const override;
     void Update() override;
