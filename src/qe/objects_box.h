@@ -11,9 +11,10 @@
 
 namespace qe {
 
-
-// One item of the inventory: the object taken and the state the inventory shows for it.
-struct BoxItem {
+// One item of the inventory: the object taken and the state the inventory shows for it. Scripts
+// hold items that point into the box's list, which removal and clearing free: tracked, so such a
+// value is refused once its item is gone.
+struct BoxItem : qz::misc::CScriptTracked {
     BoxItem() = default;
     BoxItem(CBaseSceneObject* item, CSceneObject* inventState);
 

@@ -39,7 +39,7 @@ qz::lua::CLua* LevelLua(const char* what)
 {
     qz::lua::CLua* lua = qz::lua::GetLua("qe_level");
     if (!lua)
-        qz::diag::CLog::Instance().Write("qe", qz::diag::LogWarning, "CSceneWidget: no Lua state \"qe_level\" for %s",
+        qz::diag::CLog::Instance().Write("quest", qz::diag::LogWarning, "CSceneWidget: no Lua state \"qe_level\" for %s",
                                          what);
     return lua;
 }
@@ -296,6 +296,8 @@ void CSceneWidget::OnSceneClick(const Vector<int>& c)
 
 void CSceneWidget::RunMouseCickScript(CBaseSceneObject* object, const Vector<float>& clickPos)
 {
+    // The click script may close this widget or drop its last reference: hold both until the end.
+    const CSceneWidgetPtr self(this);
     const CBaseSceneObjectPtr hold(object);
     qz::lua::CLua* lua = LevelLua("a click");
     if (!lua || LuaBool(*lua, "IsClikThread"))
@@ -317,6 +319,8 @@ void CSceneWidget::RunMouseCickScript(CBaseSceneObject* object, const Vector<flo
 
 void CSceneWidget::RunIventoryClickScript(CBaseSceneObject* object)
 {
+    if (!LevelLua("an inventory click"))
+        return;
     RunObjectScript(CBaseSceneObject::ScriptInventoryClick, object, true, false);
 }
 
@@ -364,8 +368,11 @@ void CSceneWidget::RunObjectScript(int index, CBaseSceneObject* object, bool wit
         if (withEvents)
             text += "\npost_click_event()";
         text += "\nend";
-        if (qz::lua::CLua* lua = LevelLua("an object script"))
-            lua->Run(text);
+        // Without the level's state there is no wrapped script for CreateScript to start.
+        qz::lua::CLua* lua = LevelLua("an object script");
+        if (!lua)
+            return;
+        lua->Run(text);
     }
     if (withEvents)
         qz::luabind::CallLuaProcedure(*threads, "quest.SetScriptObject", target.get());

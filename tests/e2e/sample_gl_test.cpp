@@ -406,7 +406,8 @@ bool GreyLevelEnd(const Frame& f)
 // The first level played by clicks: a press on the exit sign's transparent corner and one on its
 // painted middle, five objects in the room (the ring once the drawer is open), a wrong spot, the
 // close-up through the door with its letter, closed by its button. The level's end shows its
-// "Level complete" label and turns grey; then the key is taken from the inventory onto the cursor.
+// "Level complete" label and turns grey; then the key is taken from the inventory onto the cursor,
+// used on the scene, and taken again.
 // The same replay gives the same log and the same last frame whether the quest comes from
 // quest.xml or from the quest dump that "--create-dumps" writes.
 class LevelReplay : public SampleGame {
@@ -433,6 +434,8 @@ protected:
         click(512, 384, 300); // the letter
         click(512, 666, 300); // the close-up's button
         click(779, 64, 300);  // the key's cell (the newest object comes first): the key goes on the cursor
+        click(100, 400, 500); // the key used beside every object: its inventory script runs
+        click(779, 64, 300);  // and back on the cursor
         events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 600, 400, t));
         events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000));
         WriteReplay("level.replay", events);
@@ -468,7 +471,9 @@ protected:
                             "[lua][1]: quest: took room/coin", "[lua][1]: quest: took room/star",
                             "[lua][1]: quest: took room/feather", "[lua][1]: quest: wrong click",
                             "[lua][1]: quest: took room/ring", "[lua][1]: quest: took closeup/letter",
-                            "[lua][1]: level complete"});
+                            "[lua][1]: quest: inventory closeup/letter,room/ring,room/feather,room/star,room/coin,"
+                            "room/key",
+                            "[lua][1]: level complete", "[lua][1]: quest: used room/key"});
         const std::string log = Log();
         EXPECT_EQ(log.find("][3]: "), std::string::npos) << "no error line:\n" << log;
         // The sign answered only on its painted pixels: its corner's move reported nothing and its

@@ -76,7 +76,14 @@ function quest.right_click(pos)
   Log("quest: right click")
 end
 
+-- A click beside every object: with an inventory item on the cursor, that item is used on the
+-- scene (its inventory script runs).
 function wrong_click(pos)
+  local held = qe.g_Cursor.Instance().GetCursorObject()
+  if held and quest.scene_widget then
+    quest.scene_widget.RunIventoryClickScript(held)
+    return
+  end
   Log("quest: wrong click")
 end
 
@@ -151,7 +158,17 @@ function quest.TakeObject(self)
   quest.box.InsertObject(self, nil)
   quest.SetModifyFlag(true)
   Log("quest: took " .. tostring(self.GetFullId()))
+  local items = {}
+  for i = 0, quest.box.EnumObjects() - 1 do
+    items[#items + 1] = tostring(quest.box.GetObject(i).Item.GetFullId())
+  end
+  Log("quest: inventory " .. table.concat(items, ","))
   return true
+end
+
+-- The key's inventory script: the item used on the scene.
+function quest.on_used()
+  Log("quest: used " .. tostring(quest.script_object.GetFullId()))
 end
 
 -- The object scripts of the sample's quest: five objects in the room and one in the close-up.

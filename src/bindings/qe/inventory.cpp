@@ -21,7 +21,9 @@ lb::Class<CObjectsBox> ObjectsBoxClass()
         .Method("FindObjectInBox", &CObjectsBox::FindObjectInBox)
         .Method("SetItemNextState", &CObjectsBox::SetItemNextState)
         .Method("SetItemStateById", &CObjectsBox::SetItemStateById)
-        .Method("GetObject", &CObjectsBox::GetObject);
+        .Method("GetObject", &CObjectsBox::GetObject)
+        .Method("GetObjects", +[](CObjectsBox& b) { return b.GetObjects(); })
+        .Method("GetObjects", +[](const CObjectsBox& b) { return b.GetObjects(); });
 }
 
 lb::Class<BoxItem> BoxItemClass()

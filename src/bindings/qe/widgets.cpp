@@ -35,9 +35,10 @@ lb::Class<CSceneWidget> SceneWidgetClass()
         .Method("CloseChildScenes", &CSceneWidget::CloseChildScenes)
         .Method("CloseChildSceneById", &CSceneWidget::CloseChildSceneById)
         .Method("GetSceneId", &CSceneWidget::GetSceneId)
-        .Method("RunMouseCickScript", &CSceneWidget::RunMouseCickScript)
+        .Method("RunMouseCickScript", &CSceneWidget::RunMouseCickScript, lb::Required{1})
         .Method("RunIventoryClickScript",
-                +[](CSceneWidget&, CBaseSceneObject* object) { CSceneWidget::RunIventoryClickScript(object); })
+                +[](CSceneWidget&, CBaseSceneObject* object) { CSceneWidget::RunIventoryClickScript(object); },
+                lb::Required{1})
         .Method("OnMouseDown", +[](CSceneWidget& w, const Vector<int>& pos, int button, int modifiers,
                                    bool pass) { return w.OnMouseDown(pos, button, modifiers, pass); })
         .Method("OnMouseUp", +[](CSceneWidget& w, const Vector<int>& pos, int button, int modifiers,
