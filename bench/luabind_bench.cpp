@@ -319,3 +319,93 @@ BENCHMARK(BM_BoundIteratorWalk);
 BENCHMARK(BM_HandIteratorWalk);
 
 } // namespace
+
+// qz.gui's schemes through the kit: a call through a pointer class's up-cast link, and a call on
+// a plain value of a tracked (counted) object, each against a hand-written lua_CFunction binding
+// of the same object in the same run; and declaring the framework with qz.gui into a new state.
+#include "bindings/core/bind_qz.h"
+#include "lua/lua.h"
+#include "misc/ref_counted_obj.h"
+
+namespace {
+
+struct Gauge : qz::misc::CRefCountedObj {
+    int n = 0;
+    void Add(int k) { n += k; }
+};
+
+int HandGaugeAdd(lua_State* L)
+{
+    if (lua_type(L, 1) != LUA_TUSERDATA || lua_objlen(L, 1) != sizeof(boost::intrusive_ptr<Gauge>))
+        return luaL_error(L, "not a gauge");
+    auto* p = static_cast<boost::intrusive_ptr<Gauge>*>(lua_touserdata(L, 1));
+    if (!*p) return luaL_error(L, "empty gauge");
+    (*p)->Add(int(luaL_checknumber(L, 2)));
+    return 0;
+}
+
+struct GaugeBench {
+    lb::CHost host;
+    boost::intrusive_ptr<Gauge> gauge{new Gauge};
+    GaugeBench()
+    {
+        lua_State* L = host.GetLuaState();
+        luaL_openlibs(L);
+        {
+            lb::CurrentHost scope(host);
+            lb::Namespace ns("bench");
+            ns.Add(lb::Class<Gauge>("Gauge").Constructor<>().Method("Add", &Gauge::Add));
+            ns.Add(lb::DeclarePtrClass<Gauge>("GaugePtrT"));
+            ns.Constant("gauge", gauge.get());
+            host.Insert(ns);
+        }
+        luaL_newmetatable(L, "bench.HandGauge");
+        lua_newtable(L);
+        lua_pushcfunction(L, HandGaugeAdd);
+        lua_setfield(L, -2, "Add");
+        lua_setfield(L, -2, "__index");
+        lua_pushcfunction(L, [](lua_State* S) {
+            static_cast<boost::intrusive_ptr<Gauge>*>(lua_touserdata(S, 1))->~intrusive_ptr();
+            return 0;
+        });
+        lua_setfield(L, -2, "__gc");
+        lua_pop(L, 1);
+        new (lua_newuserdata(L, sizeof(boost::intrusive_ptr<Gauge>))) boost::intrusive_ptr<Gauge>(gauge);
+        luaL_getmetatable(L, "bench.HandGauge");
+        lua_setmetatable(L, -2);
+        lua_setglobal(L, "hg");
+        luaL_dostring(L, "pg = bench.GaugePtrT(bench.Gauge()) tg = bench.gauge");
+    }
+    void Thousand(benchmark::State& state, const char* body)
+    {
+        RunLuaThousand(state, host.GetLuaState(),
+                       std::string("return function() local pg, tg, hg = pg, tg, hg for i = 1, 1000 do ") + body +
+                           " end end");
+    }
+};
+
+GaugeBench& Gauges()
+{
+    static GaugeBench bench;
+    return bench;
+}
+
+void BM_BoundPtrUpCastCall(benchmark::State& s) { Gauges().Thousand(s, "pg.Add(1)"); }
+void BM_BoundTrackedValueCall(benchmark::State& s) { Gauges().Thousand(s, "tg.Add(1)"); }
+void BM_HandGaugeCall(benchmark::State& s) { Gauges().Thousand(s, "hg:Add(1)"); }
+
+void BM_DeclareBindQZIntoNewState(benchmark::State& state)
+{
+    for (auto _ : state) {
+        qz::lua::CLua host("bench_bindqz", false);
+        qz::lua::BindQZ(host);
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_BoundPtrUpCastCall);
+BENCHMARK(BM_BoundTrackedValueCall);
+BENCHMARK(BM_HandGaugeCall);
+BENCHMARK(BM_DeclareBindQZIntoNewState)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -179,6 +179,7 @@ void CBaseWidget::AddWidget(const WidgetPtr& child)
     auto at = std::find_if(m_Widgets.begin(), m_Widgets.end(),
                            [&](const WidgetPtr& w) { return w && static_cast<uint32_t>(w->GetLayer()) <= layer; });
     m_Widgets.insert(at, child);
+    ++m_WidgetChanges;
     child->SetParentWidget(this);
     InvalidateBroadcastCache();
 }
@@ -206,6 +207,7 @@ void CBaseWidget::RemoveAllWidgets()
     }
     WidgetList dropped;
     dropped.swap(m_Widgets);
+    ++m_WidgetChanges;
     InvalidateBroadcastCache();
     for (const auto& child : dropped)
         if (child)
@@ -226,6 +228,7 @@ void CBaseWidget::PurgeDeadWidgets()
         if (m_LayoutBox && child->GetLayoutBox())
             m_LayoutBox->RemoveChildBox(child->GetLayoutBox());
         it = m_Widgets.erase(it);
+        ++m_WidgetChanges;
         InvalidateBroadcastCache();
     }
 }
@@ -254,6 +257,7 @@ void CBaseWidget::LayChildWidgetInFront(CWidget& child, const CWidget& other)
     auto to = std::find_if(m_Widgets.begin(), m_Widgets.end(), [&](const WidgetPtr& w) { return w.get() == &other; });
     // splice relinks the node, so a walk standing on it stays valid.
     m_Widgets.splice(to, m_Widgets, from);
+    ++m_WidgetChanges;
 }
 
 void CBaseWidget::SortWidgets(bool force)
@@ -266,6 +270,7 @@ void CBaseWidget::SortWidgets(bool force)
         const uint32_t lb = b ? static_cast<uint32_t>(b->GetLayer()) : 0;
         return la > lb;
     });
+    ++m_WidgetChanges;
     m_NeedSort = false;
 }
 

@@ -110,10 +110,14 @@ public:
     void RemoveAllWidgets();
     void PurgeDeadWidgets();
     boost::intrusive_ptr<CWidget> GetWidget(const WidgetId& id, bool recursive) const;
-    misc::CGenericIterator<WidgetList> GetWidgets() { return misc::CGenericIterator<WidgetList>(m_Widgets); }
+    // Iterators that see any later change of the list (they are then invalid).
+    misc::CGenericIterator<WidgetList> GetWidgets()
+    {
+        return misc::CGenericIterator<WidgetList>(m_Widgets, &m_WidgetChanges);
+    }
     misc::CConstGenericIterator<WidgetList> GetWidgets() const
     {
-        return misc::CConstGenericIterator<WidgetList>(m_Widgets);
+        return misc::CConstGenericIterator<WidgetList>(m_Widgets, &m_WidgetChanges);
     }
     const WidgetList& GetWidgetList() const { return m_Widgets; }
     void LayChildWidgetInFront(CWidget& child, const CWidget& other);
@@ -173,6 +177,8 @@ private:
     bool RouteKey(uint32_t bit, Call call);
 
     int m_ChildWalks = 0;
+    // Raised on every change of the child list (insertion, removal, reordering).
+    uint32_t m_WidgetChanges = 0;
     int m_EffectWalks = 0;
 };
 

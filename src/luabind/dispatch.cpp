@@ -245,12 +245,13 @@ int SingleMethodEntry(lua_State* L)
     auto* e = static_cast<const MemberEntry*>(lua_touserdata(L, lua_upvalueindex(1)));
     auto* h = static_cast<Holder*>(lua_touserdata(L, lua_upvalueindex(2)));
     const Callable* m = e->methods[0];
-    // The common case: a live object that needs no conversion and may run the method. Anything
-    // else takes the general way.
-    if (IsDead(h) || !e->path.empty() || !h->object || (h->isConst && !m->isConst && !m->operandsAsArgs))
-        return MethodEntry(L);
+    // The common case: a live object (converted to the method's class, through a pointer's
+    // up-cast link say) that may run the method. Anything else takes the general way.
+    if (IsDead(h) || !h->object || (h->isConst && !m->isConst && !m->operandsAsArgs)) return MethodEntry(L);
+    void* object = e->path.empty() ? h->object : ConvertAlong(h->object, e->path.data(), e->path.size());
+    if (!object) return MethodEntry(L);
     CHost* host = e->owner->host;
-    CallContext c{L, host, 1, lua_gettop(L), h->object, h->isConst, false};
+    CallContext c{L, host, 1, lua_gettop(L), object, h->isConst, false};
     c.selfIndex = lua_upvalueindex(2);
     c.ReadTypes();
     constexpr int kNotRun = -2;
@@ -365,7 +366,7 @@ int GcEntry(lua_State* L)
     Holder* h = ToHolder(L, 1);
     if (!h) return 0;
     if (h->token) {
-        bool dead = !h->token->alive;
+        bool dead = !h->token->alive && !h->borrowedToken;
         misc::ReleaseLivenessToken(h->token);
         h->token = nullptr;
         if (dead) return 0; // deleted by the program already
@@ -679,8 +680,22 @@ int PushClassResult(CallContext& c, size_t typeId, const std::type_info& type, v
     }
     if (owned && rec->acquire) rec->acquire(object);
     c.host->PushObject(rec, object, owned, isConst, c.L);
-    if (c.selfIndex && (!owned || rec->refersIntoParent)) KeepParentAlive(c.L, c.selfIndex);
+    if (c.selfIndex && (!owned || rec->refersIntoParent)) {
+        KeepParentAlive(c.L, c.selfIndex);
+        BorrowParentToken(c.L, c.selfIndex);
+    }
     return 1;
+}
+
+void BorrowParentToken(lua_State* L, int parentIndex)
+{
+    // A reference into a tracked object (a member, an iterator over its list) dies with it.
+    Holder* parent = ToHolder(L, parentIndex);
+    Holder* child = ToHolder(L, -1);
+    if (!parent || !child || child->token || !parent->token) return;
+    child->token = parent->token;
+    ++child->token->holders;
+    child->borrowedToken = true;
 }
 
 void KeepParentAlive(lua_State* L, int parentIndex)
@@ -847,8 +862,8 @@ int CastUnsafeCall(lua_State* L)
 {
     CHost* host = HelperHost(L);
     Holder* h = ToHolder(L, 1);
-    bool raw = lua_type(L, 1) == LUA_TLIGHTUSERDATA;
-    if (lua_gettop(L) < 2 || (!h && !raw)) {
+    // A light userdata is an address of no known class: nothing can be made of it safely.
+    if (lua_gettop(L) < 2 || !h) {
         host->ReportText("LuaCastUnsafe: missings parameters");
         return 0;
     }
@@ -863,9 +878,10 @@ int CastUnsafeCall(lua_State* L)
         lua_pushnil(L);
         return 1;
     }
-    if (h && IsDead(h)) return ReportDead(host, h);
-    void* object = h ? h->object : lua_touserdata(L, 1);
-    host->PushObject(target, object, false, h ? h->isConst : false, L);
+    if (IsDead(h)) return ReportDead(host, h);
+    // Checked like __cast: reinterpreting an address as an unrelated class would let a script
+    // reach memory through the wrong layout. nil when the object is not of the target class.
+    host->PushObject(target, CastObject(*h, target), false, h->isConst, L);
     return 1;
 }
 

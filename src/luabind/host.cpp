@@ -180,6 +180,7 @@ ClassRecord* BeginClass(CHost& host, const char* name, size_t typeId, const std:
         host.ReportError("class %s (%s) is already declared as %s; the second declaration is ignored",
                          cls->name.c_str(), Demangle(type).c_str(), first->fullName.c_str());
         cls->discarded = true;
+        host.NoteDiscarded(cls);
         return cls;
     }
     host.RegisterType(cls);

@@ -82,6 +82,8 @@ public:
     ClassRecord* Find() const { return FindClass(TypeId<T>()); }
     ClassRecord* FindClass(std::string_view fullName) const;
     const std::vector<ClassRecord*>& Classes() const { return m_Classes; }
+    // Second declarations of declared types, which never reached Lua (for the registry walk).
+    const std::vector<ClassRecord*>& DiscardedClasses() const { return m_Discarded; }
     FunctionGroup* FindFunction(std::string_view fullName) const;
     // Every free-function group, by full name (for tools that walk the declarations).
     std::vector<const FunctionGroup*> Functions() const;
@@ -89,6 +91,7 @@ public:
     // Record storage: everything declared lives until the host goes.
     ClassRecord* NewClass();
     void RegisterType(ClassRecord* cls);
+    void NoteDiscarded(ClassRecord* cls) { m_Discarded.push_back(cls); }
     // Works out a class's ancestors and member table (once, on first use).
     void Resolve(ClassRecord* cls);
     template <class R, class... A>
@@ -145,6 +148,7 @@ private:
     bool m_OwnsState = false;
     std::vector<ClassRecord*> m_ByType;
     std::vector<ClassRecord*> m_Classes;
+    std::vector<ClassRecord*> m_Discarded;
     std::unordered_map<std::string, ClassRecord*> m_ByName;
     std::unordered_map<std::string, FunctionGroup*> m_Functions;
     std::vector<std::unique_ptr<void, void (*)(void*)>> m_Owned;

@@ -31,6 +31,9 @@ struct Holder {
     bool hasMethodCache; // the userdata's environment table keeps its bound method functions
     bool keepsParent = false; // the environment table's [1] is the holder this one points into
     misc::LivenessToken* token = nullptr; // set for tracked classes: cleared when the object goes
+    // The token is the one of the object this holder points into (its own class is not tracked):
+    // when that object goes, this one is unusable, but an owned copy is still Lua's to delete.
+    bool borrowedToken = false;
 };
 
 // A holder whose object the program has deleted: nothing may reach through it.

@@ -90,6 +90,9 @@ void AdoptArgument(CallContext& c, int idx);
 // Links the holder on the top of the stack to the holder at `parentIndex` when that one is owned
 // by Lua (or keeps its own parent alive).
 void KeepParentAlive(lua_State* L, int parentIndex);
+// Gives the untracked holder on the top of the stack the liveness token of the holder at
+// `parentIndex`, so it is refused once the object it points into is gone.
+void BorrowParentToken(lua_State* L, int parentIndex);
 void AdoptResult(CallContext& c);
 
 } // namespace detail

@@ -8,7 +8,7 @@ namespace qe {
 
 // Something the effects list updates once per frame until it reports that it has finished.
 // Tracked: the list frees finished effects that scripts may still hold.
-class CBaseEffect : public qz::misc::CRefCountedObj, public qz::misc::CScriptTracked {
+class CBaseEffect : public qz::misc::CRefCountedObj {
 public:
     ~CBaseEffect() override = default;
     // True while the effect goes on.

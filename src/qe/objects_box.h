@@ -23,7 +23,7 @@ struct BoxItem : qz::misc::CScriptTracked {
 };
 
 // The player's inventory: an ordered box of scene objects, matched by full id ("scene/object").
-class CObjectsBox : public qz::misc::CRefCountedObj, public qz::misc::CScriptTracked {
+class CObjectsBox : public qz::misc::CRefCountedObj {
 public:
     using ObjectsList = std::list<BoxItem>;
 

@@ -8,11 +8,11 @@ namespace qe {
 
 // Common base of the quest model: quest, levels, scenes and scene objects. Tracked: a script
 // value of a node that the engine has freed reports its use instead of reaching freed memory.
-class CTreeNode : public qz::misc::CRefCountedObj, public qz::misc::CScriptTracked {
+class CTreeNode : public qz::misc::CRefCountedObj {
 public:
     CTreeNode() = default;
     // A copy is another node: it gets a handle of its own when asked.
-    CTreeNode(const CTreeNode& other) : CRefCountedObj(other), CScriptTracked(other) {}
+    CTreeNode(const CTreeNode& other) : CRefCountedObj(other) {}
     CTreeNode& operator=(const CTreeNode&) { return *this; }
     ~CTreeNode() override;
     virtual bool IsSelected() const { return false; }

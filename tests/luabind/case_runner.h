@@ -8,6 +8,7 @@
 
 #include <lua.hpp>
 
+#include "luabind/dispatch.h"
 #include "luabind/test_host.h"
 #include "support/lua_case_prelude.h"
 
@@ -22,6 +23,24 @@ int TakeError(lua_State* L)
     if (host->reports.empty()) return 0;
     lua_pushstring(L, host->reports.front().c_str());
     host->reports.pop_front();
+    return 1;
+}
+
+// same(a, b): whether two bound values name one object (Lua's == compares the userdata). Either
+// value is seen as the other's class first, so a pointer and its object, or a widget seen as its
+// base, count as the same.
+inline int SameObject(lua_State* L)
+{
+    using qz::luabind::ToHolder;
+    using qz::luabind::detail::CastObject;
+    qz::luabind::Holder* a = ToHolder(L, 1);
+    qz::luabind::Holder* b = ToHolder(L, 2);
+    bool same = false;
+    if (a && b && a->object && b->object && !qz::luabind::IsDead(a) && !qz::luabind::IsDead(b)) {
+        if (void* p = CastObject(*b, a->cls)) same = p == a->object;
+        else if (void* q = CastObject(*a, b->cls)) same = q == b->object;
+    }
+    lua_pushboolean(L, same);
     return 1;
 }
 
@@ -46,6 +65,7 @@ std::vector<std::string> RunCaseFile(Host& host, const std::string& folder, cons
     lua_pushlightuserdata(L, &host);
     lua_pushcclosure(L, TakeError<Host>, 1);
     lua_setglobal(L, "take_error");
+    lua_register(L, "same", SameObject);
     std::string prelude = host.Run(kCasePrelude);
     if (!prelude.empty()) return {"prelude: " + prelude};
     std::string path = std::string(QZ_SOURCE_DIR) + "/" + folder + "/" + file;

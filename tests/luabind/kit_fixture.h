@@ -219,6 +219,7 @@ inline bool WideSurvivesNestedCalls(const char16_t* s)
 // An object its owner deletes while scripts may still hold it.
 struct Timer : qz::misc::CScriptTracked {
     int ticks = 0;
+    Vec origin;
     int GetTicks() const { return ticks; }
     void Tick() { ++ticks; }
 };
@@ -306,6 +307,21 @@ struct Label {
 };
 inline int LabelLength(const Label& l) { return int(l.text.size()); }
 
+// Runs a chunk inside a bound call; true when the outer argument (a temporary built for this call)
+// is intact afterwards and the current host is this one again.
+inline bool Reenter(const Name& outer, const char* chunk)
+{
+    const std::string before = outer.text;
+    lb::CHost* host = lb::CHost::Current();
+    lua_State* L = host->GetLuaState();
+    if (luaL_dostring(L, chunk) != 0) {
+        std::fprintf(stderr, "Reenter: %s\n", lua_tostring(L, -1));
+        lua_pop(L, 1);
+        return false;
+    }
+    return outer.text == before && lb::CHost::Current() == host;
+}
+
 // Declares all of the above on the current host.
 inline void Declare(lb::CHost& host)
 {
@@ -379,7 +395,8 @@ inline void Declare(lb::CHost& host)
                  .Constructor<>()
                  .Method("GetTicks", &Timer::GetTicks)
                  .Method("Tick", &Timer::Tick)
-                 .Property("ticks", &Timer::ticks));
+                 .Property("ticks", &Timer::ticks)
+                 .Property("origin", &Timer::origin));
     test.Add(lb::Class<Id>("Id")
                  .Constructor(&MakeId)
                  .Method("Text", &IdText)
@@ -421,6 +438,7 @@ inline void Declare(lb::CHost& host)
         .Function("TimerTicks", &TimerTicks)
         .Function("TextLength", &TextLength, lb::Required{1})
         .Function("LabelLength", &LabelLength)
+        .Function("Reenter", &Reenter, lb::Required{2})
         .Function("Pick", +[](int) { return "Pick(int)"; })
         .Function("Pick", +[](const char*) { return "Pick(const char*)"; })
         .Function("NewTrackedAdopted", +[](int id) { return new Tracked(id); }, lb::Adopt{-1})

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "luabind/kit_fixture.h"
+#include "luabind/registry_sweep.h"
 #include "luabind/test_host.h"
 
 namespace {
@@ -114,6 +115,11 @@ TEST(KitHosts, DeclaringAClassTwiceKeepsTheFirstAndReports)
     EXPECT_EQ(host.Run("assert(other == nil or other.Again == nil) "
                        "local a = dup.A() assert(a.Value() == 1) assert(__get_type(a) == 'dup.A')"),
               "");
+    // The registry walk fails on it.
+    host.reports.clear();
+    const kitfix::SweepResult walk = kitfix::RunRegistrySweep(host);
+    ASSERT_FALSE(walk.failures.empty());
+    EXPECT_EQ(walk.failures.front(), "declared twice: (anonymous namespace)::OnlyA as 'Again' after 'dup.A'");
 }
 
 TEST(KitHosts, RecordsOfOneNameJoinOneTable)
@@ -410,6 +416,32 @@ TEST_F(KitCalls, CurrentHostNestsAroundCallsIntoLua)
         EXPECT_EQ(lb::CHost::Current(), &other);
     }
     EXPECT_EQ(lb::CHost::Current(), nullptr);
+}
+
+// A bound call runs Lua that makes and frees temporaries of its own (cost-3 conversions), calls
+// back into the program and declares into a second host: the outer call's temporary lives until
+// the outer call returns, and the current host is the outer one again afterwards.
+TEST_F(KitCalls, ReentrantCallsKeepOuterTemporariesAndTheCurrentHost)
+{
+    static TestHost* second = nullptr;
+    TestHost other;
+    second = &other;
+    lua_register(host.GetLuaState(), "declare_into_second", [](lua_State* L) {
+        kitfix::Declare(*second);
+        const std::string error = second->Run("assert(test.NameLength('in the second host') == 18)");
+        lua_pushstring(L, error.c_str());
+        return 1;
+    });
+    const int alive = kitfix::Name::alive;
+    EXPECT_EQ(host.Run("local inner = 'for i = 1, 30 do test.NameLength(\\'inner\\' .. i) end "
+                       "collectgarbage(\\'collect\\') assert(declare_into_second() == \\'\\') "
+                       "assert(test.NameLength(\\'again\\') == 5)' "
+                       "assert(test.Reenter('outer text', inner))"),
+              "");
+    EXPECT_EQ(kitfix::Name::alive, alive) << "every temporary freed after its own call";
+    EXPECT_TRUE(host.reports.empty()) << host.reports.front();
+    EXPECT_EQ(other.FindClass("test.Name") != nullptr, true);
+    second = nullptr;
 }
 
 // Every member of every fixture class, called with nil, a wrong type, too few and too many

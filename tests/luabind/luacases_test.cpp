@@ -34,6 +34,11 @@ TEST_P(LuaCase, Runs)
         ASSERT_NE(host.GetLuaState(), nullptr);
         kitfix::Declare(host);
         lua_register(host.GetLuaState(), "counter", Counter);
+        lua_register(host.GetLuaState(), "raw_pointer", [](lua_State* L) {
+            static int somewhere = 0;
+            lua_pushlightuserdata(L, &somewhere);
+            return 1;
+        });
         failures = kitfix::RunCaseFile(host, "tests/luabind/cases", GetParam());
     }
     kitfix::ReleaseHeldWidgets();

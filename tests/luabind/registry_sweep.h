@@ -4,7 +4,8 @@
 // many, nil and every wrong Lua type in each position, an unrelated object, a const object, the
 // colon form and the awkward numbers. Every call must end in a report or a defined result: a
 // raised Lua error is a failure (and a crash or hang ends the test). A class with members but no
-// sample object fails the sweep unless the caller excludes it with a reason.
+// sample object fails the sweep unless the caller excludes it with a reason, and so does a native
+// type declared twice (the second declaration never reaches Lua).
 #include <algorithm>
 #include <map>
 #include <string>
@@ -321,6 +322,9 @@ SweepResult RunRegistrySweep(Host& host, const std::map<std::string, std::string
     lua_setglobal(L, "excluded");
     RegisterDropReports(host);
     SweepResult result;
+    for (const qz::luabind::ClassRecord* cls : host.DiscardedClasses())
+        result.failures.push_back("declared twice: " + qz::luabind::detail::Demangle(*cls->type) + " as '" +
+                                      cls->name + "' after '" + host.FindClass(cls->typeId)->fullName + "'");
     std::string error = host.Run(sweep::kSweep);
     if (!error.empty()) result.failures.push_back("sweep: " + error);
     lua_getglobal(L, "__sweep_calls");

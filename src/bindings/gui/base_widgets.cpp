@@ -4,6 +4,7 @@
 #include "core/settings_group.h"
 #include "gui/base_widget.h"
 #include "gui/widget.h"
+#include "misc/generic_iterator.h"
 #include "misc/ref_counted_obj.h"
 
 namespace qz::lua {
@@ -13,6 +14,8 @@ namespace {
 using gui::CBaseWidget;
 using gui::CWidget;
 using gui::WidgetId;
+using WidgetIterator = misc::CGenericIterator<CBaseWidget::WidgetList>;
+using ConstWidgetIterator = misc::CConstGenericIterator<CBaseWidget::WidgetList>;
 
 // Only the direct children are searched.
 boost::intrusive_ptr<CWidget> GetDirectWidget(CBaseWidget& w, const WidgetId& id)
@@ -39,7 +42,9 @@ luabind::Class<CBaseWidget> BaseWidgetClass()
             return w.RemoveWidget(child);
         })
         .Method("UpdateLayout", &CBaseWidget::UpdateLayout)
-        .Method("UpdateLayoutOffsets", &CBaseWidget::UpdateLayoutOffsets);
+        .Method("UpdateLayoutOffsets", &CBaseWidget::UpdateLayoutOffsets)
+        .Method("GetWidgets", static_cast<WidgetIterator (CBaseWidget::*)()>(&CBaseWidget::GetWidgets))
+        .Method("GetWidgets", static_cast<ConstWidgetIterator (CBaseWidget::*)() const>(&CBaseWidget::GetWidgets));
 }
 
 luabind::Class<CWidget> WidgetClass()
@@ -59,6 +64,11 @@ void DeclareBaseWidgets(luabind::Namespace& gui)
     gui.Add(luabind::DeclarePtrClass<CBaseWidget>("CBaseWidgetPtrT"));
     gui.Add(WidgetClass());
     gui.Add(luabind::DeclarePtrClass<CWidget>("CWidgetPtrT"));
+    // The child list's iterators live in the class table of CBaseWidget.
+    luabind::Namespace nested("CBaseWidget");
+    nested.Add(luabind::DeclareGenericIteratorClass<WidgetIterator>("WidgetIteratorT"));
+    nested.Add(luabind::DeclareGenericIteratorClass<ConstWidgetIterator>("ConstWidgetIteratorT"));
+    gui.Add(std::move(nested));
 }
 
 } // namespace qz::lua

@@ -11,6 +11,8 @@ void BindQZGui(CLua& host)
     luabind::CurrentHost scope(host);
     host.EnsureTable("qz.gui");
     luabind::Namespace gui("gui");
+    DeclareGuiConstants(gui);
+    DeclareInsets(gui);
     DeclareCursor(gui);
     DeclareEffects(gui);
     DeclareWidgetManager(gui);

@@ -7,12 +7,16 @@
 // stretch.
 namespace qz::lua {
 
+// The namespace's constants (justifications, key codes), then FloatInsets and IntInsets.
+void DeclareGuiConstants(luabind::Namespace& gui);
+void DeclareInsets(luabind::Namespace& gui);
 // CCursor and g_Cursor, then (after the effects) CWidgetManager.
 void DeclareCursor(luabind::Namespace& gui);
 void DeclareWidgetManager(luabind::Namespace& gui);
 // CEffect and the effects made from it, each with its pointer class.
 void DeclareEffects(luabind::Namespace& gui);
-// CBaseWidget and CWidget with their pointer classes.
+// CBaseWidget and CWidget with their pointer classes, then the widget-list iterators nested in
+// CBaseWidget.
 void DeclareBaseWidgets(luabind::Namespace& gui);
 // CBaseWindow and CWindow with their pointer classes.
 void DeclareWindows(luabind::Namespace& gui);

@@ -45,6 +45,8 @@ TEST(BindQZSweep, BadArgumentsGiveReportsOrDefinedResults)
         // The widget base has no constructor: its sample is a window seen as its base.
         ASSERT_EQ(host.Run("sweep_window = qz.gui.CWindow() "
                            "sweep_widget = __cast(sweep_window, 'qz.gui.CBaseWidget') "
+                           // A const widget hands out the read-only child-list iterator.
+                           "sweep_const_children = __const(qz.gui.CWindow()).GetWidgets() "
                            "sweep_group = qz.core.g_Application.GetSettings().GetChild('settings', false) "
                            "local time = qz.core.g_Application.GetTimeManager() "
                            "sweep_timer = time.AttachTimer(nil) "

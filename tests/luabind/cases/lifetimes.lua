@@ -57,3 +57,27 @@ local first = test.Numbers().First()
 collectgarbage("collect")
 collectgarbage("collect")
 check_eq(first.Value(), 4)
+
+-- A reference into a tracked object (a member of it) dies with the object; an owned copy made
+-- from it does not.
+local timer = test.ProgramTimer()
+local origin = timer.origin
+origin.x = 3
+check_eq(timer.origin.x, 3, "the reference reaches the member itself")
+local copy = test.Vec(origin)
+test.DeleteProgramTimer()
+check_eq(origin.x, nil)
+expect_exact_error("Can't use test.Vec: the object has been deleted by the program.\n")
+check_eq(copy.x, 3)
+origin = nil
+collectgarbage("collect")
+
+-- Counted objects are tracked: a plain value of one the program freed is refused.
+local shelf = test.Shelf()
+local w = test.Widget()
+shelf.Add(w)
+check_eq(__get_typeex(w), "test.Widget", "the shelf's pointer adopted it")
+shelf = nil
+collectgarbage("collect")
+check_eq(w.GetValue(), nil)
+expect_exact_error("Can't use test.Widget: the object has been deleted by the program.\n")
