@@ -21,30 +21,12 @@ TEST(BindQeSweep, BadArgumentsGiveReportsOrDefinedResults)
     qz::diag::message::Supress(true);
     const std::map<std::string, std::string> excluded = {
         {"qe.CObject", "no operation hands one out as such; image and clip objects derive from it"},
-        {"qe.CAreaPoint", "made only from a qz.misc.FloatVector, which this host lacks"},
-        {"qe.CSceneGroup.ConstGroupChildIteratorT", "handed out only by a const group"},
-        {"qe.CArea.ConstPointIteratorT", "handed out only by a const area"},
-        {"qe.CScene.ConstObjectIteratorT", "handed out only by a const scene"},
-        {"qe.CQuest.LevelIteratorT", "handed out by the quest's level list"},
-        {"qe.CQuest.ConstLevelIteratorT", "handed out only by a const quest"},
-        {"qe.CLevel.SceneIteratorT", "handed out by the level's scene list"},
-        {"qe.CLevel.ConstSceneIteratorT", "handed out only by a const level"}};
+        {"qe.CAreaPoint", "made only from a qz.misc.FloatVector, which this host lacks"}};
     {
         kitfix::ReportingHost<qz::lua::CLua> bare("sweep_qe", false);
         qe::BindQuestEngineToLua(bare);
         qzminigames::BindMiniGameToLua(bare);
         ASSERT_EQ(bare.Run(kitfix::kQeSweepSamples), "");
-        // The lists' iterators and a box item's state, reached as the engine hands them out.
-        ASSERT_EQ(bare.Run("local o = qe.CBaseSceneObjectPtrT(qe.CImageObject())\n"
-                           "local s = qe.CSceneObjectPtrT(qe.CImageObject())\n"
-                           "samples = {o, s, o.get(), s.get(), qe.CObjectsBox().GetObject(0)}\n"
-                           "local b = qe.CObjectsBox(); b.InsertObject(o, nil)\n"
-                           "samples[6] = b.GetObject(0).InventState.get()\n"
-                           "samples[7] = qe.FindObjectInventCondition(o)\n"
-                           "local g = qe.CSceneGroup(); g.InsertChild(o, nil); samples[8] = g.GetChilds()\n"
-                           "local sc = qe.CScene(); sc.InsertObject(o, nil); samples[9] = sc.GetObjects()\n"
-                           "samples[10] = qe.CArea().GetPoints()\n"),
-                  "");
         kitfix::SweepResult result = kitfix::RunRegistrySweep(bare, excluded);
         EXPECT_GT(result.calls, 500);
         for (const std::string& f : result.failures) ADD_FAILURE() << "qe alone: " << f;
