@@ -147,8 +147,9 @@ TEST_F(WindowEffects, ShowScalesAboutTheCentreAfterItsShiftAndFadesTheShadowAndC
         EXPECT_EQ(window->HasFlags(CBaseWidget::FlagDisabled), f.disabled) << f.t;
         const auto rects = ShadowRects(*window);
         EXPECT_EQ(rects.size(), f.shadowAlpha < 0 ? 0u : 1u) << f.t;
-        if (!rects.empty())
+        if (!rects.empty()) {
             EXPECT_TRUE(Near(rects[0], misc::Rect<float>(0, 0, 400, 300))) << f.t << ": the whole design area";
+        }
     }
     At(0);
     At(299);
@@ -280,8 +281,9 @@ TEST_F(WindowEffects, DropSwingsIntoPlaceAndEndsNearAZeroCrossing)
     for (float t = 0; t <= 5000 && endedAt < 0; t += 10) {
         At(t);
         window->Update();
-        if (t == 0)
+        if (t == 0) {
             EXPECT_EQ(window->GetOffset(), Vector<float>(100, -350)) << "starts above the screen";
+        }
         if (enabledAt < 0 && !window->HasFlags(CBaseWidget::FlagDisabled))
             enabledAt = t;
         if (drop->IsDead())

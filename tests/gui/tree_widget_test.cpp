@@ -165,8 +165,9 @@ TEST_F(TreeTest, RowsAreOneLineTallerThanTheirSpacing)
         EXPECT_EQ(node ? std::string(node->GetText().begin(), node->GetText().end()) : "-",
                   c.row ? c.row : "-")
             << c.at.x << "," << c.at.y;
-        if (node)
+        if (node) {
             EXPECT_EQ(rect.height, 13.f);
+        }
     }
     EXPECT_EQ(tree->GetScroll(true)->GetMaxValue(), 25.f);
     EXPECT_EQ(tree->GetScroll(false)->GetMaxValue(), 10.f + w + 10.f);
@@ -269,8 +270,9 @@ TEST_F(TreeTest, DropPositionsFollowThirdsOnGroupsAndHalvesElsewhere)
         CNode* t = tree->GetDropTarget();
         EXPECT_EQ(t ? std::string(t->GetText().begin(), t->GetText().end()) : "-", c.target ? c.target : "-")
             << c.row << "/" << c.dy;
-        if (t)
+        if (t) {
             EXPECT_EQ(tree->GetDropPosition(), c.position) << c.row << "/" << c.dy;
+        }
     }
     // The lower third of an expanded group with children: after its last child.
     MoveTo(1, 0, 10);

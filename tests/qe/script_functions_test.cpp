@@ -77,8 +77,9 @@ TEST_F(ClipFunctions, ObjectsByIdAndKind)
     EXPECT_TRUE(ReplaceTextInClip(fx, ObjectId("label"), "7"));
     EXPECT_FALSE(ReplaceTextInClip(fx, ObjectId("a"), "7"));
     for (auto* o : fx.GetObjects())
-        if (auto* t = dynamic_cast<qz::misc::anim::CTextObject*>(o))
+        if (auto* t = dynamic_cast<qz::misc::anim::CTextObject*>(o)) {
             EXPECT_EQ(t->GetStringId(), "7");
+        }
 
     CClip* child = FindChildClipById(fx, ObjectId("child"));
     ASSERT_NE(child, nullptr);
