@@ -47,6 +47,13 @@ constexpr int kWidth = 1024, kHeight = 768;
 // Frequencies of the sample's sounds (tools/samplemaker).
 constexpr double kTitleCueHz = 330.0, kMenuMusicHz = 220.0, kWindowOpenHz = 660.0, kWindowCloseHz = 440.0;
 constexpr double kGameMusicHz[] = {262.0, 294.0, 392.0, 523.0};
+// The main menu (scripts/main.lua, gui.xml): its corner and its "Play" button.
+constexpr int kMenuX = 312, kMenuY = 234;
+constexpr int kPlayX = 394, kPlayY = 298;
+// The game window's "exit" sign (gui.xml, tools/samplemaker): a red plate with an arrow head on a
+// transparent picture. A corner of its picture is transparent, its middle painted.
+constexpr int kExitCornerX = 24 + 80, kExitCornerY = 680 + 3;
+constexpr int kExitPaintX = 24 + 60, kExitPaintY = 680 + 32;
 
 inline bool Near(uint32_t a, uint32_t b)
 {
@@ -150,6 +157,47 @@ private:
     std::vector<double> m_Samples;
 };
 
+// The saves' checksum as the checksum file holds it, computed here on its own: CRC-32 with the
+// reflected polynomial, starting at 0, without the final inversion, as signed decimal.
+inline std::string SavesChecksum(const std::string& bytes)
+{
+    uint32_t crc = 0;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int i = 0; i < 8; ++i) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return std::to_string(int32_t(crc));
+}
+
+// "Run" has shown the main menu once its frame ring at (312, 234) is on the screen.
+inline bool MenuShown(const Frame& f)
+{
+    return Near(f.At(kMenuX + 1, kMenuY + 1), kWindowFrame);
+}
+
+// The clicks that play the first level to its end, from the game window's first frame: a press
+// on the exit sign's transparent corner and one on its painted middle, five objects in the room
+// (the ring once the drawer is open), a wrong spot, the close-up through the door with its letter,
+// closed by its button. Two of the presses are wrong clicks. `t` is the time of the first.
+inline void AddLevelClicks(std::vector<replay::EventRecord>& events, uint32_t& t)
+{
+    auto click = [&](int x, int y, uint32_t pause) {
+        events.push_back(replay::MakePointerRecord(replay::EventMouseMove, 0, 0, x, y, int(t)));
+        events.push_back(replay::MakePointerRecord(replay::EventMouseDown, 0, 0, x, y, int(t + 50)));
+        events.push_back(replay::MakePointerRecord(replay::EventMouseUp, 0, 0, x, y, int(t + 100)));
+        t += pause;
+    };
+    click(kExitCornerX, kExitCornerY, 300); // through the sign to the scene: a wrong click
+    click(kExitPaintX, kExitPaintY, 300);   // taken by the sign
+    for (const auto& [x, y] : {std::pair{200, 600}, {820, 640}, {600, 200}, {350, 300}, {100, 400}})
+        click(x, y, 300);
+    click(700, 520, 800); // the drawer opens
+    click(700, 520, 300); // the ring behind its open middle
+    click(940, 300, 500); // the door: the close-up
+    click(512, 384, 300); // the letter
+    click(512, 666, 300); // the close-up's button
+}
+
 class SampleGame : public ::testing::Test {
 protected:
     void SetUp() override
@@ -169,12 +217,28 @@ protected:
         std::ofstream(game / "game.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                             "<settings debug=\"2\" company=\"QZ Samples\" product=\"Hidden Garden\" "
                                             "version=\"100\" all_on_demand=\"true\"/>\n";
+        SeedProfile();
     }
     void TearDown() override
     {
         processes.clear();
         folder.reset();
     }
+
+    std::filesystem::path SavesFolder() const { return root / "data" / "QZ Samples" / "Hidden Garden" / "saves"; }
+    // A player known from an earlier start: the scripts go straight to the main menu. Tests of a
+    // first start (the name asked for) remove it with RemoveProfiles.
+    void SeedProfile()
+    {
+        std::filesystem::create_directories(SavesFolder());
+        const std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                 "<Profiles current_profile_name=\"Player\" >\n"
+                                 "\t<profile name=\"Player\" guid=\"e2e0player\" />\n"
+                                 "</Profiles>\n";
+        std::ofstream(SavesFolder() / "saves.xml", std::ios::binary) << list;
+        std::ofstream(SavesFolder() / "saves.xml.crc", std::ios::binary) << SavesChecksum(list);
+    }
+    void RemoveProfiles() { std::filesystem::remove_all(SavesFolder()); }
 
     // Without the sample's scripts no menu covers the loading window.
     void RemoveScripts() { std::filesystem::remove(game / "scripts" / "main.lua"); }

@@ -23,10 +23,7 @@ using namespace qz::testing;
 using qz::replay::MakeKeyRecord;
 using qz::replay::MakePointerRecord;
 
-// The main menu (scripts/main.lua, gui.xml): its corner and its "Play" button; the game window's
-// level title sits on kTitleRow, below the inventory row.
-constexpr int kMenuX = 312, kMenuY = 234;
-constexpr int kPlayX = 394, kPlayY = 298;
+// The game window's level title sits on kTitleRow, below the inventory row.
 constexpr int kTitleRow = 132;
 
 class TitleScreen : public SampleGame {
@@ -185,7 +182,7 @@ TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
 // The options window of the sample's menu: a replay opens it with the menu's button; on the
 // "Options" panel it types a name (whose space the game refuses), picks the second level, scrolls
 // the credits, toggles the sound, drags the music slider and picks a window mode; on the "Records"
-// panel it scrolls the table and selects a row; then it closes the window.
+// panel it scrolls the table and selects a row; then it closes the window, which applies the options.
 TEST_F(SampleGame, TheOptionsWindowTakesItsControlsAndRecords)
 {
     // Positions are the menu's own; the options window lies at its top left corner (0, 0) and the
@@ -219,6 +216,7 @@ TEST_F(SampleGame, TheOptionsWindowTakesItsControlsAndRecords)
     pointer(qz::replay::EventMouseMove, 440, 94);
     pointer(qz::replay::EventMouseUp, 440, 94);
     click(280, 164); // the second window mode
+    click(280, 136); // and the first again: closing applies the choice, and the frames are read in a window
     time = 7000;     // time enough to read the name box
     click(200, 24);  // the "Records" tab
     click(426, 150); // the table's lower arrow: 35 further down
@@ -276,6 +274,7 @@ TEST_F(SampleGame, TheOptionsWindowTakesItsControlsAndRecords)
         "[lua][1]: OptionsWindow: music value 0.",
         "[lua][1]: OptionsWindow: change_checked mode",
         "[lua][1]: OptionsWindow: mode choice 1\n",
+        "[lua][1]: OptionsWindow: mode choice 0\n",
         "[lua][1]: OptionsWindow: pressed options_tabs",
         "[lua][1]: OptionsWindow: panel_selected tabs",
         "[lua][1]: OptionsWindow: value_changed records_table",
@@ -283,6 +282,7 @@ TEST_F(SampleGame, TheOptionsWindowTakesItsControlsAndRecords)
         "[lua][1]: OptionsWindow: row_selected records",
         "[lua][1]: OptionsWindow: records row ",
         "[lua][1]: OptionsWindow: pressed close",
+        "[lua][1]: Options: applied difficulty 1, sound 0, music ",
         "[lua][1]: MainMenu: options closed 1",
     });
     const std::string log = Log();
@@ -369,11 +369,6 @@ TEST_F(SampleGame, PlayStartsTheFirstLevelInTheGameWindow)
 
 namespace {
 
-// The game window's "exit" sign (gui.xml, tools/samplemaker): a red plate with an arrow head on a
-// transparent picture. A corner of its picture is transparent, its middle painted.
-constexpr int kExitCornerX = 24 + 80, kExitCornerY = 680 + 3;
-constexpr int kExitPaintX = 24 + 60, kExitPaintY = 680 + 32;
-
 uint32_t GreyOf(uint32_t rgb)
 {
     const double g = 0.299 * double((rgb >> 16) & 0xFF) + 0.587 * double((rgb >> 8) & 0xFF) + 0.114 * double(rgb & 0xFF);
@@ -424,15 +419,7 @@ protected:
             t += pause;
         };
         click(kPlayX - kMenuX, kPlayY - kMenuY, 700); // positions from here on are the game window's
-        click(kExitCornerX, kExitCornerY, 300);       // through the sign to the scene: a wrong click
-        click(kExitPaintX, kExitPaintY, 300);         // taken by the sign
-        for (const auto& [x, y] : {std::pair{200, 600}, {820, 640}, {600, 200}, {350, 300}, {100, 400}})
-            click(x, y, 300);
-        click(700, 520, 800); // the drawer opens
-        click(700, 520, 300); // the ring behind its open middle
-        click(940, 300, 500); // the door: the close-up
-        click(512, 384, 300); // the letter
-        click(512, 666, 300); // the close-up's button
+        AddLevelClicks(events, t);
         click(779, 64, 300);  // the key's cell (the newest object comes first): the key goes on the cursor
         click(100, 400, 500); // the key used beside every object: its inventory script runs
         click(779, 64, 300);  // and back on the cursor
@@ -508,32 +495,25 @@ TEST_F(LevelReplay, TheLevelIsPlayedToTheEndFromTheQuestDump)
 
 namespace {
 
-// The saves' checksum as the checksum file holds it, computed here on its own: CRC-32 with the
-// reflected polynomial, starting at 0, without the final inversion, as signed decimal.
-std::string SavesChecksum(const std::string& bytes)
-{
-    uint32_t crc = 0;
-    for (unsigned char b : bytes) {
-        crc ^= b;
-        for (int i = 0; i < 8; ++i) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return std::to_string(int32_t(crc));
-}
-
-// "Run" has run once the main menu (its frame ring at 312, 234) is on the screen.
-bool MenuShown(const Frame& f)
-{
-    return Near(f.At(313, 235), kWindowFrame);
-}
-
-// A first start with the sample's scripts makes the profile "Player" and saves it; SIGTERM runs
-// quest.OnClose, which saves the options and the list; the next start finds the profile.
+// A first start with the sample's scripts asks for a name: the profile "Player" is made and saved;
+// SIGTERM runs quest.OnClose, which saves the options and the list; the next start finds the
+// profile and goes straight to the menu.
 TEST_F(SampleGame, TheFirstRunMakesAndSavesAProfileThatTheNextRunFinds)
 {
+    RemoveProfiles();
+    std::vector<qz::replay::EventRecord> name;
+    int time = 300;
+    for (char16_t ch : std::u16string(u"Player")) {
+        name.push_back(MakeKeyRecord(qz::replay::EventChar, 0, ch, 0x00000001u, time));
+        time += 50;
+    }
+    name.push_back(MakeKeyRecord(qz::replay::EventKeyDown, 0, 10012, 0x001C0001u, time));
+    name.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000));
+    WriteReplay("name.replay", name);
     WriteReplay("wait.replay", {MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000)});
-    const fs::path saves = root / "data" / "QZ Samples" / "Hidden Garden" / "saves";
+    const fs::path saves = SavesFolder();
     for (int round = 0; round < 2; ++round) {
-        GameProcess& run = Start({"playback", "wait.replay"});
+        GameProcess& run = Start({"playback", round == 0 ? "name.replay" : "wait.replay"});
         EXPECT_TRUE(WaitForFrame(&MenuShown).first);
         run.Signal(SIGTERM);
         EXPECT_EQ(run.Wait(), 0) << Output();
