@@ -4,7 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -95,10 +95,14 @@ protected:
     std::vector<std::string> RecordLines() const
     {
         std::vector<std::string> lines;
-        const std::string log = Log();
-        const std::regex row(R"(\[lua\]\[1\]: Records: (\d+\. [^\n]*))");
-        for (auto it = std::sregex_iterator(log.begin(), log.end(), row); it != std::sregex_iterator(); ++it)
-            lines.push_back((*it)[1].str());
+        const std::string log = Log(), prefix = "[lua][1]: Records: ";
+        for (size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1)) {
+            const size_t from = at + prefix.size();
+            const std::string line = log.substr(from, log.find('\n', from) - from);
+            // "<row>. <name> <score>", not the scoring line.
+            if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+                lines.push_back(line);
+        }
         return lines;
     }
     static std::string Attribute(const std::string& xml, const std::string& element, const std::string& name)
