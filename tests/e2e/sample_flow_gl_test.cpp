@@ -119,7 +119,9 @@ protected:
     }
 };
 
-TEST_F(SampleFlow, ANewPlayerIsNamedSetsOptionsFinishesTheLevelAndFindsTheRecordOnTheNextStart)
+// The first start: a name typed, the options changed, the level played to its end, the record
+// table; the second start continues the profile and shows the record.
+TEST_F(SampleFlow, ANewPlayerPlaysToTheEndAndIsContinued)
 {
     RemoveProfiles();
     // The first start: the name box has the keys; the player types "Ann" and, once the frame has
@@ -163,8 +165,8 @@ TEST_F(SampleFlow, ANewPlayerIsNamedSetsOptionsFinishesTheLevelAndFindsTheRecord
                         "[lua][1]: Options: applied difficulty 1, sound 0, music ", "[lua][1]: MainMenu: options closed 1",
                         "[lua][1]: quest.StartLevel level1", "[lua][1]: level complete",
                         // Six objects, two wrong clicks, on the hard level.
-                        "[lua][1]: Records: Ann scored 1160 in level1, position 1", "[lua][1]: Game: left the level",
-                        "[lua][1]: MainMenu: shown", "[lua][1]: MainMenu: pressed records",
+                        "[lua][1]: Records: Ann scored 1160 in level1, position 1", "[lua][1]: MainMenu: shown",
+                        "[lua][1]: Game: left the level", "[lua][1]: MainMenu: pressed records",
                         "[lua][1]: MainMenu: records closed 1"});
     std::vector<std::string> rows = RecordLines();
     ASSERT_EQ(rows.size(), 10u);
