@@ -169,10 +169,14 @@ inline std::string SavesChecksum(const std::string& bytes)
     return std::to_string(int32_t(crc));
 }
 
-// "Run" has shown the main menu once its frame ring at (312, 234) is on the screen.
+// "Run" has shown the main menu once its frame ring at (312, 234) is on the screen with its "Play"
+// button (in any of its four frames) inside: the profile window has the same place and ring.
 inline bool MenuShown(const Frame& f)
 {
-    return Near(f.At(kMenuX + 1, kMenuY + 1), kWindowFrame);
+    constexpr uint32_t kButtonFrames[4] = {0x6080A0u, 0x80A0C0u, 0x405070u, 0x606060u};
+    const uint32_t play = f.At(kPlayX, kPlayY);
+    return Near(f.At(kMenuX + 1, kMenuY + 1), kWindowFrame) &&
+           std::any_of(std::begin(kButtonFrames), std::end(kButtonFrames), [&](uint32_t c) { return Near(play, c); });
 }
 
 // The clicks that play the first level to its end, from the game window's first frame: a press
