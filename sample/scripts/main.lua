@@ -1,6 +1,7 @@
 -- The sample's own windows: once loading is done, Run starts the menu music and makes the main
--- menu the main window. Escape asks "quit?" in a modal window; Return there ends it. The menu's
--- buttons open the options window or the "quit?" window.
+-- menu the main window (after the profile window on a first start). Escape asks "quit?" in a
+-- modal window; Return there closes the game, Escape keeps it. The menu's buttons open the
+-- options window, the "quit?" window or the record table.
 
 local KEY_RETURN, KEY_ESC = 10012, 10014
 
@@ -24,9 +25,14 @@ local function SenderId(sender)
   return "-"
 end
 
+-- "quit?" answered yes (1) closes the game as its window's close box does: the close script saves
+-- the options and the profiles.
 local function AskQuit(window)
   local result = window.DoModal(LoadWindow("quit"))
   Log("MainMenu: quit? answered " .. result)
+  if result == 1 then
+    qz.core.g_Application.Stop()
+  end
 end
 
 -- Called with the application object once the settings, options and profiles are read: the
@@ -113,7 +119,7 @@ function MainMenu.OnMouseDown(window, pos, button, modifiers, pass)
 end
 
 function MainMenu.OnKeyDown(window, key, modifiers, data, pass)
-  if key ~= KEY_ESC then
+  if key ~= KEY_ESC or window.GetChildWindow().get() ~= nil then
     -- The "quit?" window, while it is open, gets its keys through the menu's own routing.
     return window.SuperOnKeyDown(key, modifiers, data, pass)
   end
@@ -197,6 +203,10 @@ function QuitDialog.OnKeyDown(window, key, modifiers, data, pass)
   if key == KEY_RETURN then
     Log("QuitDialog.OnKeyDown return")
     window.EndModal(1)
+    return true
+  elseif key == KEY_ESC then
+    Log("QuitDialog.OnKeyDown escape")
+    window.EndModal(0)
     return true
   end
   return false

@@ -21,7 +21,7 @@ using qz::replay::EventRecord;
 using qz::replay::MakeKeyRecord;
 using qz::replay::MakePointerRecord;
 
-constexpr int kKeyReturn = 10012;
+constexpr int kKeyReturn = 10012, kKeyEscape = 10014;
 
 // The profile window (gui.xml "profile", the main window at the menu's place): its name box
 // starts at (80, 80), its text 4 pixels in; glyphs are 20 pixels apart.
@@ -82,6 +82,13 @@ protected:
             events.push_back(MakeKeyRecord(qz::replay::EventChar, 0, ch, 0x00000001u, time));
             time += 50;
         }
+    }
+    // Escape asks "quit?", Return answers yes.
+    void Quit()
+    {
+        events.push_back(MakeKeyRecord(qz::replay::EventKeyDown, 0, kKeyEscape, 0x00010001u, time));
+        events.push_back(MakeKeyRecord(qz::replay::EventKeyDown, 0, kKeyReturn, 0x001C0001u, time + 700));
+        time += 1000;
     }
     // The replay's end: it waits far beyond any test run.
     void Write(const std::string& name)
@@ -144,7 +151,8 @@ TEST_F(SampleFlow, ANewPlayerPlaysToTheEndAndIsContinued)
     Click(872 + 60, 704 + 18, 1000); // the game window's "Menu" button
     Click(160 + 12, 52 + 12);        // the menu's records button
     time += 6000;                    // time enough to read the table
-    Click(200, 358);                 // its Close
+    Click(200, 358, 5000);           // its Close
+    Quit();
     Write("first.replay");
 
     GameProcess& first = Start({"playback", "first.replay"});
@@ -155,10 +163,9 @@ TEST_F(SampleFlow, ANewPlayerPlaysToTheEndAndIsContinued)
     EXPECT_TRUE(table) << "Ann's record first, then the default player's: "
                        << GlyphCells(tableFrame, kRecordsX + 24, kRecordsY + 48, 12) << " and "
                        << GlyphCells(tableFrame, kRecordsX + 280, kRecordsY + 48, 6) << " glyphs";
-    // Closed: the menu alone again.
+    // Closed: the menu alone again; then "quit?" answered yes ends the game.
     EXPECT_TRUE(WaitForFrame([](const Frame& f) { return MenuShown(f) && !RecordRowShows(f, 2, 8, 1); }).first);
-    first.Signal(SIGTERM);
-    EXPECT_EQ(first.Wait(), 0) << Output();
+    EXPECT_EQ(first.Wait(std::chrono::seconds(60)), 0) << Output();
 
     ExpectLinesInOrder({"[lua][1]: Profiles: asking for a name", "[lua][1]: Profiles: created Ann",
                         "[lua][1]: MainMenu: shown", "[lua][1]: MainMenu: pressed options",
@@ -167,7 +174,7 @@ TEST_F(SampleFlow, ANewPlayerPlaysToTheEndAndIsContinued)
                         // Six objects, two wrong clicks, on the hard level.
                         "[lua][1]: Records: Ann scored 1160 in level1, position 1", "[lua][1]: MainMenu: shown",
                         "[lua][1]: Game: left the level", "[lua][1]: MainMenu: pressed records",
-                        "[lua][1]: MainMenu: records closed 1"});
+                        "[lua][1]: MainMenu: records closed 1", "[lua][1]: MainMenu: quit? answered 1"});
     std::vector<std::string> rows = RecordLines();
     ASSERT_EQ(rows.size(), 10u);
     EXPECT_EQ(rows[0], "1. Ann 1160");
@@ -205,16 +212,17 @@ TEST_F(SampleFlow, ANewPlayerPlaysToTheEndAndIsContinued)
     time = 1500;
     Click(160 + 12, 52 + 12); // the menu's records button
     time += 6000;
-    Click(200, 358);
+    Click(200, 358, 5000);
+    Quit();
     Write("second.replay");
     GameProcess& second = Start({"playback", "second.replay"});
     EXPECT_TRUE(WaitForFrame([](const Frame& f) { return RecordRowShows(f, 1, 3, 4) && RecordRowShows(f, 2, 8, 1); }).first);
     EXPECT_TRUE(WaitForFrame([](const Frame& f) { return MenuShown(f) && !RecordRowShows(f, 2, 8, 1); }).first);
-    second.Signal(SIGTERM);
-    EXPECT_EQ(second.Wait(), 0) << Output();
+    EXPECT_EQ(second.Wait(std::chrono::seconds(60)), 0) << Output();
     ExpectLinesInOrder({"[lua][1]: Profiles: continuing Ann, step 'level1' state 2, 1160 points",
                         "[lua][1]: Profiles: save of Ann: level level1, found 6, score 1160", "[lua][1]: MainMenu: shown",
-                        "[lua][1]: MainMenu: pressed records", "[lua][1]: MainMenu: records closed 1"});
+                        "[lua][1]: MainMenu: pressed records", "[lua][1]: MainMenu: records closed 1",
+                        "[lua][1]: MainMenu: quit? answered 1"});
     EXPECT_EQ(Log().find("Profiles: asking for a name"), std::string::npos);
     rows = RecordLines();
     ASSERT_EQ(rows.size(), 10u);

@@ -121,14 +121,14 @@ TEST_F(SampleGame, TheLogosShowUntilClickedAndTheScriptsRunOnce)
 }
 
 // The sample's own main menu (scripts/main.lua) with its music: a replay drags it and answers its
-// "quit?"; the custom cursor's sprite follows the pointer that playback moves.
+// "quit?" with no (Escape); the custom cursor's sprite follows the pointer that playback moves.
 TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
 {
     // Positions are the main window's own: the menu (400 x 240 at 312, 234) is the main window.
     // The keys come first: once the frame shows the window moved, they have been handled.
     WriteReplay("menu.replay", {
                                    MakeKeyRecord(qz::replay::EventKeyDown, 0, 10014, 0x00010001u, 100),
-                                   MakeKeyRecord(qz::replay::EventKeyDown, 0, 10012, 0x001C0001u, 300),
+                                   MakeKeyRecord(qz::replay::EventKeyDown, 0, 10014, 0x00010001u, 300),
                                    MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 20, 20, 400),
                                    MakePointerRecord(qz::replay::EventMouseDown, 0, 0, 20, 20, 500),
                                    MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 120, 70, 600),
@@ -158,7 +158,7 @@ TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
     ExpectLinesInOrder({"[lua][1]: Init: ui timer 'ui' at speed 1, sound volume 80, music volume 60",
                         "[sample][1]: started: Hidden Garden: Main menu, Quit?, Score: 0",
                         "[lua][1]: MainMenu: shown", "[lua][1]: MainMenu.OnKeyDown escape",
-                        "[lua][1]: QuitDialog.OnKeyDown return", "[lua][1]: MainMenu: quit? answered 1",
+                        "[lua][1]: QuitDialog.OnKeyDown escape", "[lua][1]: MainMenu: quit? answered 0",
                         "[lua][1]: MainMenu.OnMouseDown 20,20"});
     ExpectCleanLog(false);
     // The last seconds of the mix (before the shutdown's own sounds) hold the menu loop's tone,
