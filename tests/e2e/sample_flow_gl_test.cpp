@@ -131,22 +131,25 @@ TEST_F(SampleFlow, ANewPlayerPlaysToTheEndAndIsContinued)
     RemoveProfiles();
     // The first start: the name box has the keys; the player types "Ann" and, once the frame has
     // been read, Return. Positions from here on are the main window's own (the menu at 312, 234).
+    // Playback keeps to its clock: a start that stalls (saves are synced to the disk) gets the late
+    // events at once, so each step starts seconds after the one before could have ended.
     time = 300;
     Type(u"Ann");
     time = 6000;
     events.push_back(MakeKeyRecord(qz::replay::EventKeyDown, 0, kKeyReturn, 0x001C0001u, time));
-    time = 7000;
+    time = 14000;
     Click(110, 60, 500); // the menu's options button
     Click(30, 104);      // the level's text field opens its list
     Click(40, 150);      // its second line: "Hard"
     Click(280, 60);      // the sound check box: off
     Click(400, 94);      // the music slider's track, right of its middle
     Click(60, 378, 800); // Close applies them
-    Click(kPlayX - kMenuX, kPlayY - kMenuY, 700);
+    time = 21000;
+    Click(kPlayX - kMenuX, kPlayY - kMenuY, 1500);
     uint32_t t = uint32_t(time); // positions from here on are the game window's
     AddLevelClicks(events, t);
-    time = int(t) + 1000;
-    Click(872 + 60, 704 + 18, 1000); // the game window's "Menu" button
+    time = int(t) + 3000;
+    Click(872 + 60, 704 + 18, 4000); // the game window's "Menu" button
     Click(160 + 12, 52 + 12);        // the menu's records button
     time += 6000;                    // time enough to read the table
     Click(200, 358, 5000);           // its Close
@@ -157,7 +160,7 @@ TEST_F(SampleFlow, ANewPlayerPlaysToTheEndAndIsContinued)
     const auto [named, nameFrame] = WaitForFrame([](const Frame& f) { return NameTyped(f, 3); });
     EXPECT_TRUE(named) << "three letters in the name box, " << GlyphCells(nameFrame, kNameX, kNameY + 4, 12);
     const auto [table, tableFrame] = WaitForFrame(
-        [](const Frame& f) { return RecordRowShows(f, 1, 3, 4) && RecordRowShows(f, 2, 8, 1); }, std::chrono::seconds(60));
+        [](const Frame& f) { return RecordRowShows(f, 1, 3, 4) && RecordRowShows(f, 2, 8, 1); }, std::chrono::seconds(120));
     EXPECT_TRUE(table) << "Ann's record first, then the default player's: "
                        << GlyphCells(tableFrame, kRecordsX + 24, kRecordsY + 48, 12) << " and "
                        << GlyphCells(tableFrame, kRecordsX + 280, kRecordsY + 48, 6) << " glyphs";
@@ -207,7 +210,7 @@ TEST_F(SampleFlow, ANewPlayerPlaysToTheEndAndIsContinued)
 
     // The next start continues Ann's profile, its save checked, and the table shows her record.
     fs::remove(LogPath());
-    time = 1500;
+    time = 3000;
     Click(160 + 12, 52 + 12); // the menu's records button
     time += 6000;
     Click(200, 358, 5000);
