@@ -100,21 +100,26 @@ private:
     boost::intrusive_ptr<qz::gui::CTimeLineWidget> m_TimeLine;
 
     // The editor widgets: a timeline loaded from its description with a bar of three key points
-    // (so two spans), a span and a key point, and the six iterators of the timeline's lists.
+    // (so two spans) and a pointer on it, a span and a key point, and the six iterators of the
+    // timeline's lists.
     template <class Host>
     std::string AddEditorSamples(Host& host)
     {
         m_TimeLine = editorfix::LoadTimeLine();
         if (!m_TimeLine) return "the timeline's description did not load";
         host.SetGlobal("sweep_timeline", m_TimeLine.get());
-        return host.Run("local bar = sweep_timeline.AddAnimationBar('bar', 1) "
+        return host.Run("local nested = qz.gui.CTimeLineWidget "
+                        "local bar = sweep_timeline.AddAnimationBar('bar', 1) "
                         "sweep_time_bar = bar "
+                        "sweep_bar_ptr = nested.CAnimationBarWidgetPtrT(bar) "
                         "sweep_key_point = bar.InsertKeyPoint(10, true, 1) "
                         "bar.InsertKeyPoint(20, false, 2) bar.InsertKeyPoint(30, false, 3) "
                         "sweep_span = bar.GetAnimations().Get().get() "
-                        "sweep_editor_iterators = { bar.GetKeyPoints(), __const(bar).GetKeyPoints(), "
-                        "  bar.GetAnimations(), __const(bar).GetAnimations(), "
-                        "  sweep_timeline.GetAnimationBars(), __const(sweep_timeline).GetAnimationBars() }");
+                        // __const marks the value it is given: the read-only kinds from views of their own.
+                        "local cbar = __const(__cast(bar, 'qz.gui.CTimeLineWidget.CAnimationBarWidget')) "
+                        "local ctl = __const(__cast(sweep_timeline, 'qz.gui.CTimeLineWidget')) "
+                        "sweep_editor_iterators = { bar.GetKeyPoints(), cbar.GetKeyPoints(), bar.GetAnimations(), "
+                        "  cbar.GetAnimations(), sweep_timeline.GetAnimationBars(), ctl.GetAnimationBars() }");
     }
 };
 
