@@ -10,6 +10,7 @@
 
 #include "core/settings.h"
 #include "gui/time_line_widget.h"
+#include "gui/widget_manager.h"
 
 namespace editorfix {
 
@@ -38,9 +39,11 @@ inline std::string TimeLineElement(const std::string& framesPerSecond = "30", co
            "</time_line_widget>";
 }
 
-// A timeline loaded from the description; null when the texts do not parse.
+// A timeline loaded from the description (the standard widgets registered for its panels); null
+// when it did not load whole.
 inline boost::intrusive_ptr<qz::gui::CTimeLineWidget> LoadTimeLine()
 {
+    qz::gui::CWidgetManager::RegisterStandardWidgets();
     qz::core::CSettings element, templates;
     if (!element.LoadXmlString("<?xml version=\"1.0\"?>" + TimeLineElement()) || !element.GetFirstChildRef() ||
         !templates.LoadXmlString(std::string("<?xml version=\"1.0\"?>") + kTemplates) || !templates.GetFirstChildRef())
@@ -48,6 +51,7 @@ inline boost::intrusive_ptr<qz::gui::CTimeLineWidget> LoadTimeLine()
     boost::intrusive_ptr<qz::gui::CTimeLineWidget> timeLine(
         static_cast<qz::gui::CTimeLineWidget*>(qz::gui::CreateTimeLineWidget()));
     timeLine->Load(*element.GetFirstChildRef(), *templates.GetFirstChildRef());
+    if (!timeLine->GetAnimationsContainer()) return nullptr;
     return timeLine;
 }
 

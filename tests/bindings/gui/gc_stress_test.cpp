@@ -135,6 +135,25 @@ unsigned StressSeed()
                  : unsigned(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
+// The globals a stress script reads: its seed and how long it runs.
+void SetStressGlobals(lua_State* L, unsigned seed, double seconds)
+{
+    lua_pushnumber(L, seed % 2147483647u);
+    lua_setglobal(L, "stress_seed");
+    lua_pushnumber(L, seconds);
+    lua_setglobal(L, "stress_seconds");
+}
+
+// Runs a stress script and records how many steps it made.
+void RunStress(QzHost& host, const char* script)
+{
+    EXPECT_EQ(host.Run(script), "");
+    lua_State* L = host.GetLuaState();
+    lua_getglobal(L, "stress_steps");
+    ::testing::Test::RecordProperty("steps", int(lua_tointeger(L, -1)));
+    lua_pop(L, 1);
+}
+
 TEST(GuiCollection, StressLeavesNoCountedObjectBehind)
 {
     const unsigned seed = StressSeed();
@@ -148,17 +167,11 @@ TEST(GuiCollection, StressLeavesNoCountedObjectBehind)
         kitfix::RegisterDropReports(host);
         ASSERT_EQ(host.Run(MakersSource(host).c_str()), "");
         lua_State* L = host.GetLuaState();
-        lua_pushnumber(L, seed % 2147483647u);
-        lua_setglobal(L, "stress_seed");
-        lua_pushnumber(L, 2.0);
-        lua_setglobal(L, "stress_seconds");
+        SetStressGlobals(L, seed, 2.0);
         lua_getglobal(L, "makers");
         EXPECT_GE(lua_objlen(L, -1), 4u) << "counted classes with constructors the stress can call";
         lua_pop(L, 1);
-        EXPECT_EQ(host.Run(kStress), "");
-        lua_getglobal(L, "stress_steps");
-        RecordProperty("steps", int(lua_tointeger(L, -1)));
-        lua_pop(L, 1);
+        RunStress(host, kStress);
         EXPECT_EQ(qz::misc::CRefCountedObj::LiveCount(), start) << "after the final full collection";
     }
     EXPECT_EQ(qz::misc::CRefCountedObj::LiveCount(), start);
@@ -273,15 +286,8 @@ TEST(GuiCollection, TimeLineStressLeavesNoCountedObjectBehind)
         boost::intrusive_ptr<qz::gui::CTimeLineWidget> timeLine = editorfix::LoadTimeLine();
         ASSERT_TRUE(timeLine);
         host.SetGlobal("stress_timeline", timeLine.get());
-        lua_State* L = host.GetLuaState();
-        lua_pushnumber(L, seed % 2147483647u);
-        lua_setglobal(L, "stress_seed");
-        lua_pushnumber(L, 1.0);
-        lua_setglobal(L, "stress_seconds");
-        EXPECT_EQ(host.Run(kTimeLineStress), "");
-        lua_getglobal(L, "stress_steps");
-        RecordProperty("steps", int(lua_tointeger(L, -1)));
-        lua_pop(L, 1);
+        SetStressGlobals(host.GetLuaState(), seed, 1.0);
+        RunStress(host, kTimeLineStress);
         timeLine.reset();
         EXPECT_EQ(qz::misc::CRefCountedObj::LiveCount(), start) << "after the final full collection";
     }
