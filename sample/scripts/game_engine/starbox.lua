@@ -24,6 +24,8 @@ function quest.on_starbox()
     return
   end
   Log("quest: star box opened")
+  -- In the script's first slice, before any wait: the modal loop's frames resume the other
+  -- waiting script threads, never this running one.
   local result = quest.window.DoModal(LoadMiniGameWindow())
   Log("quest: star box mini-game ended " .. result)
   if result == 1 then
