@@ -39,8 +39,7 @@ end
 -- scripts of the sample's other screens, the menu's constants, a group timer for the menu's
 -- animations and the volumes of the sound groups.
 function Init(app)
-  -- The mini-game's handlers live in this state, as its widget's "lua" key says.
-  qz.lua.CLua.GetLua("main").LoadScript("scripts/minigame.lua")
+  -- The sample's other screens.
   qz.lua.CLua.GetLua("main").LoadScript("scripts/profile.lua")
   qz.lua.CLua.GetLua("main").LoadScript("scripts/records.lua")
   app = app or qz.core.g_Application
@@ -325,11 +324,4 @@ function MenuTitle.DoDraw(widget, renderer)
   local white = qz.graphics.Color()
   renderer.RenderText(MenuTitle.font, "HIDDEN GARDEN", qz.misc.IntRect(312, 80, 400, 40), 0x40, 0, white,
                       qz.graphics.Color(0))
-end
-
--- The "find three stars" mini-game as a modal window over the given one; its result when it ends.
-function OpenMiniGame(window)
-  local result = window.DoModal(LoadWindow("minigame"))
-  Log("MiniGame: closed " .. result)
-  return result
 end
