@@ -15,11 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace qz::testing;
-using qz::replay::EventRecord;
-using qz::replay::MakeKeyRecord;
-using qz::replay::MakePointerRecord;
-
-constexpr int kKeyReturn = 10012, kKeyEscape = 10014;
 
 // The profile window (gui.xml "profile", the main window at the menu's place): its name box
 // starts at (80, 80), its text 4 pixels in; glyphs are 20 pixels apart.
@@ -64,38 +59,6 @@ bool RecordRowShows(const Frame& f, int row, int name, int score)
 
 class SampleFlow : public SampleGame {
 protected:
-    std::vector<EventRecord> events;
-    int time = 0;
-
-    void Click(int x, int y, int pause = 300)
-    {
-        events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, x, y, time));
-        events.push_back(MakePointerRecord(qz::replay::EventMouseDown, 0, 0, x, y, time + 50));
-        events.push_back(MakePointerRecord(qz::replay::EventMouseUp, 0, 0, x, y, time + 100));
-        time += pause;
-    }
-    void Type(const std::u16string& text)
-    {
-        for (char16_t ch : text) {
-            events.push_back(MakeKeyRecord(qz::replay::EventChar, 0, ch, 0x00000001u, time));
-            time += 50;
-        }
-    }
-    // Escape asks "quit?", Return answers yes.
-    void Quit()
-    {
-        events.push_back(MakeKeyRecord(qz::replay::EventKeyDown, 0, kKeyEscape, 0x00010001u, time));
-        events.push_back(MakeKeyRecord(qz::replay::EventKeyDown, 0, kKeyReturn, 0x001C0001u, time + 700));
-        time += 1000;
-    }
-    // The replay's end: it waits far beyond any test run.
-    void Write(const std::string& name)
-    {
-        events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000));
-        WriteReplay(name, events);
-        events.clear();
-        time = 0;
-    }
     // The record table's rows as the scripts report them when it opens, in order.
     std::vector<std::string> RecordLines() const
     {
@@ -133,28 +96,21 @@ TEST_F(SampleFlow, ANewPlayerPlaysToTheEndAndIsContinued)
     // been read, Return. Positions from here on are the main window's own (the menu at 312, 234).
     // Playback keeps to its clock: a start that stalls (saves are synced to the disk) gets the late
     // events at once, so each step starts seconds after the one before could have ended.
-    time = 300;
-    Type(u"Ann");
-    time = 6000;
-    events.push_back(MakeKeyRecord(qz::replay::EventKeyDown, 0, kKeyReturn, 0x001C0001u, time));
-    time = 14000;
-    Click(110, 60, 500); // the menu's options button
-    Click(30, 104);      // the level's text field opens its list
-    Click(40, 150);      // its second line: "Hard"
-    Click(280, 60);      // the sound check box: off
-    Click(400, 94);      // the music slider's track, right of its middle
-    Click(60, 378, 800); // Close applies them
-    time = 21000;
-    Click(kPlayX - kMenuX, kPlayY - kMenuY, 1500);
-    uint32_t t = uint32_t(time); // positions from here on are the game window's
-    AddLevelClicks(events, t);
-    time = int(t) + 3000;
-    Click(872 + 60, 704 + 18, 4000); // the game window's "Menu" button
-    Click(160 + 12, 52 + 12);        // the menu's records button
-    time += 6000;                    // time enough to read the table
-    Click(200, 358, 5000);           // its Close
-    Quit();
-    Write("first.replay");
+    ClickReplay first_run;
+    first_run.Type(u"Ann").At(6000).Return();
+    first_run.At(14000);
+    first_run.Click(110, 60, 500); // the menu's options button
+    first_run.Click(30, 104, 300); // the level's text field opens its list
+    first_run.Click(40, 150, 300); // its second line: "Hard"
+    first_run.Click(280, 60, 300); // the sound check box: off
+    first_run.Click(400, 94, 300); // the music slider's track, right of its middle
+    first_run.Click(60, 378, 800); // Close applies them
+    first_run.At(21000).Play(1500).PlayLevel().Wait(3000); // positions are the game window's
+    first_run.Click(872 + 60, 704 + 18, 4000); // the game window's "Menu" button
+    first_run.Click(160 + 12, 52 + 12, 6300);  // the menu's records button; time enough to read the table
+    first_run.Click(200, 358, 5000);           // its Close
+    first_run.Escape(700).Return();            // "quit?" answered yes
+    WriteReplay("first.replay", first_run.Events());
 
     GameProcess& first = Start({"playback", "first.replay"});
     const auto [named, nameFrame] = WaitForFrame([](const Frame& f) { return NameTyped(f, 3); });
@@ -210,12 +166,9 @@ TEST_F(SampleFlow, ANewPlayerPlaysToTheEndAndIsContinued)
 
     // The next start continues Ann's profile, its save checked, and the table shows her record.
     fs::remove(LogPath());
-    time = 3000;
-    Click(160 + 12, 52 + 12); // the menu's records button
-    time += 6000;
-    Click(200, 358, 5000);
-    Quit();
-    Write("second.replay");
+    ClickReplay second_run(3000);
+    second_run.Click(160 + 12, 52 + 12, 6300).Click(200, 358, 5000).Escape(700).Return();
+    WriteReplay("second.replay", second_run.Events());
     GameProcess& second = Start({"playback", "second.replay"});
     EXPECT_TRUE(WaitForFrame([](const Frame& f) { return RecordRowShows(f, 1, 3, 4) && RecordRowShows(f, 2, 8, 1); }).first);
     EXPECT_TRUE(WaitForFrame([](const Frame& f) { return MenuShown(f) && !RecordRowShows(f, 2, 8, 1); }).first);

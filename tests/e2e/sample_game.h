@@ -179,32 +179,9 @@ inline bool MenuShown(const Frame& f)
            std::any_of(std::begin(kButtonFrames), std::end(kButtonFrames), [&](uint32_t c) { return Near(play, c); });
 }
 
-// The clicks that play the first level to its end, from the game window's first frame: a press
-// on the exit sign's transparent corner and one on its painted middle, five objects in the room
-// (the ring once the drawer is open), a wrong spot, the close-up through the door with its letter,
-// closed by its button. Two of the presses are wrong clicks. `t` is the time of the first.
-inline void AddLevelClicks(std::vector<replay::EventRecord>& events, uint32_t& t)
-{
-    auto click = [&](int x, int y, uint32_t pause) {
-        events.push_back(replay::MakePointerRecord(replay::EventMouseMove, 0, 0, x, y, int(t)));
-        events.push_back(replay::MakePointerRecord(replay::EventMouseDown, 0, 0, x, y, int(t + 50)));
-        events.push_back(replay::MakePointerRecord(replay::EventMouseUp, 0, 0, x, y, int(t + 100)));
-        t += pause;
-    };
-    click(kExitCornerX, kExitCornerY, 300); // through the sign to the scene: a wrong click
-    click(kExitPaintX, kExitPaintY, 300);   // taken by the sign
-    for (const auto& [x, y] : {std::pair{200, 600}, {820, 640}, {600, 200}, {350, 300}, {100, 400}})
-        click(x, y, 300);
-    click(700, 520, 800); // the drawer opens
-    click(700, 520, 300); // the ring behind its open middle
-    click(940, 300, 500); // the door: the close-up
-    click(512, 384, 300); // the letter
-    click(512, 666, 300); // the close-up's button
-}
-
 // A playback file of clicks, each a move, a press and a release 50 ms apart at one point,
-// followed by a pause; the last record parks the pointer far beyond any test run, so playback is
-// still on when the test reads its frames.
+// followed by a pause, and of keys; the last record parks the pointer far beyond any test run, so
+// playback is still on when the test reads its frames.
 class ClickReplay {
 public:
     explicit ClickReplay(uint32_t start = 300) : m_Time(start) {}
@@ -216,8 +193,59 @@ public:
         m_Time += pause;
         return *this;
     }
+    ClickReplay& Move(int x, int y)
+    {
+        m_Events.push_back(replay::MakePointerRecord(replay::EventMouseMove, 0, 0, x, y, m_Time));
+        return *this;
+    }
+    // A key pressed (its virtual-key code and lParam), then a pause.
+    ClickReplay& Key(int key, uint32_t lParam, uint32_t pause)
+    {
+        m_Events.push_back(replay::MakeKeyRecord(replay::EventKeyDown, 0, key, lParam, m_Time));
+        m_Time += pause;
+        return *this;
+    }
+    ClickReplay& Return(uint32_t pause = 300) { return Key(10012, 0x001C0001u, pause); }
+    ClickReplay& Escape(uint32_t pause = 300) { return Key(10014, 0x00010001u, pause); }
+    // Typed text, a character every 50 ms.
+    ClickReplay& Type(const std::u16string& text)
+    {
+        for (char16_t ch : text) {
+            m_Events.push_back(replay::MakeKeyRecord(replay::EventChar, 0, ch, 0x00000001u, m_Time));
+            m_Time += 50;
+        }
+        return *this;
+    }
+    // The next record no earlier than `time` ms: playback keeps to its clock, and a start that
+    // stalls gets the late records at once, so steps that need the one before done start later.
+    ClickReplay& At(uint32_t time)
+    {
+        m_Time = std::max(m_Time, time);
+        return *this;
+    }
+    ClickReplay& Wait(uint32_t pause)
+    {
+        m_Time += pause;
+        return *this;
+    }
     // "Play" on the main menu; the positions of the clicks after it are the game window's.
     ClickReplay& Play(uint32_t pause = 700) { return Click(kPlayX - kMenuX, kPlayY - kMenuY, pause); }
+    // The clicks that play the first level to its end, from the game window's first frame: a
+    // press on the exit sign's transparent corner and one on its painted middle, five objects in
+    // the room (the ring once the drawer is open), a wrong spot, the close-up through the door
+    // with its letter, closed by its button. Two of the presses are wrong clicks.
+    ClickReplay& PlayLevel()
+    {
+        Click(kExitCornerX, kExitCornerY, 300); // through the sign to the scene: a wrong click
+        Click(kExitPaintX, kExitPaintY, 300);   // taken by the sign
+        for (const auto& [x, y] : {std::pair{200, 600}, {820, 640}, {600, 200}, {350, 300}, {100, 400}})
+            Click(x, y, 300);
+        Click(700, 520, 800); // the drawer opens
+        Click(700, 520, 300); // the ring behind its open middle
+        Click(940, 300, 500); // the door: the close-up
+        Click(512, 384, 300); // the letter
+        return Click(512, 666, 300); // the close-up's button
+    }
     std::vector<replay::EventRecord> Events() const
     {
         std::vector<replay::EventRecord> events = m_Events;

@@ -409,23 +409,13 @@ class LevelReplay : public SampleGame {
 protected:
     void WriteLevelReplay()
     {
-        using qz::replay::MakePointerRecord;
-        std::vector<qz::replay::EventRecord> events;
-        uint32_t t = 300;
-        auto click = [&](int x, int y, uint32_t pause) {
-            events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, x, y, t));
-            events.push_back(MakePointerRecord(qz::replay::EventMouseDown, 0, 0, x, y, t + 50));
-            events.push_back(MakePointerRecord(qz::replay::EventMouseUp, 0, 0, x, y, t + 100));
-            t += pause;
-        };
-        click(kPlayX - kMenuX, kPlayY - kMenuY, 700); // positions from here on are the game window's
-        AddLevelClicks(events, t);
-        click(779, 64, 300);  // the key's cell (the newest object comes first): the key goes on the cursor
-        click(100, 400, 500); // the key used beside every object: its inventory script runs
-        click(779, 64, 300);  // and back on the cursor
-        events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 600, 400, t));
-        events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000));
-        WriteReplay("level.replay", events);
+        ClickReplay clicks;
+        clicks.Play().PlayLevel();
+        clicks.Click(779, 64, 300);  // the key's cell (the newest object comes first): the key goes on the cursor
+        clicks.Click(100, 400, 500); // the key used beside every object: its inventory script runs
+        clicks.Click(779, 64, 300);  // and back on the cursor
+        clicks.Move(600, 400);
+        WriteReplay("level.replay", clicks.Events());
     }
 
     // The "Level complete" label: white text over the sky, above the room's objects.
@@ -501,16 +491,8 @@ namespace {
 TEST_F(SampleGame, TheFirstRunMakesAndSavesAProfileThatTheNextRunFinds)
 {
     RemoveProfiles();
-    std::vector<qz::replay::EventRecord> name;
-    int time = 300;
-    for (char16_t ch : std::u16string(u"Player")) {
-        name.push_back(MakeKeyRecord(qz::replay::EventChar, 0, ch, 0x00000001u, time));
-        time += 50;
-    }
-    name.push_back(MakeKeyRecord(qz::replay::EventKeyDown, 0, 10012, 0x001C0001u, time));
-    name.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000));
-    WriteReplay("name.replay", name);
-    WriteReplay("wait.replay", {MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000)});
+    WriteReplay("name.replay", ClickReplay().Type(u"Player").Return().Events());
+    WriteReplay("wait.replay", ClickReplay().Events());
     const fs::path saves = SavesFolder();
     for (int round = 0; round < 2; ++round) {
         GameProcess& run = Start({"playback", round == 0 ? "name.replay" : "wait.replay"});
