@@ -182,7 +182,8 @@ function StartGame()
 end
 
 -- The game window's "Menu" button: the level's close script runs, the menu comes back and the
--- level's state goes once its own code has returned.
+-- level's state goes once its own code has returned. The state is let go of at once (a full
+-- collection), so that the next "Play" makes a new "qe_level" rather than finding this one.
 function LeaveLevel()
   if g_Level == nil then
     return
@@ -191,6 +192,7 @@ function LeaveLevel()
   qe.g_Cursor.Instance().ClearCursor(false)
   g_Level = nil
   g_LevelLua = nil
+  collectgarbage("collect")
   game.g_TrackManager.Instance().SetActiveGroup("menu_music")
   ShowMainMenu()
   Log("Game: left the level")

@@ -164,23 +164,40 @@ TEST_F(SampleFlow, ANewPlayerPlaysToTheEndAndIsContinued)
     EXPECT_EQ(Attribute(list, "<profile name=\"Ann\"", "save_game_CRC"), SavesChecksum(save)) << list;
     EXPECT_FALSE(fs::exists(SavesFolder() / (guid + ".sav.tmp")));
 
-    // The next start continues Ann's profile, its save checked, and the table shows her record.
+    // The next start continues Ann's profile, its save checked, with her options: she plays the
+    // level twice more (each time in a new level state: the one left is gone) and the table shows
+    // the three games.
     fs::remove(LogPath());
     ClickReplay second_run(3000);
-    second_run.Click(160 + 12, 52 + 12, 6300).Click(200, 358, 5000).Escape(700).Return();
+    for (int game = 0; game < 2; ++game)
+        second_run.Play(1500).PlayLevel().Wait(3000).Click(872 + 60, 704 + 18, 1500);
+    second_run.Click(160 + 12, 52 + 12, 6300).Click(200, 358, 5000);
+    second_run.Escape(700).Return();
     WriteReplay("second.replay", second_run.Events());
     GameProcess& second = Start({"playback", "second.replay"});
-    EXPECT_TRUE(WaitForFrame([](const Frame& f) { return RecordRowShows(f, 1, 3, 4) && RecordRowShows(f, 2, 8, 1); }).first);
-    EXPECT_TRUE(WaitForFrame([](const Frame& f) { return MenuShown(f) && !RecordRowShows(f, 2, 8, 1); }).first);
+    EXPECT_TRUE(WaitForFrame(
+                    [](const Frame& f) {
+                        return RecordRowShows(f, 1, 3, 4) && RecordRowShows(f, 3, 3, 4) && RecordRowShows(f, 4, 8, 1);
+                    },
+                    std::chrono::seconds(120))
+                    .first);
+    EXPECT_TRUE(WaitForFrame([](const Frame& f) { return MenuShown(f) && !RecordRowShows(f, 4, 8, 1); }).first);
     EXPECT_EQ(second.Wait(std::chrono::seconds(60)), 0) << Output();
     ExpectLinesInOrder({"[lua][1]: Profiles: continuing Ann, step 'level1' state 2, 1160 points",
                         "[lua][1]: Profiles: save of Ann: level level1, found 6, score 1160", "[lua][1]: MainMenu: shown",
+                        "[lua][1]: quest.StartLevel level1", "[lua][1]: level complete",
+                        "[lua][1]: Records: Ann scored 1160 in level1, position 2", "[lua][1]: Game: left the level",
+                        "[lua][1]: quest.StartLevel level1", "[lua][1]: level complete",
+                        "[lua][1]: Records: Ann scored 1160 in level1, position 3", "[lua][1]: Game: left the level",
                         "[lua][1]: MainMenu: pressed records", "[lua][1]: MainMenu: records closed 1",
                         "[lua][1]: MainMenu: quit? answered 1"});
     EXPECT_EQ(Log().find("Profiles: asking for a name"), std::string::npos);
     rows = RecordLines();
     ASSERT_EQ(rows.size(), 10u);
     EXPECT_EQ(rows[0], "1. Ann 1160");
+    EXPECT_EQ(rows[1], "2. Ann 1160");
+    EXPECT_EQ(rows[2], "3. Ann 1160");
+    EXPECT_EQ(rows[3], "4. Gardener 0");
     ExpectCleanLog(false);
 }
 
