@@ -340,9 +340,27 @@ TEST_F(TreeTest, MoveNodeChecksInOrderAndReports)
     CNode* stranger = other.AddNode(graphics::CImage(), u"s", nullptr, 0, 0);
     EXPECT_FALSE(tree->MoveNode(*stranger, g, nullptr)) << "a node of another tree";
     EXPECT_FALSE(tree->MoveNode(*a, other.GetRoot(), nullptr)) << "into another tree";
+    stranger->RaiseFlag(CNode::FlagGroup);
+    EXPECT_EQ(tree->AddNode(graphics::CImage(), u"x", stranger, 0, 0), nullptr) << "under a node of another tree";
+    EXPECT_EQ(stranger->GetFirstChild(), nullptr);
     tree->RemoveNode(*stranger);
     EXPECT_EQ(other.GetFirstNode(), stranger);
     EXPECT_EQ(Children(a), "");
+}
+
+// Containers of raw node pointers ask whether an address is a node that exists.
+TEST_F(TreeTest, NodesAreLiveFromTheirConstructionToTheirRelease)
+{
+    CNode* g = Add("g", nullptr, true);
+    CNode* inner = Add("inner", g);
+    EXPECT_TRUE(CNode::IsLive(g));
+    EXPECT_TRUE(CNode::IsLive(inner));
+    EXPECT_TRUE(CNode::IsLive(tree->GetRoot()));
+    EXPECT_FALSE(CNode::IsLive(nullptr));
+    const CTreeWidget::NodePtr kept(inner);
+    tree->RemoveNode(*g);
+    EXPECT_FALSE(CNode::IsLive(g));
+    EXPECT_TRUE(CNode::IsLive(inner)) << "still held";
 }
 
 TEST_F(TreeTest, WholeTreeWalksReachCollapsedBranches)
