@@ -754,6 +754,8 @@ void CTreeWidget::Load(const core::CSettingsGroup& node, const core::CSettingsGr
     if (!m_Font) {
         diag::CLog::Instance().Write("gui", diag::LogWarning, "CTreeWidget: no font '%s' in tree template '%s'",
                                      style.GetValue("font").c_str(), styleId.c_str());
+        // Without rows it still takes its name, place and the rest of its description.
+        CWidget::Load(node, templates);
         return;
     }
     m_Indent = style.GetValue<float>("offset");
@@ -765,6 +767,7 @@ void CTreeWidget::Load(const core::CSettingsGroup& node, const core::CSettingsGr
         diag::CLog::Instance().Write("gui", diag::LogWarning,
                                      "CTreeWidget: check texture '%s' of tree template '%s' is missing or not two frames",
                                      style.GetValue("check_texture").c_str(), styleId.c_str());
+        CWidget::Load(node, templates);
         return;
     }
     const graphics::CImage none;

@@ -62,7 +62,7 @@ end
 
 function Init(app) end
 quest = quest or {}
-function quest.OnClose() end
+function quest.OnClose() return true end
 
 function Run()
   local settings = qz.core.g_Application.GetSettings()
@@ -104,7 +104,7 @@ protected:
     {
         std::ofstream(game / "scripts" / "main.lua", std::ios::binary) << kEditorScript;
         InsertBefore(game / "properties" / "resources.xml", "</group>",
-                     "  <image id=\"tree_glyph\" path=\"images/check_mark.png\" cols=\"2\" rows=\"1\"/>\n  ");
+                     "  <image id=\"tree_glyph\" path=\"images/check_mark.png\" cols=\"2\" rows=\"1\" anim_type=\"loop\"/>\n  ");
         InsertBefore(game / "properties" / "guitemplates.xml", "</GUITemplates>",
                      "  <tree_template id=\"editor_tree\" font=\"sample\" offset=\"30\" drag_line_length=\"60\" "
                      "check_texture=\"tree_glyph\" background=\"list_back\" color_text_normal=\"#255 255 255 255\" "

@@ -127,8 +127,9 @@ TEST_F(TreeTest, EmptyTreeHasNoRows)
 TEST_F(TreeTest, TreesWithoutFontOrTwoFrameGlyphStayEmpty)
 {
     for (const char* style : {"nofont", "oneframe"}) {
-        const auto other = described.Load<CTreeWidget>(std::string("<tree_widget tree_template=\"") + style + "\"/>");
+        const auto other = described.Load<CTreeWidget>(std::string("<tree_widget id=\"bare\" tree_template=\"") + style + "\"/>");
         ASSERT_TRUE(other);
+        EXPECT_TRUE(other->GetId() == gui::WidgetId("bare")) << style << ": the description's own keys still apply";
         other->AddNode(graphics::CImage(), u"row", 0, 0);
         EXPECT_EQ(other->GetPreferredSize(), misc::Vector<float>(0.f, 0.f)) << style;
         CNode* node = nullptr;
