@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "bindings/core/bind_qz.h"
@@ -199,64 +200,50 @@ collectgarbage("collect")
 stress_steps = steps
 )lua";
 
-unsigned StressSeed()
+// Runs `script` on a fresh state declared by BindQZ, with stress_seed and stress_seconds set and
+// drop_reports registered; `prepare` runs first. Every counted object made must be gone at the end.
+void RunStress(const char* name, double seconds, const char* script, const std::function<void(QzHost&)>& prepare)
 {
     const char* fixed = std::getenv("QZ_GC_SEED");
-    return fixed ? unsigned(std::strtoul(fixed, nullptr, 10))
-                 : unsigned(std::chrono::steady_clock::now().time_since_epoch().count());
+    const unsigned seed = fixed ? unsigned(std::strtoul(fixed, nullptr, 10))
+                                : unsigned(std::chrono::steady_clock::now().time_since_epoch().count());
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (QZ_GC_SEED repeats it)");
+    const long start = qz::misc::CRefCountedObj::LiveCount();
+    {
+        QzHost host(name, false);
+        qz::lua::BindQZ(host);
+        ASSERT_TRUE(host.reports.empty()) << host.reports.front();
+        kitfix::RegisterDropReports(host);
+        lua_State* L = host.GetLuaState();
+        lua_pushnumber(L, seed % 2147483647u);
+        lua_setglobal(L, "stress_seed");
+        lua_pushnumber(L, seconds);
+        lua_setglobal(L, "stress_seconds");
+        prepare(host);
+        EXPECT_EQ(host.Run(script), "");
+        lua_getglobal(L, "stress_steps");
+        ::testing::Test::RecordProperty("steps", int(lua_tointeger(L, -1)));
+        lua_pop(L, 1);
+        EXPECT_EQ(qz::misc::CRefCountedObj::LiveCount(), start) << "after the final full collection";
+    }
+    EXPECT_EQ(qz::misc::CRefCountedObj::LiveCount(), start);
 }
 
 TEST(GuiCollection, TreeStressLeavesNoNodeBehind)
 {
-    const unsigned seed = StressSeed();
-    SCOPED_TRACE("seed " + std::to_string(seed) + " (QZ_GC_SEED repeats it)");
-    const long start = qz::misc::CRefCountedObj::LiveCount();
-    {
-        QzHost host("gc_tree_stress", false);
-        qz::lua::BindQZ(host);
-        ASSERT_TRUE(host.reports.empty()) << host.reports.front();
-        kitfix::RegisterDropReports(host);
-        lua_State* L = host.GetLuaState();
-        lua_pushnumber(L, seed % 2147483647u);
-        lua_setglobal(L, "stress_seed");
-        lua_pushnumber(L, 1.0);
-        lua_setglobal(L, "stress_seconds");
-        EXPECT_EQ(host.Run(kTreeStress), "");
-        lua_getglobal(L, "stress_steps");
-        RecordProperty("steps", int(lua_tointeger(L, -1)));
-        lua_pop(L, 1);
-        EXPECT_EQ(qz::misc::CRefCountedObj::LiveCount(), start) << "after the final full collection";
-    }
-    EXPECT_EQ(qz::misc::CRefCountedObj::LiveCount(), start);
+    RunStress("gc_tree_stress", 1.0, kTreeStress, [](QzHost&) {});
 }
 
 TEST(GuiCollection, StressLeavesNoCountedObjectBehind)
 {
-    const unsigned seed = StressSeed();
-    SCOPED_TRACE("seed " + std::to_string(seed) + " (QZ_GC_SEED repeats it)");
-    const long start = qz::misc::CRefCountedObj::LiveCount();
-    {
-        QzHost host("gc_stress", false);
-        qz::lua::BindQZ(host);
-        ASSERT_TRUE(host.reports.empty()) << host.reports.front();
+    RunStress("gc_stress", 2.0, kStress, [](QzHost& host) {
         ASSERT_EQ(host.Run(kitfix::sweep::kLookup), "");
-        kitfix::RegisterDropReports(host);
         ASSERT_EQ(host.Run(MakersSource(host).c_str()), "");
         lua_State* L = host.GetLuaState();
-        lua_pushnumber(L, seed % 2147483647u);
-        lua_setglobal(L, "stress_seed");
-        lua_pushnumber(L, 2.0);
-        lua_setglobal(L, "stress_seconds");
         lua_getglobal(L, "makers");
         EXPECT_GE(lua_objlen(L, -1), 4u) << "counted classes with constructors the stress can call";
         lua_pop(L, 1);
-        EXPECT_EQ(host.Run(kStress), "");
-        lua_getglobal(L, "stress_steps");
-        RecordProperty("steps", int(lua_tointeger(L, -1)));
-        lua_pop(L, 1);
-        EXPECT_EQ(qz::misc::CRefCountedObj::LiveCount(), start) << "after the final full collection";
-    }
-    EXPECT_EQ(qz::misc::CRefCountedObj::LiveCount(), start);
+    });
 }
 
 } // namespace
