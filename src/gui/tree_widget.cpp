@@ -309,11 +309,10 @@ void CTreeWidget::ForgetReferencesInto(const CNode& removed)
 {
     if (IsInSubtree(m_Anchor, removed))
         m_Anchor = nullptr;
-    if (IsInSubtree(m_DraggedNode, removed) || IsInSubtree(m_DropTarget, removed)) {
-        m_Dragging = false;
-        m_DraggedNode = nullptr;
-        m_DropTarget = nullptr;
-    }
+    if (IsInSubtree(m_AskedParent, removed))
+        m_AskedParent = nullptr;
+    if (IsInSubtree(m_DraggedNode, removed) || IsInSubtree(m_DropTarget, removed))
+        EndDrag();
 }
 
 void CTreeWidget::RemoveNode(CNode& node)
@@ -330,8 +329,8 @@ void CTreeWidget::RemoveNode(CNode& node)
 void CTreeWidget::Clear()
 {
     const NodePtr old = m_Root;
-    m_Anchor = m_DraggedNode = m_DropTarget = nullptr;
-    m_Dragging = false;
+    m_Anchor = nullptr;
+    EndDrag();
     m_Root = new CNode(graphics::CImage(), std::u16string(), 0, 0);
     m_Root->m_Flags = CNode::FlagGroup;
 }
@@ -504,13 +503,14 @@ void CTreeWidget::UpdateDragTarget()
 {
     if (!m_Dragging || !m_DraggedNode)
         return;
-    CNode* const remembered = DropParent(m_DropTarget, m_DropPosition);
     CNode* hit = nullptr;
     misc::Rect<float> r;
     FindNodeByPos(m_DragPos, hit, r);
     m_DropTarget = hit;
-    if (!hit)
+    if (!hit) {
+        m_AskedParent = nullptr;
         return;
+    }
     const float dy = m_DragPos.y - r.y, h = r.height;
     if (hit->ReadFlag(CNode::FlagGroup))
         m_DropPosition = dy < h / 3.f ? DropBefore : dy < 2.f * h / 3.f ? DropInside : DropAfter;
@@ -522,13 +522,27 @@ void CTreeWidget::UpdateDragTarget()
         (m_DropPosition == DropBefore && hit == dragged->GetNextSibling()) ||
         (m_DropPosition == DropAfter && hit == dragged->GetPrevSibling())) {
         m_DropTarget = nullptr;
+        m_AskedParent = nullptr;
         return;
     }
-    if (parent == remembered || !m_EventHandler)
+    if (!m_EventHandler)
         return;
+    if (parent == m_AskedParent) {
+        // Answered for this parent already: the answer stands while the pointer stays over it.
+        if (!m_AskedAllowed)
+            m_DropTarget = nullptr;
+        return;
+    }
     const bool allowed = CallHandler(EventCheckNodeParent, *dragged, parent == m_Root.get() ? nullptr : parent);
-    // The handler may have ended the drag or removed the target; RemoveNode cleared what it took.
-    if (!allowed || !m_Dragging)
+    // The handler may have ended the drag or removed the target or the parent; RemoveNode cleared
+    // what it took, and a parent no longer in the tree is not remembered.
+    if (!m_Dragging) {
+        m_DropTarget = nullptr;
+        return;
+    }
+    m_AskedParent = parent == m_Root.get() || IsInTree(parent) ? parent : nullptr;
+    m_AskedAllowed = allowed;
+    if (!allowed)
         m_DropTarget = nullptr;
 }
 
@@ -554,6 +568,7 @@ void CTreeWidget::EndDrag()
     m_Dragging = false;
     m_DraggedNode = nullptr;
     m_DropTarget = nullptr;
+    m_AskedParent = nullptr;
 }
 
 bool CTreeWidget::OnMouseDown(const misc::Vector<int>& pos, int button, int modifiers, bool pass)
@@ -623,6 +638,7 @@ bool CTreeWidget::OnMouseDown(const misc::Vector<int>& pos, int button, int modi
         m_DragPos = p;
         m_DraggedNode = node.get();
         m_DropTarget = nullptr;
+        m_AskedParent = nullptr;
         UpdateDragTarget();
     }
     ReportSelection();

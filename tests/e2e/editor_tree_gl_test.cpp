@@ -164,6 +164,7 @@ TEST_F(EditorGame, TheTreeIsFilledAndDrivenFromScripts)
                         "[editor][1]: tree: moved Gamma>Scene", "[editor][1]: tree: selection ''"});
     const std::string log = Log();
     EXPECT_EQ(log.find("moved Alpha"), std::string::npos) << "Alpha never moved:\n" << log;
+    EXPECT_EQ(CountOccurrences(log, "check Alpha>Props"), 1) << "asked once while the pointer stays over Props:\n" << log;
     EXPECT_EQ(log.find("][3]: "), std::string::npos) << "no error line:\n" << log;
     EXPECT_NE(log.find("[app][1]: shutdown complete..."), std::string::npos) << log;
 }

@@ -426,7 +426,9 @@ TEST_F(TreeTest, HandlerVetoesSelectionsAndDropTargets)
     MoveTo(0, 0, 2);
     EXPECT_EQ(tree->GetDropTarget(), nullptr);
     EXPECT_EQ(handled, (std::vector<std::string>{"3:g"})) << "a move to the top level passes no parent";
+    MoveTo(0, 0, 3);
     EXPECT_FALSE(Release(0, 0, 2));
+    EXPECT_EQ(handled, (std::vector<std::string>{"3:g"})) << "asked once while the parent under the pointer stays";
     EXPECT_EQ(Children(tree->GetRoot()), "a g ");
     (void)a;
     (void)g;

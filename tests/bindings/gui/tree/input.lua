@@ -119,9 +119,7 @@ local function drag(fromRow, fromDepth, toRow, toDepth, dy)
 end
 vetoes.check = true
 drag(4, 0, 5, 0, 6)
-local log = take()
-check(string.find(log, "^select x, check x>h"), "refused: " .. log)
-check(not string.find(log, "moved", 1, true), log)
+check_eq(take(), "select x, check x>h", "asked once while the parent under the pointer stays")
 check(same(x.GetParent(), g.GetParent()))
 check_eq(tree_dragging(), false)
 vetoes = {}
