@@ -50,6 +50,10 @@ constexpr int kPlayX = 394, kPlayY = 298;
 // Frequencies of the sample's sounds (tools/samplemaker).
 constexpr double kTitleCueHz = 330.0, kMenuMusicHz = 220.0, kWindowOpenHz = 660.0, kWindowCloseHz = 440.0;
 constexpr double kGameMusicHz[] = {262.0, 294.0, 392.0, 523.0};
+// The game window's "exit" sign (gui.xml, tools/samplemaker): a red plate with an arrow head on a
+// transparent picture. A corner of its picture is transparent, its middle painted.
+constexpr int kExitCornerX = 24 + 80, kExitCornerY = 680 + 3;
+constexpr int kExitPaintX = 24 + 60, kExitPaintY = 680 + 32;
 
 inline bool Near(uint32_t a, uint32_t b)
 {
@@ -153,9 +157,31 @@ private:
     std::vector<double> m_Samples;
 };
 
+// The saves' checksum as the checksum file holds it, computed here on its own: CRC-32 with the
+// reflected polynomial, starting at 0, without the final inversion, as signed decimal.
+inline std::string SavesChecksum(const std::string& bytes)
+{
+    uint32_t crc = 0;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int i = 0; i < 8; ++i) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return std::to_string(int32_t(crc));
+}
+
+// "Run" has shown the main menu once its frame ring at (312, 234) is on the screen with its "Play"
+// button (in any of its four frames) inside: the profile window has the same place and ring.
+inline bool MenuShown(const Frame& f)
+{
+    constexpr uint32_t kButtonFrames[4] = {0x6080A0u, 0x80A0C0u, 0x405070u, 0x606060u};
+    const uint32_t play = f.At(kPlayX, kPlayY);
+    return Near(f.At(kMenuX + 1, kMenuY + 1), kWindowFrame) &&
+           std::any_of(std::begin(kButtonFrames), std::end(kButtonFrames), [&](uint32_t c) { return Near(play, c); });
+}
+
 // A playback file of clicks, each a move, a press and a release 50 ms apart at one point,
-// followed by a pause; the last record parks the pointer far beyond any test run, so playback is
-// still on when the test reads its frames.
+// followed by a pause, and of keys; the last record parks the pointer far beyond any test run, so
+// playback is still on when the test reads its frames.
 class ClickReplay {
 public:
     explicit ClickReplay(uint32_t start = 300) : m_Time(start) {}
@@ -167,8 +193,59 @@ public:
         m_Time += pause;
         return *this;
     }
+    ClickReplay& Move(int x, int y)
+    {
+        m_Events.push_back(replay::MakePointerRecord(replay::EventMouseMove, 0, 0, x, y, m_Time));
+        return *this;
+    }
+    // A key pressed (its virtual-key code and lParam), then a pause.
+    ClickReplay& Key(int key, uint32_t lParam, uint32_t pause)
+    {
+        m_Events.push_back(replay::MakeKeyRecord(replay::EventKeyDown, 0, key, lParam, m_Time));
+        m_Time += pause;
+        return *this;
+    }
+    ClickReplay& Return(uint32_t pause = 300) { return Key(10012, 0x001C0001u, pause); }
+    ClickReplay& Escape(uint32_t pause = 300) { return Key(10014, 0x00010001u, pause); }
+    // Typed text, a character every 50 ms.
+    ClickReplay& Type(const std::u16string& text)
+    {
+        for (char16_t ch : text) {
+            m_Events.push_back(replay::MakeKeyRecord(replay::EventChar, 0, ch, 0x00000001u, m_Time));
+            m_Time += 50;
+        }
+        return *this;
+    }
+    // The next record no earlier than `time` ms: playback keeps to its clock, and a start that
+    // stalls gets the late records at once, so steps that need the one before done start later.
+    ClickReplay& At(uint32_t time)
+    {
+        m_Time = std::max(m_Time, time);
+        return *this;
+    }
+    ClickReplay& Wait(uint32_t pause)
+    {
+        m_Time += pause;
+        return *this;
+    }
     // "Play" on the main menu; the positions of the clicks after it are the game window's.
     ClickReplay& Play(uint32_t pause = 700) { return Click(kPlayX - kMenuX, kPlayY - kMenuY, pause); }
+    // The clicks that play the first level to its end, from the game window's first frame: a
+    // press on the exit sign's transparent corner and one on its painted middle, five objects in
+    // the room (the ring once the drawer is open), a wrong spot, the close-up through the door
+    // with its letter, closed by its button. Two of the presses are wrong clicks.
+    ClickReplay& PlayLevel()
+    {
+        Click(kExitCornerX, kExitCornerY, 300); // through the sign to the scene: a wrong click
+        Click(kExitPaintX, kExitPaintY, 300);   // taken by the sign
+        for (const auto& [x, y] : {std::pair{200, 600}, {820, 640}, {600, 200}, {350, 300}, {100, 400}})
+            Click(x, y, 300);
+        Click(700, 520, 800); // the drawer opens
+        Click(700, 520, 300); // the ring behind its open middle
+        Click(940, 300, 500); // the door: the close-up
+        Click(512, 384, 300); // the letter
+        return Click(512, 666, 300); // the close-up's button
+    }
     std::vector<replay::EventRecord> Events() const
     {
         std::vector<replay::EventRecord> events = m_Events;
@@ -200,12 +277,28 @@ protected:
         std::ofstream(game / "game.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                             "<settings debug=\"2\" company=\"QZ Samples\" product=\"Hidden Garden\" "
                                             "version=\"100\" all_on_demand=\"true\"/>\n";
+        SeedProfile();
     }
     void TearDown() override
     {
         processes.clear();
         folder.reset();
     }
+
+    std::filesystem::path SavesFolder() const { return root / "data" / "QZ Samples" / "Hidden Garden" / "saves"; }
+    // A player known from an earlier start: the scripts go straight to the main menu. Tests of a
+    // first start (the name asked for) remove it with RemoveProfiles.
+    void SeedProfile()
+    {
+        std::filesystem::create_directories(SavesFolder());
+        const std::string list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                 "<Profiles current_profile_name=\"Player\" >\n"
+                                 "\t<profile name=\"Player\" guid=\"e2e0player\" />\n"
+                                 "</Profiles>\n";
+        std::ofstream(SavesFolder() / "saves.xml", std::ios::binary) << list;
+        std::ofstream(SavesFolder() / "saves.xml.crc", std::ios::binary) << SavesChecksum(list);
+    }
+    void RemoveProfiles() { std::filesystem::remove_all(SavesFolder()); }
 
     // Without the sample's scripts no menu covers the loading window.
     void RemoveScripts() { std::filesystem::remove(game / "scripts" / "main.lua"); }

@@ -121,14 +121,14 @@ TEST_F(SampleGame, TheLogosShowUntilClickedAndTheScriptsRunOnce)
 }
 
 // The sample's own main menu (scripts/main.lua) with its music: a replay drags it and answers its
-// "quit?"; the custom cursor's sprite follows the pointer that playback moves.
+// "quit?" with no (Escape); the custom cursor's sprite follows the pointer that playback moves.
 TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
 {
     // Positions are the main window's own: the menu (400 x 240 at 312, 234) is the main window.
     // The keys come first: once the frame shows the window moved, they have been handled.
     WriteReplay("menu.replay", {
                                    MakeKeyRecord(qz::replay::EventKeyDown, 0, 10014, 0x00010001u, 100),
-                                   MakeKeyRecord(qz::replay::EventKeyDown, 0, 10012, 0x001C0001u, 300),
+                                   MakeKeyRecord(qz::replay::EventKeyDown, 0, 10014, 0x00010001u, 300),
                                    MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 20, 20, 400),
                                    MakePointerRecord(qz::replay::EventMouseDown, 0, 0, 20, 20, 500),
                                    MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 120, 70, 600),
@@ -158,7 +158,7 @@ TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
     ExpectLinesInOrder({"[lua][1]: Init: ui timer 'ui' at speed 1, sound volume 80, music volume 60",
                         "[sample][1]: started: Hidden Garden: Main menu, Quit?, Score: 0",
                         "[lua][1]: MainMenu: shown", "[lua][1]: MainMenu.OnKeyDown escape",
-                        "[lua][1]: QuitDialog.OnKeyDown return", "[lua][1]: MainMenu: quit? answered 1",
+                        "[lua][1]: QuitDialog.OnKeyDown escape", "[lua][1]: MainMenu: quit? answered 0",
                         "[lua][1]: MainMenu.OnMouseDown 20,20"});
     ExpectCleanLog(false);
     // The last seconds of the mix (before the shutdown's own sounds) hold the menu loop's tone,
@@ -182,7 +182,7 @@ TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
 // The options window of the sample's menu: a replay opens it with the menu's button; on the
 // "Options" panel it types a name (whose space the game refuses), picks the second level, scrolls
 // the credits, toggles the sound, drags the music slider and picks a window mode; on the "Records"
-// panel it scrolls the table and selects a row; then it closes the window.
+// panel it scrolls the table and selects a row; then it closes the window, which applies the options.
 TEST_F(SampleGame, TheOptionsWindowTakesItsControlsAndRecords)
 {
     // Positions are the menu's own; the options window lies at its top left corner (0, 0) and the
@@ -216,6 +216,7 @@ TEST_F(SampleGame, TheOptionsWindowTakesItsControlsAndRecords)
     pointer(qz::replay::EventMouseMove, 440, 94);
     pointer(qz::replay::EventMouseUp, 440, 94);
     click(280, 164); // the second window mode
+    click(280, 136); // and the first again: closing applies the choice, and the frames are read in a window
     time = 7000;     // time enough to read the name box
     click(200, 24);  // the "Records" tab
     click(426, 150); // the table's lower arrow: 35 further down
@@ -273,6 +274,7 @@ TEST_F(SampleGame, TheOptionsWindowTakesItsControlsAndRecords)
         "[lua][1]: OptionsWindow: music value 0.",
         "[lua][1]: OptionsWindow: change_checked mode",
         "[lua][1]: OptionsWindow: mode choice 1\n",
+        "[lua][1]: OptionsWindow: mode choice 0\n",
         "[lua][1]: OptionsWindow: pressed options_tabs",
         "[lua][1]: OptionsWindow: panel_selected tabs",
         "[lua][1]: OptionsWindow: value_changed records_table",
@@ -280,6 +282,7 @@ TEST_F(SampleGame, TheOptionsWindowTakesItsControlsAndRecords)
         "[lua][1]: OptionsWindow: row_selected records",
         "[lua][1]: OptionsWindow: records row ",
         "[lua][1]: OptionsWindow: pressed close",
+        "[lua][1]: Options: applied difficulty 1, sound 0, music ",
         "[lua][1]: MainMenu: options closed 1",
     });
     const std::string log = Log();
@@ -366,11 +369,6 @@ TEST_F(SampleGame, PlayStartsTheFirstLevelInTheGameWindow)
 
 namespace {
 
-// The game window's "exit" sign (gui.xml, tools/samplemaker): a red plate with an arrow head on a
-// transparent picture. A corner of its picture is transparent, its middle painted.
-constexpr int kExitCornerX = 24 + 80, kExitCornerY = 680 + 3;
-constexpr int kExitPaintX = 24 + 60, kExitPaintY = 680 + 32;
-
 uint32_t GreyOf(uint32_t rgb)
 {
     const double g = 0.299 * double((rgb >> 16) & 0xFF) + 0.587 * double((rgb >> 8) & 0xFF) + 0.114 * double(rgb & 0xFF);
@@ -411,31 +409,13 @@ class LevelReplay : public SampleGame {
 protected:
     void WriteLevelReplay()
     {
-        using qz::replay::MakePointerRecord;
-        std::vector<qz::replay::EventRecord> events;
-        uint32_t t = 300;
-        auto click = [&](int x, int y, uint32_t pause) {
-            events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, x, y, t));
-            events.push_back(MakePointerRecord(qz::replay::EventMouseDown, 0, 0, x, y, t + 50));
-            events.push_back(MakePointerRecord(qz::replay::EventMouseUp, 0, 0, x, y, t + 100));
-            t += pause;
-        };
-        click(kPlayX - kMenuX, kPlayY - kMenuY, 700); // positions from here on are the game window's
-        click(kExitCornerX, kExitCornerY, 300);       // through the sign to the scene: a wrong click
-        click(kExitPaintX, kExitPaintY, 300);         // taken by the sign
-        for (const auto& [x, y] : {std::pair{200, 600}, {820, 640}, {600, 200}, {350, 300}, {100, 400}})
-            click(x, y, 300);
-        click(700, 520, 800); // the drawer opens
-        click(700, 520, 300); // the ring behind its open middle
-        click(940, 300, 500); // the door: the close-up
-        click(512, 384, 300); // the letter
-        click(512, 666, 300); // the close-up's button
-        click(779, 64, 300);  // the key's cell (the newest object comes first): the key goes on the cursor
-        click(100, 400, 500); // the key used beside every object: its inventory script runs
-        click(779, 64, 300);  // and back on the cursor
-        events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 600, 400, t));
-        events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000));
-        WriteReplay("level.replay", events);
+        ClickReplay clicks;
+        clicks.Play().PlayLevel();
+        clicks.Click(779, 64, 300);  // the key's cell (the newest object comes first): the key goes on the cursor
+        clicks.Click(100, 400, 500); // the key used beside every object: its inventory script runs
+        clicks.Click(779, 64, 300);  // and back on the cursor
+        clicks.Move(600, 400);
+        WriteReplay("level.replay", clicks.Events());
     }
 
     // The "Level complete" label: white text over the sky, above the room's objects.
@@ -505,32 +485,17 @@ TEST_F(LevelReplay, TheLevelIsPlayedToTheEndFromTheQuestDump)
 
 namespace {
 
-// The saves' checksum as the checksum file holds it, computed here on its own: CRC-32 with the
-// reflected polynomial, starting at 0, without the final inversion, as signed decimal.
-std::string SavesChecksum(const std::string& bytes)
-{
-    uint32_t crc = 0;
-    for (unsigned char b : bytes) {
-        crc ^= b;
-        for (int i = 0; i < 8; ++i) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return std::to_string(int32_t(crc));
-}
-
-// "Run" has run once the main menu (its frame ring at 312, 234) is on the screen.
-bool MenuShown(const Frame& f)
-{
-    return Near(f.At(313, 235), kWindowFrame);
-}
-
-// A first start with the sample's scripts makes the profile "Player" and saves it; SIGTERM runs
-// quest.OnClose, which saves the options and the list; the next start finds the profile.
+// A first start with the sample's scripts asks for a name: the profile "Player" is made and saved;
+// SIGTERM runs quest.OnClose, which saves the options and the list; the next start finds the
+// profile and goes straight to the menu.
 TEST_F(SampleGame, TheFirstRunMakesAndSavesAProfileThatTheNextRunFinds)
 {
-    WriteReplay("wait.replay", {MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000)});
-    const fs::path saves = root / "data" / "QZ Samples" / "Hidden Garden" / "saves";
+    RemoveProfiles();
+    WriteReplay("name.replay", ClickReplay().Type(u"Player").Return().Events());
+    WriteReplay("wait.replay", ClickReplay().Events());
+    const fs::path saves = SavesFolder();
     for (int round = 0; round < 2; ++round) {
-        GameProcess& run = Start({"playback", "wait.replay"});
+        GameProcess& run = Start({"playback", round == 0 ? "name.replay" : "wait.replay"});
         EXPECT_TRUE(WaitForFrame(&MenuShown).first);
         run.Signal(SIGTERM);
         EXPECT_EQ(run.Wait(), 0) << Output();

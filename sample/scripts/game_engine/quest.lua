@@ -84,6 +84,7 @@ function wrong_click(pos)
     quest.scene_widget.RunIventoryClickScript(held)
     return
   end
+  quest.wrong_clicks = (quest.wrong_clicks or 0) + 1
   Log("quest: wrong click")
 end
 
@@ -196,6 +197,9 @@ function quest.on_found(id)
     if found == objects_to_find then
       ShowLevelComplete()
       StartLevelEndEffect()
+      -- The main state keeps the profiles and the record table.
+      qz.lua.CLua.GetLua("main").Run(std.string(string.format("Records.OnLevelEnd(%q, %d, %d)",
+                                                              tostring(quest.level_id), found, quest.wrong_clicks or 0)))
     end
   end
 end
@@ -256,6 +260,7 @@ end
 function quest.StartLevel(window, level, id, settings, first, second, flag)
   quest.window = window
   quest.level = level
+  quest.level_id = id
   local scene = window and window.GetWidget("scene", true)
   if scene then
     quest.scene_widget = __cast(scene, qe.CSceneWidget)
@@ -315,6 +320,9 @@ function GameWindow.OnChildAction(window, name, sender)
   elseif name == "mouse_move" then
     -- The "exit" sign reports the moves over its painted pixels only.
     Log("GameWindow: mouse_move " .. sender.GetId().c_str())
+  elseif name == "pressed" and sender.GetId().c_str() == "menu" then
+    -- Back to the main menu, which the main state shows.
+    qz.lua.CLua.GetLua("main").Run(std.string("LeaveLevel()"))
   end
 end
 
