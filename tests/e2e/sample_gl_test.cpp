@@ -125,14 +125,15 @@ TEST_F(SampleGame, TheLogosShowUntilClickedAndTheScriptsRunOnce)
 TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
 {
     // Positions are the main window's own: the menu (400 x 240 at 312, 234) is the main window.
-    // The keys come first: once the frame shows the window moved, they have been handled.
+    // The keys come first: once the frame shows the window moved, they have been handled. The drag
+    // starts a second after them, so a loaded machine closes the question before the press.
     WriteReplay("menu.replay", {
                                    MakeKeyRecord(qz::replay::EventKeyDown, 0, 10014, 0x00010001u, 100),
                                    MakeKeyRecord(qz::replay::EventKeyDown, 0, 10014, 0x00010001u, 300),
-                                   MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 20, 20, 400),
-                                   MakePointerRecord(qz::replay::EventMouseDown, 0, 0, 20, 20, 500),
-                                   MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 120, 70, 600),
-                                   MakePointerRecord(qz::replay::EventMouseUp, 0, 0, 20, 20, 700),
+                                   MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 20, 20, 1400),
+                                   MakePointerRecord(qz::replay::EventMouseDown, 0, 0, 20, 20, 1500),
+                                   MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 120, 70, 1600),
+                                   MakePointerRecord(qz::replay::EventMouseUp, 0, 0, 20, 20, 1700),
                                    MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000),
                                });
     const auto opened = std::chrono::steady_clock::now();
