@@ -305,19 +305,31 @@ struct Ret {
     }
 };
 
+namespace detail {
+using NameWriter = void (*)(CHost&, std::string&);
+void AppendParams(std::vector<ParamInfo>& out, const ParamInfo* params, size_t count);
+void WriteSignature(CHost& host, std::string& out, const NameWriter* names, size_t count);
+} // namespace detail
+
+// Parameter lists are shared by many members: the loops run out of line, over tables made here.
 template <class... P>
 void ParamsOf(std::vector<ParamInfo>& out)
 {
-    (out.push_back(Arg<P>::Describe()), ...);
+    if constexpr (sizeof...(P) > 0) {
+        const ParamInfo params[] = {Arg<P>::Describe()...};
+        detail::AppendParams(out, params, sizeof...(P));
+    }
 }
 
 template <class... P>
 void SignatureOf(CHost& host, std::string& out)
 {
-    out += '(';
-    bool first = true;
-    ((out += first ? "" : ", ", first = false, Arg<P>::Name(host, out)), ...);
-    out += ')';
+    if constexpr (sizeof...(P) > 0) {
+        static constexpr detail::NameWriter names[] = {&Arg<P>::Name...};
+        detail::WriteSignature(host, out, names, sizeof...(P));
+    } else {
+        detail::WriteSignature(host, out, nullptr, 0);
+    }
 }
 
 } // namespace qz::luabind
