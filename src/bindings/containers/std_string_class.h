@@ -1,14 +1,17 @@
-#include "bindings/containers/std_strings.h"
-
+#pragma once
+// The declaration of the standard string classes, for both character types. Each is instantiated in
+// a file of its own (std_strings.cpp, std_wstrings.cpp): one class is over 100 rows, twice over
+// with its iterators, and the two compile in parallel.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "bindings/containers/iterator_classes.h"
+#include "bindings/containers/std_strings.h"
 
 namespace qz::lua {
 
-namespace {
+namespace string_class {
 
 // The standard strings as the 32-bit program saw them: sizes are 32-bit, `npos` is 2^32 - 1, and
 // the largest string is one less than (2^32 - 1) / the character's size. Offsets and lengths are
@@ -358,19 +361,17 @@ void DeclareOperators(luabind::Class<std::basic_string<C>>& c)
         .Constant("npos", double(0xFFFFFFFFu));
 }
 
-} // namespace
+} // namespace string_class
 
 template <class CharT>
 luabind::Namespace DeclareStringClass(const char* name)
 {
+    using namespace string_class;
     luabind::Namespace iteratorList = DeclareIteratorClasses<std::basic_string<CharT>, CharT>(name);
     luabind::Class<std::basic_string<CharT>> c = DeclareStringClassTail<CharT>(name);
     DeclareConstructorsAndMembers<CharT>(c);
     DeclareOperators<CharT>(c);
     return ContainerDeclaration(c, std::move(iteratorList));
 }
-
-template luabind::Namespace DeclareStringClass<char>(const char* name);
-template luabind::Namespace DeclareStringClass<char16_t>(const char* name);
 
 } // namespace qz::lua
