@@ -90,6 +90,7 @@ void AddMethod(ClassRecord* cls, Callable* m, const char* name, Adopt adopt, Req
 void AddConstructor(ClassRecord* cls, Callable* ctor, Adopt adopt, Required required, bool copyCtor);
 void AddOperator(ClassRecord* cls, Callable* m, OperatorCode op, Adopt adopt, bool operandsAsArgs);
 void AddProperty(ClassRecord* cls, Property* p, const char* name);
+void AddConstant(ClassRecord* cls, const char* name, double value);
 Callable* NameFunction(Callable* fn, const char* name, Adopt adopt, Required required);
 void AddBase(ClassRecord* cls, size_t baseTypeId, const std::type_info& baseType, Convert up,
              Convert down, bool inheritance);
@@ -223,7 +224,7 @@ public:
     }
     Class& Constant(const char* name, double value)
     {
-        m_Record->constants.push_back({name, value, nullptr, nullptr});
+        detail::AddConstant(m_Record, name, value);
         return *this;
     }
 

@@ -237,6 +237,11 @@ void AddProperty(ClassRecord* cls, Property* p, const char* name)
     cls->properties.push_back(p);
 }
 
+void AddConstant(ClassRecord* cls, const char* name, double value)
+{
+    cls->constants.push_back({name, value, nullptr, nullptr});
+}
+
 Callable* NameFunction(Callable* fn, const char* name, Adopt adopt, Required required)
 {
     fn->name = name;
