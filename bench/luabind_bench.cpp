@@ -442,6 +442,8 @@ void BM_HandSceneWalk(benchmark::State& s) { SceneWalk().Walk(s, "HandObjects()"
 BENCHMARK(BM_BoundSceneWalk);
 BENCHMARK(BM_HandSceneWalk);
 
+} // namespace
+
 // qz.gui's schemes through the kit: a call through a pointer class's up-cast link, and a call on
 // a plain value of a tracked (counted) object, each against a hand-written lua_CFunction binding
 // of the same object in the same run; and declaring the framework with qz.gui into a new state.

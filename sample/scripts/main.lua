@@ -48,8 +48,6 @@ end
 -- sound groups.
 function Init(app)
   EnsureProfile()
-  -- The mini-game's handlers live in this state, as its widget's "lua" key says.
-  qz.lua.CLua.GetLua("main").LoadScript("scripts/minigame.lua")
   app = app or qz.core.g_Application
   local menu = app.GetSettings().GetChild("Constants", false).GetChild("main_menu", false)
   local function number(name, default)
@@ -248,11 +246,4 @@ function MenuTitle.DoDraw(widget, renderer)
   local white = qz.graphics.Color()
   renderer.RenderText(MenuTitle.font, "HIDDEN GARDEN", qz.misc.IntRect(312, 80, 400, 40), 0x40, 0, white,
                       qz.graphics.Color(0))
-end
-
--- The "find three stars" mini-game as a modal window over the given one; its result when it ends.
-function OpenMiniGame(window)
-  local result = window.DoModal(LoadWindow("minigame"))
-  Log("MiniGame: closed " .. result)
-  return result
 end

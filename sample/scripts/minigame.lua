@@ -1,5 +1,6 @@
 -- "Find three stars": a mini-game widget whose handlers live in the table `stars`. Each click is
--- tested against the stars' rectangles; a star found stays found; when all three are found the
+-- tested against the stars' rectangles (their pictures are the widget's children "star1" to
+-- "star3"); a star found stays found and its picture is hidden; when all three are found the
 -- result is set and the game ends, which the mini-game window hears as "end_game".
 
 stars = {}
@@ -35,6 +36,11 @@ function stars.OnMouseDown(widget, pos, button, modifiers, pass)
         pos.Y < star.y + star.h then
       stars.found[i] = true
       stars.count = stars.count + 1
+      -- A found star leaves the picture.
+      local picture = widget.GetWidget("star" .. i, false)
+      if picture then
+        picture.AddFlags(qz.gui.CBaseWidget.FlagHidden)
+      end
       Log("MiniGame: star " .. i .. " found")
       if stars.count == #STARS then
         widget.SetGameResult(1)

@@ -27,9 +27,12 @@ namespace {
 int LongestPlayOncePeriod(const qz::misc::anim::CClip& clip)
 {
     int longest = -1;
-    for (const qz::misc::anim::CClipObject* object : clip.GetObjects())
+    qz::misc::anim::CClip::ConstObjectIterator it;
+    for (clip.EnumObjects(it); !it.IsEnd(); it.Next()) {
+        const qz::misc::anim::CClipObject* object = it.Get();
         if (object && object->GetAnimationType() == 0)
             longest = std::max(longest, object->GetPeriodTime());
+    }
     return longest;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "diag/log.h"
 #include "graphics/renderer.h"
 #include "graphics/texture.h"
 #include "graphics/texture_manager.h"
@@ -74,6 +75,11 @@ void CKeyPointWidget::SetFrame(int frame, bool notify)
 
 void CKeyPointWidget::AddStateImage(int state, const WidgetId& imageId)
 {
+    // Negative states mean "no picture" (a new key point has -1): none is ever stored for one.
+    if (state < 0) {
+        diag::CLog::Instance().Write("gui", diag::LogWarning, "CKeyPointWidget::AddStateImage: no state %d", state);
+        return;
+    }
     if (graphics::CTexture* texture = core::CTextureManager::Instance().GetItem(imageId.c_str()))
         m_StateImages[state] = texture;
 }
@@ -154,6 +160,7 @@ CKeyPointWidget* CAnimationBarWidget::InsertKeyPoint(int frame, bool interpolate
     k->SetFrame(frame, false);
     k->SetInterpolate(interpolate);
     m_KeyPoints.insert(at, k);
+    ++m_Changes;
     AddWidget(k);
 
     if (m_KeyPoints.size() > 1) {
@@ -208,6 +215,7 @@ void CAnimationBarWidget::RemoveAnimation(AnimationsT::iterator it)
 {
     RemoveWidget(it->get());
     m_Animations.erase(it);
+    ++m_Changes;
 }
 
 bool CAnimationBarWidget::RemoveKeyPoint(CKeyPointWidget* keyPoint)
@@ -241,6 +249,7 @@ bool CAnimationBarWidget::RemoveKeyPoint(CKeyPointWidget* keyPoint)
         m_MaxKeyPoint = nullptr;
     RemoveWidget(keyPoint);
     m_KeyPoints.erase(at);
+    ++m_Changes;
     if (m_TimeLine)
         m_TimeLine->OnKeyPointRemoved(keyPoint);
     return true;
@@ -281,6 +290,7 @@ void CAnimationBarWidget::Clear()
         RemoveWidget(k.get());
     m_Animations.clear();
     m_KeyPoints.clear();
+    ++m_Changes;
     m_SelectedKeyPoint = nullptr;
     m_MaxKeyPoint = nullptr;
     m_Dragging = false;

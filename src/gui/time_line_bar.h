@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <list>
 #include <map>
 
@@ -119,15 +120,22 @@ public:
     CKeyPointWidget* InsertKeyPoint(int frame, bool interpolate, int userValue);
     bool RemoveKeyPoint(CKeyPointWidget* keyPoint);
     unsigned EnumKeyPoints() const { return unsigned(m_KeyPoints.size()); }
-    misc::CGenericIterator<KeyPointsT> GetKeyPoints() { return misc::CGenericIterator<KeyPointsT>(m_KeyPoints); }
+    // The iterators see every change of the bar's lists, not only a change of their lengths.
+    misc::CGenericIterator<KeyPointsT> GetKeyPoints()
+    {
+        return misc::CGenericIterator<KeyPointsT>(m_KeyPoints, &m_Changes);
+    }
     misc::CConstGenericIterator<KeyPointsT> GetKeyPoints() const
     {
-        return misc::CConstGenericIterator<KeyPointsT>(m_KeyPoints);
+        return misc::CConstGenericIterator<KeyPointsT>(m_KeyPoints, &m_Changes);
     }
-    misc::CGenericIterator<AnimationsT> GetAnimations() { return misc::CGenericIterator<AnimationsT>(m_Animations); }
+    misc::CGenericIterator<AnimationsT> GetAnimations()
+    {
+        return misc::CGenericIterator<AnimationsT>(m_Animations, &m_Changes);
+    }
     misc::CConstGenericIterator<AnimationsT> GetAnimations() const
     {
-        return misc::CConstGenericIterator<AnimationsT>(m_Animations);
+        return misc::CConstGenericIterator<AnimationsT>(m_Animations, &m_Changes);
     }
     CKeyPointWidget* GetKeyPointByFrame(int frame) const;
     CKeyPointWidget* GetNearestKeyPointByFrame(int frame) const;
@@ -163,6 +171,8 @@ private:
     CKeyPointWidget* m_MaxKeyPoint = nullptr;
     bool m_Dragging = false;
     int m_UserData;
+    // Raised on every change of the key-point or span list.
+    uint32_t m_Changes = 0;
 };
 
 } // namespace qz::gui

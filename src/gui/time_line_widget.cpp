@@ -313,6 +313,7 @@ CTimeLineWidget::CAnimationBarWidget* CTimeLineWidget::AddAnimationBar(const std
     label->SetJustifications(0, 0);
     m_LabelsContainer->AddWidget(label);
     m_AnimationBars.emplace_back(bar, label);
+    ++m_BarChanges;
     UpdateContainerSizes();
     UpdateVerticalScroll();
     UpdateContainerOffsets();
@@ -362,6 +363,7 @@ bool CTimeLineWidget::RemoveAnimationBar(const BarPtr& bar)
     if (m_LabelsContainer)
         m_LabelsContainer->RemoveWidget(pair.second);
     m_AnimationBars.erase(it);
+    ++m_BarChanges;
     pair.first->DetachTimeLine();
     UpdateContainerSizes();
     UpdateVerticalScroll();
@@ -381,6 +383,7 @@ void CTimeLineWidget::Clear()
         bar->DetachTimeLine();
     }
     m_AnimationBars.clear();
+    ++m_BarChanges;
     ForgetGroup();
     UpdateVerticalScroll();
 }

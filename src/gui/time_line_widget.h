@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <list>
 #include <map>
 #include <string>
@@ -59,10 +60,14 @@ public:
     float GetPosByFrame(int frame) const;
     CAnimationBarWidget* AddAnimationBar(const std::u16string& text, int userData);
     unsigned EnumAnimationBars() const { return unsigned(m_AnimationBars.size()); }
-    misc::CGenericIterator<AnimationBarsT> GetAnimationBars() { return misc::CGenericIterator<AnimationBarsT>(m_AnimationBars); }
+    // The iterators see every change of the bar list, not only a change of its length.
+    misc::CGenericIterator<AnimationBarsT> GetAnimationBars()
+    {
+        return misc::CGenericIterator<AnimationBarsT>(m_AnimationBars, &m_BarChanges);
+    }
     misc::CConstGenericIterator<AnimationBarsT> GetAnimationBars() const
     {
-        return misc::CConstGenericIterator<AnimationBarsT>(m_AnimationBars);
+        return misc::CConstGenericIterator<AnimationBarsT>(m_AnimationBars, &m_BarChanges);
     }
     CAnimationBarWidget* GetAnimationBarByUserData(int value);
     const CAnimationBarWidget* GetAnimationBarByUserData(int value) const;
@@ -118,6 +123,7 @@ private:
     boost::intrusive_ptr<CWidget> m_LabelsContainer;
     boost::intrusive_ptr<CScaleBarWidget> m_ScaleBar;
     AnimationBarsT m_AnimationBars;
+    uint32_t m_BarChanges = 0;
     boost::intrusive_ptr<CScrollWidget> m_HorizontalScroll;
     boost::intrusive_ptr<CScrollWidget> m_VerticalScroll;
     std::map<std::string, std::string> m_Images;

@@ -325,6 +325,13 @@ Class<boost::intrusive_ptr<X>> DeclarePtrClass(const char* name)
 // kind Get (const), Get, Next, IsEnd. `Get` at the end, or after the container's length changed,
 // is refused with a report instead of reading a stale position. Its values point into the object
 // that made them, which they keep alive while Lua owns it.
+//
+// `Get` hands out the element itself (a smart pointer still reaches Lua as a pointer of its own);
+// with ElementCopies it hands out an owned copy, for elements that hold counted references of
+// their own (a pair of smart pointers): such a copy keeps what it names alive after the element
+// has left the list, and assigning to its members leaves the list alone.
+struct ElementCopies {};
+
 namespace detail {
 template <class I>
 decltype(auto) CheckedIteratorGet(const I& it)
@@ -332,25 +339,38 @@ decltype(auto) CheckedIteratorGet(const I& it)
     if (it.IsEnd() || !it.IsValid()) RefuseCall("Get: the iterator is at its end or its container has changed.\n");
     return it.Get();
 }
+
+template <class I, bool kCopies>
+Class<I> GenericIteratorClass(const char* name)
+{
+    using R = decltype(std::declval<const I&>().Get());
+    using V = std::remove_cvref_t<R>;
+    using ConstElement = std::conditional_t<kCopies, const V, const V&>;
+    using Element = std::conditional_t<kCopies, V, V&>;
+    Class<I> c(name);
+    c.RefersIntoParent();
+    auto constGet = +[](const I& it) -> ConstElement { return CheckedIteratorGet(it); };
+    if constexpr (std::is_const_v<std::remove_reference_t<R>>) {
+        c.Method("Next", &I::Next).Method("Get", constGet).Method("IsEnd", &I::IsEnd);
+    } else {
+        c.Method("Get", constGet)
+            .Method("Get", +[](I& it) -> Element { return CheckedIteratorGet(it); })
+            .Method("Next", &I::Next)
+            .Method("IsEnd", &I::IsEnd);
+    }
+    return c;
+}
 } // namespace detail
 
 template <class I>
 Class<I> DeclareGenericIteratorClass(const char* name)
 {
-    using R = decltype(std::declval<const I&>().Get());
-    using V = std::remove_cvref_t<R>;
-    Class<I> c(name);
-    c.RefersIntoParent();
-    auto constGet = +[](const I& it) -> const V& { return detail::CheckedIteratorGet(it); };
-    if constexpr (std::is_const_v<std::remove_reference_t<R>>) {
-        c.Method("Next", &I::Next).Method("Get", constGet).Method("IsEnd", &I::IsEnd);
-    } else {
-        c.Method("Get", constGet)
-            .Method("Get", +[](I& it) -> V& { return detail::CheckedIteratorGet(it); })
-            .Method("Next", &I::Next)
-            .Method("IsEnd", &I::IsEnd);
-    }
-    return c;
+    return detail::GenericIteratorClass<I, false>(name);
+}
+template <class I>
+Class<I> DeclareGenericIteratorClass(const char* name, ElementCopies)
+{
+    return detail::GenericIteratorClass<I, true>(name);
 }
 
 // The class of a pair result: the empty name (it reaches Lua only as a result, so it has no table

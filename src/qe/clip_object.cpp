@@ -78,8 +78,11 @@ void CClipObject::DisableSounds(bool disable)
 float CClipObject::GetClipTime() const
 {
     int longest = -1;
-    for (auto* object : m_Clip.GetObjects())
+    qz::misc::anim::CClip::ConstObjectIterator it;
+    for (m_Clip.EnumObjects(it); !it.IsEnd(); it.Next()) {
+        const auto* object = it.Get();
         if (object->GetAnimationType() == 0 && object->GetPeriodTime() > longest) longest = object->GetPeriodTime();
+    }
     return float(longest);
 }
 

@@ -48,28 +48,33 @@ void CScene::SetParentLevel(CLevel* level)
 
 void CScene::RemoveObject(CBaseSceneObject& object)
 {
+    ++m_ListChanges;
     RemoveEvery(m_Objects, &object);
 }
 
 void CScene::InsertObject(const CBaseSceneObjectPtr& object, CBaseSceneObject* after)
 {
+    ++m_ListChanges;
     object->SetParentScene(this);
     InsertBehind(m_Objects, object, after);
 }
 
 void CScene::RemoveArea(CBaseSceneObject& area)
 {
+    ++m_ListChanges;
     RemoveEvery(m_Areas, &area);
 }
 
 void CScene::InsertArea(const CBaseSceneObjectPtr& area, CBaseSceneObject* after)
 {
+    ++m_ListChanges;
     area->SetParentScene(this);
     InsertBehind(m_Areas, area, after);
 }
 
 void CScene::UpdateTotalChildList()
 {
+    ++m_ListChanges;
     m_Children.clear();
     for (const auto& object : m_Objects) {
         if (object->GetType() == CBaseSceneObject::GroupType) {
@@ -233,6 +238,7 @@ void CScene::Load(const qz::core::CSettingsGroup* node, bool stateOnly)
         node->ReadValue("offset", m_Offset);
         m_GroupId = ReadQuestId(*node, "group_id");
     }
+    ++m_ListChanges;
     if (const auto* objects = node->GetChildRef("objects")) {
         for (const auto& child : objects->GetChildren()) {
             CBaseSceneObjectPtr object(CreateObjectFromXml(child.get(), stateOnly));

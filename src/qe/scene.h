@@ -18,6 +18,7 @@ public:
 
     CScene() = default;
     CScene(const CScene&) = default;
+    CScene& operator=(const CScene&) = delete;
     ~CScene() override = default;
 
     virtual void RemoveObject(CBaseSceneObject& object);
@@ -49,22 +50,31 @@ public:
     CLevel* GetParentLevel() const { return m_ParentLevel.Get(); }
     void SetParentLevel(CLevel* level);
 
-    qz::misc::CGenericIterator<ObjectList> GetObjects() { return qz::misc::CGenericIterator<ObjectList>(m_Objects); }
+    qz::misc::CGenericIterator<ObjectList> GetObjects()
+    {
+        return qz::misc::CGenericIterator<ObjectList>(m_Objects, &m_ListChanges);
+    }
     qz::misc::CConstGenericIterator<ObjectList> GetObjects() const
     {
-        return qz::misc::CConstGenericIterator<ObjectList>(m_Objects);
+        return qz::misc::CConstGenericIterator<ObjectList>(m_Objects, &m_ListChanges);
     }
     unsigned EnumObjects() const { return unsigned(m_Objects.size()); }
-    qz::misc::CGenericIterator<ObjectList> GetAreas() { return qz::misc::CGenericIterator<ObjectList>(m_Areas); }
+    qz::misc::CGenericIterator<ObjectList> GetAreas()
+    {
+        return qz::misc::CGenericIterator<ObjectList>(m_Areas, &m_ListChanges);
+    }
     qz::misc::CConstGenericIterator<ObjectList> GetAreas() const
     {
-        return qz::misc::CConstGenericIterator<ObjectList>(m_Areas);
+        return qz::misc::CConstGenericIterator<ObjectList>(m_Areas, &m_ListChanges);
     }
     unsigned EnumAreas() const { return unsigned(m_Areas.size()); }
-    qz::misc::CGenericIterator<ObjectList> GetChilds() { return qz::misc::CGenericIterator<ObjectList>(m_Children); }
+    qz::misc::CGenericIterator<ObjectList> GetChilds()
+    {
+        return qz::misc::CGenericIterator<ObjectList>(m_Children, &m_ListChanges);
+    }
     qz::misc::CConstGenericIterator<ObjectList> GetChilds() const
     {
-        return qz::misc::CConstGenericIterator<ObjectList>(m_Children);
+        return qz::misc::CConstGenericIterator<ObjectList>(m_Children, &m_ListChanges);
     }
     unsigned EnumChilds() const { return unsigned(m_Children.size()); }
     const ObjectList& GetObjectList() const { return m_Objects; }
@@ -95,6 +105,8 @@ private:
     ObjectList m_Objects;
     ObjectList m_Areas;
     ObjectList m_Children;
+    // Raised on every change of the three lists, so that script iterators may keep their place.
+    uint32_t m_ListChanges = 0;
     ObjectId m_Id;
     qz::misc::Vector<float> m_Size;
     qz::misc::Vector<float> m_Offset;

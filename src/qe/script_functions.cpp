@@ -111,9 +111,12 @@ float GetClipTime(const CClip* clip)
     if (!clip)
         return 0.f;
     int longest = -1;
-    for (const CClipObject* object : clip->GetObjects())
+    CClip::ConstObjectIterator it;
+    for (clip->EnumObjects(it); !it.IsEnd(); it.Next()) {
+        const CClipObject* object = it.Get();
         if (object && object->GetAnimationType() == CClipObject::AnimationTypeOnce && object->IsVisible())
             longest = std::max(longest, object->GetPeriodTime());
+    }
     return float(longest);
 }
 

@@ -44,6 +44,9 @@ constexpr uint32_t kBranchMark = 0xFFFFFFu;
 constexpr uint32_t kProgressThumb = 0x80A0C0u;
 constexpr uint32_t kTrack = 0x505860u;
 constexpr int kWidth = 1024, kHeight = 768;
+// The main menu (scripts/main.lua, gui.xml): its corner and its "Play" button on the screen.
+constexpr int kMenuX = 312, kMenuY = 234;
+constexpr int kPlayX = 394, kPlayY = 298;
 // Frequencies of the sample's sounds (tools/samplemaker).
 constexpr double kTitleCueHz = 330.0, kMenuMusicHz = 220.0, kWindowOpenHz = 660.0, kWindowCloseHz = 440.0;
 constexpr double kGameMusicHz[] = {262.0, 294.0, 392.0, 523.0};
@@ -148,6 +151,34 @@ public:
 private:
     int m_Channels = 0, m_Rate = 0;
     std::vector<double> m_Samples;
+};
+
+// A playback file of clicks, each a move, a press and a release 50 ms apart at one point,
+// followed by a pause; the last record parks the pointer far beyond any test run, so playback is
+// still on when the test reads its frames.
+class ClickReplay {
+public:
+    explicit ClickReplay(uint32_t start = 300) : m_Time(start) {}
+    ClickReplay& Click(int x, int y, uint32_t pause)
+    {
+        m_Events.push_back(replay::MakePointerRecord(replay::EventMouseMove, 0, 0, x, y, m_Time));
+        m_Events.push_back(replay::MakePointerRecord(replay::EventMouseDown, 0, 0, x, y, m_Time + 50));
+        m_Events.push_back(replay::MakePointerRecord(replay::EventMouseUp, 0, 0, x, y, m_Time + 100));
+        m_Time += pause;
+        return *this;
+    }
+    // "Play" on the main menu; the positions of the clicks after it are the game window's.
+    ClickReplay& Play(uint32_t pause = 700) { return Click(kPlayX - kMenuX, kPlayY - kMenuY, pause); }
+    std::vector<replay::EventRecord> Events() const
+    {
+        std::vector<replay::EventRecord> events = m_Events;
+        events.push_back(replay::MakePointerRecord(replay::EventMouseMove, 0, 0, 10, 10, 3600000));
+        return events;
+    }
+
+private:
+    uint32_t m_Time;
+    std::vector<replay::EventRecord> m_Events;
 };
 
 class SampleGame : public ::testing::Test {

@@ -23,10 +23,7 @@ using namespace qz::testing;
 using qz::replay::MakeKeyRecord;
 using qz::replay::MakePointerRecord;
 
-// The main menu (scripts/main.lua, gui.xml): its corner and its "Play" button; the game window's
-// level title sits on kTitleRow, below the inventory row.
-constexpr int kMenuX = 312, kMenuY = 234;
-constexpr int kPlayX = 394, kPlayY = 298;
+// The game window's level title sits on kTitleRow, below the inventory row.
 constexpr int kTitleRow = 132;
 
 class TitleScreen : public SampleGame {

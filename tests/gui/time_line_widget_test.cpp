@@ -187,6 +187,44 @@ TEST_F(TimeLineTest, MissingPanelsLeaveTheTimelineInert)
     EXPECT_EQ(noBarPanel->AddAnimationBar(u"x", 1)->GetSize().y, 0.f);
 }
 
+// An iterator made before a change of its list is no longer valid, even when a removal and an
+// insertion left the length as it was: it never reads a different element as the one it was at.
+TEST_F(TimeLineTest, IteratorsSeeEveryChangeOfTheirLists)
+{
+    Bar* a = timeline->AddAnimationBar(u"a", 1);
+    timeline->AddAnimationBar(u"b", 2);
+    auto bars = timeline->GetAnimationBars();
+    const auto constBars = static_cast<const CTimeLineWidget&>(*timeline).GetAnimationBars();
+    timeline->RemoveAnimationBar(timeline->GetAnimationBarByUserData(2));
+    timeline->AddAnimationBar(u"c", 3);
+    EXPECT_EQ(timeline->EnumAnimationBars(), 2u);
+    EXPECT_FALSE(bars.IsValid());
+    EXPECT_FALSE(constBars.IsValid());
+
+    KeyPoint* first = a->InsertKeyPoint(1, false, 0);
+    a->InsertKeyPoint(9, false, 0);
+    auto keys = a->GetKeyPoints();
+    auto spans = a->GetAnimations();
+    EXPECT_TRUE(keys.IsValid());
+    ASSERT_TRUE(a->RemoveKeyPoint(first));
+    a->InsertKeyPoint(5, false, 0);
+    EXPECT_EQ(a->EnumKeyPoints(), 2u);
+    EXPECT_FALSE(keys.IsValid());
+    EXPECT_FALSE(spans.IsValid());
+    auto afterwards = a->GetKeyPoints();
+    a->Clear();
+    EXPECT_FALSE(afterwards.IsValid());
+}
+
+// A negative state means no picture: none is stored for it, so it never draws one.
+TEST_F(TimeLineTest, NegativeKeyPointStatesStoreNoPicture)
+{
+    KeyPoint* k = timeline->AddAnimationBar(u"a", 1)->InsertKeyPoint(1, false, 0);
+    qz::testing::LogCapture log;
+    k->AddStateImage(-2, "key");
+    EXPECT_TRUE(log.Contains("CKeyPointWidget::AddStateImage: no state -2"));
+}
+
 TEST_F(TimeLineTest, BarsStackAndTheOnlyBarLeavesNothingBehind)
 {
     Bar* a = timeline->AddAnimationBar(u"a", 7);

@@ -296,8 +296,31 @@ struct Shelf : qz::misc::CRefCountedObj {
     {
         return {int(items.size()), items.empty() ? nullptr : items.front()};
     }
+    // Labelled widgets, walked by iterators that hand out copies of the pairs.
+    using Labelled = std::list<std::pair<int, boost::intrusive_ptr<Widget>>>;
+    Labelled labelled;
+    void AddLabelled(int label, const boost::intrusive_ptr<Widget>& w)
+    {
+        labelled.emplace_back(label, w);
+        ++changes;
+    }
+    void ClearLabelled()
+    {
+        labelled.clear();
+        ++changes;
+    }
+    qz::misc::CGenericIterator<Labelled> GetLabelled()
+    {
+        return qz::misc::CGenericIterator<Labelled>(labelled, &changes);
+    }
+    qz::misc::CConstGenericIterator<Labelled> GetLabelled() const
+    {
+        return qz::misc::CConstGenericIterator<Labelled>(labelled, &changes);
+    }
 };
 using ShelfIterator = qz::misc::CGenericIterator<Shelf::Items>;
+using LabelledIterator = qz::misc::CGenericIterator<Shelf::Labelled>;
+using ConstLabelledIterator = qz::misc::CConstGenericIterator<Shelf::Labelled>;
 using ConstShelfIterator = qz::misc::CConstGenericIterator<Shelf::Items>;
 inline int TextLength(const char* s) { return int(std::strlen(s)); }
 // Built from a text it reads: its constructor's parameter is required, so nil never builds one.
@@ -411,11 +434,17 @@ inline void Declare(lb::CHost& host)
                  .Method("Sum", &Shelf::Sum, lb::Required{1})
                  .Method("GetItems", static_cast<ShelfIterator (Shelf::*)()>(&Shelf::GetItems))
                  .Method("GetItems", static_cast<ConstShelfIterator (Shelf::*)() const>(&Shelf::GetItems))
-                 .Method("Front", &Shelf::Front));
+                 .Method("Front", &Shelf::Front)
+                 .Method("AddLabelled", &Shelf::AddLabelled)
+                 .Method("ClearLabelled", &Shelf::ClearLabelled)
+                 .Method("GetLabelled", static_cast<LabelledIterator (Shelf::*)()>(&Shelf::GetLabelled))
+                 .Method("GetLabelled", static_cast<ConstLabelledIterator (Shelf::*)() const>(&Shelf::GetLabelled)));
     lb::Namespace shelf("Shelf");
     shelf.Add(lb::DeclareGenericIteratorClass<ShelfIterator>("ItemIteratorT"))
         .Add(lb::DeclareGenericIteratorClass<ConstShelfIterator>("ConstItemIteratorT"))
-        .Add(lb::DeclarePairClass<int, boost::intrusive_ptr<Widget>>());
+        .Add(lb::DeclarePairClass<int, boost::intrusive_ptr<Widget>>())
+        .Add(lb::DeclareGenericIteratorClass<LabelledIterator>("LabelledIteratorT", lb::ElementCopies{}))
+        .Add(lb::DeclareGenericIteratorClass<ConstLabelledIterator>("ConstLabelledIteratorT", lb::ElementCopies{}));
     test.Add(std::move(shelf));
     test.Add(lb::Class<Label>("Label").Constructor<const char*>(lb::Required{1}));
     test.Add(lb::Class<Thrower>("Thrower").Constructor<>().Method("Throw", &Thrower::Throw).Property("Bad", &Thrower::ThrowInGetter));

@@ -563,7 +563,7 @@ TEST_F(KitCalls, BadArgumentsNeverCrash)
         test.Thrower(), __const(test.Vec()), test.WidgetPtrT(nil), test.Line(), test.ConstLine(),
         test.Timer(), test.ProgramTimer(), test.Id("i"), test.Numbers(), test.Numbers().First(),
         test.Shelf(), test.Shelf().GetItems(), __const(test.Shelf()).GetItems(), test.Shelf().Front(),
-        test.Label("l"),
+        test.Shelf().GetLabelled(), __const(test.Shelf()).GetLabelled(), test.Label("l"),
       }
       test.DeleteProgramTimer()
       local covered = {}

@@ -189,4 +189,37 @@ TEST(GenericIterator, StepsListsAndVectors)
     EXPECT_TRUE(it.IsEnd());
 }
 
+TEST(GenericIterator, BelongingToNoContainerIsAtItsEndAndNeverValid)
+{
+    CConstGenericIterator<std::list<int>> none;
+    EXPECT_TRUE(none.IsEnd());
+    EXPECT_FALSE(none.IsValid());
+    none.Next();
+    EXPECT_TRUE(none.IsEnd());
+}
+
+// With an owner's change count the iterator keeps its list position; once the count moves it
+// reads by index again, so a removed node is never read through.
+TEST(GenericIterator, CountedOwnerKeepsThePositionOnlyWhileTheCountStands)
+{
+    std::list<int> list{1, 2, 3, 4};
+    uint32_t changes = 0;
+    CGenericIterator<std::list<int>> it(list, &changes);
+    it.Next();
+    EXPECT_EQ(it.Get(), 2);
+    it.Next();
+    EXPECT_EQ(it.Get(), 3);
+
+    // Same length, another node at the position: the kept node is gone.
+    list.erase(std::next(list.begin(), 2));
+    list.push_back(5);
+    ++changes;
+    EXPECT_FALSE(it.IsValid());
+    EXPECT_EQ(it.Get(), 4) << "read by index after the change";
+    it.Next();
+    EXPECT_EQ(it.Get(), 5);
+    it.Next();
+    EXPECT_TRUE(it.IsEnd());
+}
+
 } // namespace

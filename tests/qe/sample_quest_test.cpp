@@ -72,6 +72,7 @@ TEST(SampleQuest, LoadsRoundTripsAndHitsWhereThePicturesAre)
         {{700, 520}, "closed"},       // the closed drawer covers the ring
         {{940, 300}, "area door"},    // the door, where no object is
         {{600, 200}, "star"},
+        {{470, 430}, "starbox"},     // the mini-game's box
         {{500, 500}, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(HitAt(*room, c.point), c.hit) << c.point.x << ", " << c.point.y;

@@ -285,6 +285,23 @@ bool WriteGameWindowImages(const std::string& root)
     return Write(root + "images/exit_sign.png", qz::fixtures::MakePng(ExitSign(), kExitWidth, kExitHeight));
 }
 
+// The room's star box, whose click opens the "find three stars" mini-game: a purple square with a
+// star in its middle. Keep in step with sample/properties/quest.xml and tests/e2e.
+constexpr uint32_t kStarBox = 0xFF9040C0u;
+constexpr uint32_t kStarBoxSide = 64, kStarBoxStar = 32;
+
+bool WriteStarBox(const std::string& root)
+{
+    std::vector<uint32_t> p(size_t(kStarBoxSide) * kStarBoxSide, kStarBox);
+    const std::vector<uint32_t> star = Star(kStarBoxStar);
+    const uint32_t inset = (kStarBoxSide - kStarBoxStar) / 2;
+    for (uint32_t y = 0; y < kStarBoxStar; ++y)
+        for (uint32_t x = 0; x < kStarBoxStar; ++x)
+            if (const uint32_t texel = star[size_t(y) * kStarBoxStar + x])
+                p[size_t(y + inset) * kStarBoxSide + x + inset] = texel;
+    return Write(root + "images/starbox.png", qz::fixtures::MakePng(p, kStarBoxSide, kStarBoxSide));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -379,5 +396,6 @@ int main(int argc, char** argv)
     ok = WriteButtonSounds(root) && ok;
     ok = WriteBranchLogos(root) && ok;
     ok = WriteGameWindowImages(root) && ok;
+    ok = WriteStarBox(root) && ok;
     return ok ? 0 : 1;
 }

@@ -324,3 +324,6 @@ function GameWindow.DoDraw(window, renderer)
   end
   return false
 end
+
+-- The star box's mini-game has a file of its own.
+qz.lua.CLua.GetLua("qe_level").LoadScript("scripts/game_engine/starbox.lua")

@@ -29,8 +29,10 @@ void DeclareToolbarWidget(luabind::Namespace& gui);
 void DeclareListWidgets(luabind::Namespace& gui);
 // CTreeWidget with its nested classes.
 void DeclareTreeWidget(luabind::Namespace& gui);
-// CTransformationWidget, CTimeLineWidget and the timeline's nested classes.
+// CTransformationWidget, CTimeLineWidget and the timeline's nested classes (DeclareTimeLineParts:
+// bars, spans, key points, the bar-list pair, their pointer and iterator classes).
 void DeclareEditorWidgets(luabind::Namespace& gui);
+void DeclareTimeLineParts(luabind::Namespace& gui);
 // CLuaWidget and CToolTipHelperWidget.
 void DeclareLuaWidgets(luabind::Namespace& gui);
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "diag/log.h"
 #include "gui/widget.h"
 #include "lua/lua.h"
 #include "luabind/declare.h"
@@ -61,9 +62,15 @@ lb::Class<CMiniGameWidget> DeclareMiniGameWidget()
 
 } // namespace
 
-// The mini-game widget's classes join the list with the widget.
+// The mini-game widget's classes join the list with the widget. A state that holds them already
+// (a level state started again) keeps them.
 void BindMiniGameToLua(qz::lua::CLua& host)
 {
+    if (host.Find<CMiniGameWidget>()) {
+        qz::diag::CLog::Instance().Write("lua", qz::diag::LogInfo,
+                                         "BindMiniGameToLua: the state already holds qzminigames; kept as it is");
+        return;
+    }
     lb::CurrentHost scope(host);
     lb::Namespace list("qzminigames");
     if (qz::lua::CLua* level = qz::lua::GetLua("qe_level"); level && host.Find<qz::lua::CLua>())

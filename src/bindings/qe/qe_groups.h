@@ -29,8 +29,15 @@ void DeclareShaderDraw(qz::luabind::Namespace& qe);
 // The scene widget and the objects box widget; later the alpha image widget (after the cursor).
 void DeclareWidgets(qz::luabind::Namespace& qe);
 void DeclareAlphaImageWidget(qz::luabind::Namespace& qe);
-// CTreeNode, the scene objects and groups, area points and areas.
+// CTreeNode, the scene objects and groups, area points and areas. The stretches it calls in turn:
+// the group with its iterators and pointer; CSceneObject, its pointer and CObject; the area point;
+// the image and clip objects; the area with its iterators.
 void DeclareSceneObjects(qz::luabind::Namespace& qe);
+void DeclareSceneGroup(qz::luabind::Namespace& qe);
+void DeclareSceneObjectAndObject(qz::luabind::Namespace& qe);
+void DeclareAreaPoint(qz::luabind::Namespace& qe);
+void DeclareImageAndClipObjects(qz::luabind::Namespace& qe);
+void DeclareArea(qz::luabind::Namespace& qe);
 // CQuest and CLevel with their pointer and iterator classes.
 void DeclareQuestAndLevel(qz::luabind::Namespace& qe);
 // CScene, its pairs, iterators and pointer class.

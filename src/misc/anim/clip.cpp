@@ -105,6 +105,12 @@ const StringA88& CClip::GetName() const
     return m_Name ? *m_Name : EmptyName();
 }
 
+CClip::ConstObjectIterator& CClip::EnumObjects(ConstObjectIterator& out) const
+{
+    out = ConstObjectIterator(m_Objects);
+    return out;
+}
+
 bool CClip::Load(const StringA88& name, bool reset)
 {
     Clear();

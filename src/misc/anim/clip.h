@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "misc/color.h"
+#include "misc/generic_iterator.h"
 #include "misc/anim/clip_object.h"
 
 namespace qz::misc::anim {
@@ -23,6 +24,8 @@ bool GetClipsLoadAllImages();
 class CClip {
 public:
     enum FlipFlags { FlipHorizontal = 1, FlipVertical = 2 };
+    using ObjectList = std::vector<CClipObject*>;
+    using ConstObjectIterator = CConstGenericIterator<ObjectList>;
 
     CClip() = default;
     CClip(const CClip& other);
@@ -63,6 +66,8 @@ public:
     const StringA88& GetName() const;
     const Rect<float>& GetRect() const { return m_Rect; }
     const std::vector<CClipObject*>& GetObjects() const { return m_Objects; }
+    // Sets `out` to a read-only walk over the objects, first to last, and gives it back.
+    ConstObjectIterator& EnumObjects(ConstObjectIterator& out) const;
     const std::vector<CPathObject*>& GetPaths() const { return m_Paths; }
 
 private:

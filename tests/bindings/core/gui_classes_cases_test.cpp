@@ -15,6 +15,10 @@
 //   tool_tip_shown(helper)  whether a qz.gui.CToolTipHelperWidget shows its tip
 // The main window is the top window that tool tips show in.
 // A modal loop runs the global Lua function during_modal (when there is one) and returns.
+// The editor widgets' cases (tests/bindings/gui/editor) run the same way, with the texts of an
+// editor's timeline description (bindings/gui/editor_fixture.h) as well:
+//   timeline_xml([fps, step])    the timeline's element, with another frame rate and step
+//   editor_templates_xml         the templates it uses
 #include <gtest/gtest.h>
 
 #include <boost/intrusive_ptr.hpp>
@@ -24,6 +28,7 @@
 #include <string>
 
 #include "bindings/core/bind_qz.h"
+#include "bindings/gui/editor_fixture.h"
 #include "core/settings.h"
 #include "core/time_manager.h"
 #include "graphics/vertex.h"
@@ -138,6 +143,13 @@ int ToolTipShown(lua_State* L)
     return 1;
 }
 
+int TimeLineXml(lua_State* L)
+{
+    const std::string xml = editorfix::TimeLineElement(luaL_optstring(L, 1, "30"), luaL_optstring(L, 2, "5"));
+    lua_pushlstring(L, xml.data(), xml.size());
+    return 1;
+}
+
 class GuiClassCase : public ::testing::TestWithParam<std::string> {
 protected:
     static void SetUpTestSuite()
@@ -152,7 +164,7 @@ protected:
     static void TearDownTestSuite() { gfxscene::RecordedWorld::Close(g_World); }
 };
 
-TEST_P(GuiClassCase, Runs)
+void RunCaseFile(const char* folder, const std::string& file)
 {
     ASSERT_TRUE(g_ClockSet);
     ASSERT_NE(g_World->device, nullptr);
@@ -199,7 +211,10 @@ TEST_P(GuiClassCase, Runs)
     }
     ASSERT_TRUE(g_World->renderer.BeginScene());
     gfxscene::TakeDrawnVertices(g_World->renderer, *g_World->device);
-    for (const std::string& f : kitfix::RunCaseFile(host, "tests/bindings/gui/classes", GetParam())) ADD_FAILURE() << f;
+    lua_register(L, "timeline_xml", TimeLineXml);
+    lua_pushstring(L, editorfix::kTemplates);
+    lua_setglobal(L, "editor_templates_xml");
+    for (const std::string& f : kitfix::RunCaseFile(host, folder, file)) ADD_FAILURE() << f;
     g_World->renderer.EndScene();
     manager.SetMainWindow(nullptr);
     lua_gc(L, LUA_GCCOLLECT, 0);
@@ -213,7 +228,22 @@ TEST_P(GuiClassCase, Runs)
     g_Shell = nullptr;
 }
 
+TEST_P(GuiClassCase, Runs)
+{
+    RunCaseFile("tests/bindings/gui/classes", GetParam());
+}
+
+class EditorWidgetCase : public GuiClassCase {};
+
+TEST_P(EditorWidgetCase, Runs)
+{
+    RunCaseFile("tests/bindings/gui/editor", GetParam());
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, GuiClassCase, ::testing::ValuesIn(kitfix::CaseFiles("tests/bindings/gui/classes")),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return kitfix::CaseName(info.param); });
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditorWidgetCase, ::testing::ValuesIn(kitfix::CaseFiles("tests/bindings/gui/editor")),
                          [](const ::testing::TestParamInfo<std::string>& info) { return kitfix::CaseName(info.param); });
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "bindings/gui/editor_fixture.h"
 #include "graphics/flash.h"
 #include "graphics_scene.h"
 #include "gui/edit_widget.h"
@@ -72,6 +73,8 @@ public:
                              "sweep_parent.AddEffect(gui.CPositionChangeEffect(qz.misc.FloatVector(3, 4), 10, 0, nil)) "
                              "local dropped = gui.CEffectPtrT(gui.CColorChangeEffect(qz.graphics.Color(), 0, 0, nil)) "
                              "sweep_parent.AddEffect(dropped) dropped.SetDead(true) sweep_parent.Update()");
+        if (error.empty())
+            error = AddEditorSamples(host);
     }
     // Call once the sweep is over and before the host goes.
     void Close()
@@ -80,6 +83,7 @@ public:
         m_World->renderer.EndScene();
         m_Clip.reset();
         m_Edit.reset();
+        m_TimeLine.reset();
         gfxscene::RecordedWorld::Close(m_World);
     }
     ~FrameworkSweepSamples() { Close(); }
@@ -93,6 +97,30 @@ private:
     qz::graphics::CFlash m_Flash;
     std::unique_ptr<qz::misc::anim::CClip> m_Clip;
     boost::intrusive_ptr<qz::gui::CWidget> m_Edit;
+    boost::intrusive_ptr<qz::gui::CTimeLineWidget> m_TimeLine;
+
+    // The editor widgets: a timeline loaded from its description with a bar of three key points
+    // (so two spans) and a pointer on it, a span and a key point, and the six iterators of the
+    // timeline's lists.
+    template <class Host>
+    std::string AddEditorSamples(Host& host)
+    {
+        m_TimeLine = editorfix::LoadTimeLine();
+        if (!m_TimeLine) return "the timeline's description did not load";
+        host.SetGlobal("sweep_timeline", m_TimeLine.get());
+        return host.Run("local nested = qz.gui.CTimeLineWidget "
+                        "local bar = sweep_timeline.AddAnimationBar('bar', 1) "
+                        "sweep_time_bar = bar "
+                        "sweep_bar_ptr = nested.CAnimationBarWidgetPtrT(bar) "
+                        "sweep_key_point = bar.InsertKeyPoint(10, true, 1) "
+                        "bar.InsertKeyPoint(20, false, 2) bar.InsertKeyPoint(30, false, 3) "
+                        "sweep_span = bar.GetAnimations().Get().get() "
+                        // __const marks the value it is given: the read-only kinds from views of their own.
+                        "local cbar = __const(__cast(bar, 'qz.gui.CTimeLineWidget.CAnimationBarWidget')) "
+                        "local ctl = __const(__cast(sweep_timeline, 'qz.gui.CTimeLineWidget')) "
+                        "sweep_editor_iterators = { bar.GetKeyPoints(), cbar.GetKeyPoints(), bar.GetAnimations(), "
+                        "  cbar.GetAnimations(), sweep_timeline.GetAnimationBars(), ctl.GetAnimationBars() }");
+    }
 };
 
 } // namespace kitfix

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bindings/core/bind_qz.h"
+#include "bindings/gui/editor_fixture.h"
 #include "lua/lua.h"
 #include "luabind/registry_sweep.h"
 #include "luabind/test_host.h"
@@ -127,11 +128,35 @@ collectgarbage("collect")
 stress_steps = steps
 )lua";
 
-TEST(GuiCollection, StressLeavesNoCountedObjectBehind)
+unsigned StressSeed()
 {
     const char* fixed = std::getenv("QZ_GC_SEED");
-    const unsigned seed = fixed ? unsigned(std::strtoul(fixed, nullptr, 10))
-                                : unsigned(std::chrono::steady_clock::now().time_since_epoch().count());
+    return fixed ? unsigned(std::strtoul(fixed, nullptr, 10))
+                 : unsigned(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+// The globals a stress script reads: its seed and how long it runs.
+void SetStressGlobals(lua_State* L, unsigned seed, double seconds)
+{
+    lua_pushnumber(L, seed % 2147483647u);
+    lua_setglobal(L, "stress_seed");
+    lua_pushnumber(L, seconds);
+    lua_setglobal(L, "stress_seconds");
+}
+
+// Runs a stress script and records how many steps it made.
+void RunStress(QzHost& host, const char* script)
+{
+    EXPECT_EQ(host.Run(script), "");
+    lua_State* L = host.GetLuaState();
+    lua_getglobal(L, "stress_steps");
+    ::testing::Test::RecordProperty("steps", int(lua_tointeger(L, -1)));
+    lua_pop(L, 1);
+}
+
+TEST(GuiCollection, StressLeavesNoCountedObjectBehind)
+{
+    const unsigned seed = StressSeed();
     SCOPED_TRACE("seed " + std::to_string(seed) + " (QZ_GC_SEED repeats it)");
     const long start = qz::misc::CRefCountedObj::LiveCount();
     {
@@ -142,17 +167,128 @@ TEST(GuiCollection, StressLeavesNoCountedObjectBehind)
         kitfix::RegisterDropReports(host);
         ASSERT_EQ(host.Run(MakersSource(host).c_str()), "");
         lua_State* L = host.GetLuaState();
-        lua_pushnumber(L, seed % 2147483647u);
-        lua_setglobal(L, "stress_seed");
-        lua_pushnumber(L, 2.0);
-        lua_setglobal(L, "stress_seconds");
+        SetStressGlobals(L, seed, 2.0);
         lua_getglobal(L, "makers");
         EXPECT_GE(lua_objlen(L, -1), 4u) << "counted classes with constructors the stress can call";
         lua_pop(L, 1);
-        EXPECT_EQ(host.Run(kStress), "");
-        lua_getglobal(L, "stress_steps");
-        RecordProperty("steps", int(lua_tointeger(L, -1)));
-        lua_pop(L, 1);
+        RunStress(host, kStress);
+        EXPECT_EQ(qz::misc::CRefCountedObj::LiveCount(), start) << "after the final full collection";
+    }
+    EXPECT_EQ(qz::misc::CRefCountedObj::LiveCount(), start);
+}
+
+// The timeline's parts have no constructors: a timeline loaded from its description gets bars and
+// key points from the script, which walks them, keeps raw values, pointers, spans and (bar, label)
+// pairs, removes and clears under them, and uses what it kept after that.
+const char* const kTimeLineStress = R"lua(
+math.randomseed(stress_seed)
+local tl = stress_timeline
+local PtrT = qz.gui.CTimeLineWidget.CKeyPointWidgetPtrT
+local kept = {}
+local function pick(list) if #list > 0 then return list[math.random(#list)] end end
+local function pairs_now()
+  local out, it = {}, tl.GetAnimationBars()
+  while not it.IsEnd() do out[#out + 1] = it.Get() it.Next() end
+  return out
+end
+-- Uses a kept value whatever became of its object (a released one is refused with a report).
+local function use(v)
+  local t = __get_type(v)
+  if t == "qz.gui.CTimeLineWidget." then
+    v.first.InsertKeyPoint(math.random(0, 40), true, 0)
+    v.second.GetText()
+  elseif t:find("CKeyPointWidget") then v.SetFrame(math.random(0, 40), true) v.GetFrame()
+  elseif t:find("CAnimationWidget") then v.GetLeft() v.SetAssigned(math.random(2) == 1)
+  elseif t:find("CAnimationBarWidget") then v.GetUserData() v.EnumKeyPoints()
+  elseif t:find("IteratorT") then if not v.IsEnd() then v.Get() v.Next() end end
+end
+local deadline = os.clock() + stress_seconds
+local steps = 0
+while os.clock() < deadline do
+  steps = steps + 1
+  local r = math.random(13)
+  local ok, err = pcall(function()
+    if r <= 2 then
+      local bar = tl.AddAnimationBar("bar", math.random(0, 3))
+      if math.random(2) == 1 then kept[#kept + 1] = bar end
+    elseif r <= 5 then
+      local pair = pick(pairs_now())
+      if pair then
+        local k = pair.first.InsertKeyPoint(math.random(0, 40), math.random(2) == 1, 0)
+        if math.random(3) == 1 then kept[#kept + 1] = k end
+        if math.random(4) == 1 then kept[#kept + 1] = PtrT(k) end
+      end
+    elseif r == 6 then
+      local pair = pick(pairs_now())
+      if pair then
+        local it = pair.first.GetKeyPoints()
+        if math.random(3) == 1 then kept[#kept + 1] = it end
+        while not it.IsEnd() do
+          if math.random(3) == 1 then pair.first.RemoveKeyPoint(it.Get().get()) break end
+          it.Next()
+        end
+      end
+    elseif r == 7 then
+      local pair = pick(pairs_now())
+      if pair then
+        kept[#kept + 1] = pair
+        if math.random(2) == 1 then tl.RemoveAnimationBar(pair.first) end
+      end
+    elseif r == 8 then
+      local pair = pick(pairs_now())
+      if pair then
+        local it = pair.first.GetAnimations()
+        if not it.IsEnd() then
+          kept[#kept + 1] = it.Get()
+          kept[#kept + 1] = it.Get().get()
+        end
+      end
+    elseif r == 9 then
+      if math.random(4) == 1 then
+        tl.Clear()
+      else
+        local pair = pick(pairs_now())
+        if pair then pair.first.Clear() end
+      end
+    elseif r == 10 then
+      tl.Update()
+    elseif r == 11 then
+      local v = pick(kept)
+      if v then use(v) end
+    elseif r == 12 then
+      if #kept > 0 then table.remove(kept, math.random(#kept)) end
+    else
+      collectgarbage("step", math.random(1, 8))
+    end
+  end)
+  if not ok then error(err) end
+  if steps % 64 == 0 then drop_reports() end
+end
+kept = nil
+tl.Clear()
+tl.Update()
+drop_reports()
+collectgarbage("collect")
+collectgarbage("collect")
+stress_steps = steps
+)lua";
+
+TEST(GuiCollection, TimeLineStressLeavesNoCountedObjectBehind)
+{
+    const unsigned seed = StressSeed();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (QZ_GC_SEED repeats it)");
+    const long start = qz::misc::CRefCountedObj::LiveCount();
+    {
+        QzHost host("gc_stress_timeline", false);
+        qz::lua::BindQZ(host);
+        ASSERT_TRUE(host.reports.empty()) << host.reports.front();
+        kitfix::RegisterDropReports(host);
+        boost::intrusive_ptr<qz::gui::CTimeLineWidget> timeLine = editorfix::LoadTimeLine();
+        ASSERT_TRUE(timeLine);
+        host.SetGlobal("stress_timeline", timeLine.get());
+        SetStressGlobals(host.GetLuaState(), seed, 1.0);
+        RunStress(host, kTimeLineStress);
+        timeLine.reset();
         EXPECT_EQ(qz::misc::CRefCountedObj::LiveCount(), start) << "after the final full collection";
     }
     EXPECT_EQ(qz::misc::CRefCountedObj::LiveCount(), start);

@@ -18,6 +18,16 @@ local window = qz.gui.CWindowPtrT(qz.gui.CWindow())
 window.AddWidget(qe.CAlphaImageWidgetPtrT(from_image))
 check_eq(window.GetWidget("sign", false).GetId().c_str(), "sign")
 
+-- Unlike a plain image widget, which its constructors leave disabled, both constructors give an
+-- enabled widget: it takes the mouse.
+local function disabled(w)
+  local bit = qz.gui.CBaseWidget.FlagDisabled
+  return w.GetFlags() % (2 * bit) >= bit
+end
+check_eq(disabled(qz.gui.CImageWidget("exit_sign", "plain", 0, 0)), true)
+check_eq(disabled(named), false)
+check_eq(disabled(from_image), false)
+
 qe.CAlphaImageWidget(1, 2)
 expect_error("Can't match")
 held = nil

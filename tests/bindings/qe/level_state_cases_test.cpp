@@ -13,6 +13,10 @@
 #include "bindings/minigames/bind_minigames.h"
 #include "bindings/qe/bind_qe.h"
 #include "diag/message.h"
+#include "fixtures/imagewriter.h"
+#include "graphics/device_test_helpers.h"
+#include "graphics/texture_manager.h"
+#include "graphics/textures_bindump.h"
 #include "lua/lua.h"
 #include "luabind/case_runner.h"
 #include "qe/level.h"
@@ -26,6 +30,29 @@ const int g_NullDriver = setenv("ALSOFT_DRIVERS", "null", 0);
 
 using Host = kitfix::ReportingHost<qz::lua::CLua>;
 
+// The picture "press" (4 x 4 texels, the left half painted, the right half clear), declared in the
+// working folder; the texture manager reads the declarations once, on a recording device, and
+// loads the picture from whichever case folder is current.
+void WritePressPicture()
+{
+    std::vector<uint32_t> pixels(16, 0xFFFFFFFFu);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        if (i % 4 >= 2)
+            pixels[i] = 0x00FFFFFFu;
+    const std::string resources = "<?xml version=\"1.0\"?><r><surfaces><surface path=\"img/press.png\"/></surfaces>"
+                                  "<group id=\"g\"><image id=\"press\" path=\"img/press.png\"/></group></r>";
+    ASSERT_TRUE(qz::fixtures::WriteBytes("img/press.png", qz::fixtures::MakePng(pixels, 4, 4)));
+    ASSERT_TRUE(qz::fixtures::WriteBytes("properties/resources.xml", qz::fixtures::Bytes(resources.begin(), resources.end())));
+    static const bool declared = [] {
+        EXPECT_NE(qz::testing::UseRecordingDevice(), nullptr);
+        auto* dump = new qz::core::CTexturesBindump(); // read by the manager to the end
+        EXPECT_TRUE(dump->Load());
+        qz::core::CTextureManager::Instance().BuildTextureInformation(dump);
+        return true;
+    }();
+    (void)declared;
+}
+
 class LevelStateFolder {
 public:
     LevelStateFolder() : m_Folder("qz_bindqe_level_")
@@ -37,6 +64,7 @@ public:
         std::filesystem::copy_file(fixtures + "quest.xml", "properties/quest.xml");
         qz::diag::message::Supress(true);
         qe::SetLevelScriptInterface(&qe::BindQuestEngineToLua, &qzminigames::BindMiniGameToLua);
+        WritePressPicture();
     }
     ~LevelStateFolder()
     {

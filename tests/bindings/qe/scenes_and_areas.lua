@@ -156,3 +156,25 @@ objectCopy = nil
 collectgarbage("collect")
 collectgarbage("collect")
 check_eq(qe.IntToIntTreeNode(objectHandle), nil, "the object's copy went with its value")
+
+-- A walk keeps its place in the scene's list; a change of the list ends what it may read, also
+-- when the list keeps its length (one object out, another in).
+local walked = qe.CScenePtrT(qe.CScene())
+for _, id in ipairs({ "w1", "w2", "w3" }) do
+  local o = qe.CImageObject()
+  o.SetId(id)
+  walked.InsertObject(o, nil)
+end
+local walk = walked.GetObjects()
+walk.Next()
+check_eq(tostring(walk.Get().GetId()), "w2")
+local second = walk.Get()
+walked.RemoveObject(second)
+walked.InsertObject(qe.CImageObject(), nil)
+check_eq(walked.EnumObjects(), 3)
+check_eq(walk.Get(), nil)
+expect_exact_error("Get: the iterator is at its end or its container has changed.\n")
+local fresh = walked.GetObjects()
+fresh.Next()
+check_eq(tostring(fresh.Get().GetId()), "w3")
+expect_no_error()

@@ -69,3 +69,32 @@ local pair = shelf.Front()
 check_eq(pair.first, 1)
 check_eq(__get_type(pair.second), "test.WidgetPtrT")
 check_eq(pair.second.GetValue(), 0)
+
+-- Iterators that hand out copies: a pair from Get holds its own counted references, so it
+-- outlives the list's element, and writing to it leaves the list alone.
+local labelled = test.Shelf()
+local lw = test.Widget()
+lw.SetValue(7)
+labelled.AddLabelled(3, lw)
+lw = nil
+local lit = labelled.GetLabelled()
+check_eq(__get_typeex(lit), "test.Shelf.LabelledIteratorT owned")
+local copy = lit.Get()
+check_eq(__get_typeex(copy), "test.Shelf. owned")
+check_eq(copy.first, 3)
+copy.first = 4
+check_eq(labelled.GetLabelled().Get().first, 3, "the list keeps its own pair")
+local cget = __const(labelled).GetLabelled().Get()
+check_eq(__get_typeex(cget), "test.Shelf. const owned")
+__const(labelled, false)
+local deletedBefore = counter("Widget.deleted")
+labelled.ClearLabelled()
+collectgarbage("collect")
+check_eq(counter("Widget.deleted"), deletedBefore, "the copies keep the widget alive")
+check_eq(copy.second.GetValue(), 7)
+check_eq(cget.second.GetValue(), 7)
+check_eq(lit.Get(), nil, "the iterator itself is refused once the list changed")
+expect_exact_error("Get: the iterator is at its end or its container has changed.\n")
+copy, cget = nil, nil
+collectgarbage("collect")
+check_eq(counter("Widget.deleted"), deletedBefore + 1, "the last copy releases the widget")

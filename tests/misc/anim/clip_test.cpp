@@ -125,6 +125,21 @@ TEST_F(ClipTest, InvisibleObjectsAreNotCreatedWithoutTheLoadAllSwitch)
     EXPECT_EQ(clip.FindObject("B"), nullptr);
 }
 
+// The read-only walk: every object first to last, the holder handed back; an empty clip's walk
+// is at its end at once.
+TEST_F(ClipTest, EnumObjectsWalksTheObjectsInOrder)
+{
+    LoadStore(kSpies);
+    CClip clip;
+    CClip::ConstObjectIterator it;
+    EXPECT_TRUE(clip.EnumObjects(it).IsEnd());
+    ASSERT_TRUE(clip.Load("abc"));
+    EXPECT_EQ(&clip.EnumObjects(it), &it);
+    std::vector<std::string> ids;
+    for (; !it.IsEnd(); it.Next()) ids.push_back(std::string(it.Get()->GetId().View()));
+    EXPECT_EQ(ids, (std::vector<std::string>{"A", "B", "C"}));
+}
+
 TEST_F(ClipTest, ReloadWithoutResetKeepsTheTransformButTakesTheNewRectangle)
 {
     LoadStore(std::string(kSpies) + "<Clip id=\"other\" w=\"50\" h=\"40\"/>");
