@@ -14,7 +14,7 @@ outputs=$(ninja -C "$dir" -t targets all |
 [ -n "$outputs" ] || { echo "no src/bindings objects in $dir (configure it first)" >&2; exit 1; }
 
 # Everything the objects depend on is built first, so only their own compiles are timed.
-ninja -C "$dir" $outputs >/dev/null
+ninja -C "$dir" -j "$jobs" $outputs >/dev/null
 for o in $outputs; do rm -f "$dir/$o"; done
 
 echo "load before: $(uptime)"
