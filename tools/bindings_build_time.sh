@@ -13,8 +13,9 @@ outputs=$(ninja -C "$dir" -t targets all |
   sed -n 's#^\(src/CMakeFiles/qz_bind_[a-z]*\.dir/[^:]*\.\(o\|gch\)\):.*#\1#p' | sort -u)
 [ -n "$outputs" ] || { echo "no src/bindings objects in $dir (configure it first)" >&2; exit 1; }
 
-# Everything the objects depend on is built first, so only their own compiles are timed.
-ninja -C "$dir" -j "$jobs" $outputs >/dev/null
+# What the objects wait for (generated files) is built first, so only their own compiles are timed.
+ninja -C "$dir" -j "$jobs" $(ninja -C "$dir" -t targets all |
+  sed -n 's/^\(cmake_object_order_depends_target_qz_bind_[a-z]*\):.*/\1/p' | sort -u) >/dev/null
 for o in $outputs; do rm -f "$dir/$o"; done
 
 echo "load before: $(uptime)"
