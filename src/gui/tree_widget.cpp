@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <set>
+#include <unordered_set>
 
 #include "core/settings_group.h"
 #include "diag/log.h"
@@ -80,15 +82,42 @@ CNode* LastChild(const CNode& parent)
     return last;
 }
 
+// Every node that exists: a node enters in its constructor and leaves in its destructor.
+struct LiveNodes {
+    std::mutex lock;
+    std::unordered_set<const CNode*> nodes;
+};
+
+LiveNodes& Live()
+{
+    static LiveNodes* live = new LiveNodes; // never destroyed: nodes may die during static destruction
+    return *live;
+}
+
 } // namespace
 
 CNode::CNode(const graphics::CImage& icon, const std::u16string& text, int userType, int userData)
     : m_Icon(icon), m_Text(text), m_UserData(userData), m_UserType(userType)
 {
+    LiveNodes& live = Live();
+    const std::lock_guard<std::mutex> guard(live.lock);
+    live.nodes.insert(this);
+}
+
+bool CNode::IsLive(const CNode* node)
+{
+    LiveNodes& live = Live();
+    const std::lock_guard<std::mutex> guard(live.lock);
+    return live.nodes.count(node) != 0;
 }
 
 CNode::~CNode()
 {
+    {
+        LiveNodes& live = Live();
+        const std::lock_guard<std::mutex> guard(live.lock);
+        live.nodes.erase(this);
+    }
     // Releasing a child or sibling chain recursively would take one stack frame per node: nodes
     // that die with this one hand their links over to a work list instead.
     std::vector<NodePtr> pending;
@@ -188,6 +217,10 @@ CNode* CTreeWidget::AddNode(const graphics::CImage& icon, const std::u16string& 
                             int userData)
 {
     CNode* into = parent ? parent : m_Root.get();
+    // A parent of another tree (or one removed from this) would put the node where this tree's
+    // events and references never reach it.
+    if (into != m_Root.get() && !IsInTree(into))
+        return nullptr;
     if (!into->ReadFlag(CNode::FlagGroup))
         return nullptr;
     NodePtr node(new CNode(icon, text, userType, userData));
@@ -276,11 +309,10 @@ void CTreeWidget::ForgetReferencesInto(const CNode& removed)
 {
     if (IsInSubtree(m_Anchor, removed))
         m_Anchor = nullptr;
-    if (IsInSubtree(m_DraggedNode, removed) || IsInSubtree(m_DropTarget, removed)) {
-        m_Dragging = false;
-        m_DraggedNode = nullptr;
-        m_DropTarget = nullptr;
-    }
+    if (IsInSubtree(m_AskedParent, removed))
+        m_AskedParent = nullptr;
+    if (IsInSubtree(m_DraggedNode, removed) || IsInSubtree(m_DropTarget, removed))
+        EndDrag();
 }
 
 void CTreeWidget::RemoveNode(CNode& node)
@@ -297,8 +329,8 @@ void CTreeWidget::RemoveNode(CNode& node)
 void CTreeWidget::Clear()
 {
     const NodePtr old = m_Root;
-    m_Anchor = m_DraggedNode = m_DropTarget = nullptr;
-    m_Dragging = false;
+    m_Anchor = nullptr;
+    EndDrag();
     m_Root = new CNode(graphics::CImage(), std::u16string(), 0, 0);
     m_Root->m_Flags = CNode::FlagGroup;
 }
@@ -471,13 +503,14 @@ void CTreeWidget::UpdateDragTarget()
 {
     if (!m_Dragging || !m_DraggedNode)
         return;
-    CNode* const remembered = DropParent(m_DropTarget, m_DropPosition);
     CNode* hit = nullptr;
     misc::Rect<float> r;
     FindNodeByPos(m_DragPos, hit, r);
     m_DropTarget = hit;
-    if (!hit)
+    if (!hit) {
+        m_AskedParent = nullptr;
         return;
+    }
     const float dy = m_DragPos.y - r.y, h = r.height;
     if (hit->ReadFlag(CNode::FlagGroup))
         m_DropPosition = dy < h / 3.f ? DropBefore : dy < 2.f * h / 3.f ? DropInside : DropAfter;
@@ -489,13 +522,27 @@ void CTreeWidget::UpdateDragTarget()
         (m_DropPosition == DropBefore && hit == dragged->GetNextSibling()) ||
         (m_DropPosition == DropAfter && hit == dragged->GetPrevSibling())) {
         m_DropTarget = nullptr;
+        m_AskedParent = nullptr;
         return;
     }
-    if (parent == remembered || !m_EventHandler)
+    if (!m_EventHandler)
         return;
+    if (parent == m_AskedParent) {
+        // Answered for this parent already: the answer stands while the pointer stays over it.
+        if (!m_AskedAllowed)
+            m_DropTarget = nullptr;
+        return;
+    }
     const bool allowed = CallHandler(EventCheckNodeParent, *dragged, parent == m_Root.get() ? nullptr : parent);
-    // The handler may have ended the drag or removed the target; RemoveNode cleared what it took.
-    if (!allowed || !m_Dragging)
+    // The handler may have ended the drag or removed the target or the parent; RemoveNode cleared
+    // what it took, and a parent no longer in the tree is not remembered.
+    if (!m_Dragging) {
+        m_DropTarget = nullptr;
+        return;
+    }
+    m_AskedParent = parent == m_Root.get() || IsInTree(parent) ? parent : nullptr;
+    m_AskedAllowed = allowed;
+    if (!allowed)
         m_DropTarget = nullptr;
 }
 
@@ -521,6 +568,7 @@ void CTreeWidget::EndDrag()
     m_Dragging = false;
     m_DraggedNode = nullptr;
     m_DropTarget = nullptr;
+    m_AskedParent = nullptr;
 }
 
 bool CTreeWidget::OnMouseDown(const misc::Vector<int>& pos, int button, int modifiers, bool pass)
@@ -590,6 +638,7 @@ bool CTreeWidget::OnMouseDown(const misc::Vector<int>& pos, int button, int modi
         m_DragPos = p;
         m_DraggedNode = node.get();
         m_DropTarget = nullptr;
+        m_AskedParent = nullptr;
         UpdateDragTarget();
     }
     ReportSelection();
@@ -721,6 +770,8 @@ void CTreeWidget::Load(const core::CSettingsGroup& node, const core::CSettingsGr
     if (!m_Font) {
         diag::CLog::Instance().Write("gui", diag::LogWarning, "CTreeWidget: no font '%s' in tree template '%s'",
                                      style.GetValue("font").c_str(), styleId.c_str());
+        // Without rows it still takes its name, place and the rest of its description.
+        CWidget::Load(node, templates);
         return;
     }
     m_Indent = style.GetValue<float>("offset");
@@ -732,6 +783,7 @@ void CTreeWidget::Load(const core::CSettingsGroup& node, const core::CSettingsGr
         diag::CLog::Instance().Write("gui", diag::LogWarning,
                                      "CTreeWidget: check texture '%s' of tree template '%s' is missing or not two frames",
                                      style.GetValue("check_texture").c_str(), styleId.c_str());
+        CWidget::Load(node, templates);
         return;
     }
     const graphics::CImage none;

@@ -68,6 +68,11 @@ public:
         }
         int GetFlags() const { return m_Flags; }
 
+        // Whether `node` is the address of a node that exists now. Containers of raw node
+        // pointers (a script's copy of the selection) check their elements with it before
+        // reading one, since a pointer left behind by a released node cannot tell by itself.
+        static bool IsLive(const CNode* node);
+
     private:
         friend class CTreeWidget;
 
@@ -179,6 +184,10 @@ private:
     CNode* m_DraggedNode = nullptr;
     CNode* m_DropTarget = nullptr;
     int m_DropPosition = 0;
+    // The drop parent the handler last answered for during this drag, and its answer: it is asked
+    // again only once the parent under the pointer changes.
+    CNode* m_AskedParent = nullptr;
+    bool m_AskedAllowed = false;
     CNode* m_Anchor = nullptr;
     EventHandler m_EventHandler;
     boost::intrusive_ptr<CScrollWidget> m_HorizontalScroll;

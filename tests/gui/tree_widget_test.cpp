@@ -127,8 +127,9 @@ TEST_F(TreeTest, EmptyTreeHasNoRows)
 TEST_F(TreeTest, TreesWithoutFontOrTwoFrameGlyphStayEmpty)
 {
     for (const char* style : {"nofont", "oneframe"}) {
-        const auto other = described.Load<CTreeWidget>(std::string("<tree_widget tree_template=\"") + style + "\"/>");
+        const auto other = described.Load<CTreeWidget>(std::string("<tree_widget id=\"bare\" tree_template=\"") + style + "\"/>");
         ASSERT_TRUE(other);
+        EXPECT_TRUE(other->GetId() == gui::WidgetId("bare")) << style << ": the description's own keys still apply";
         other->AddNode(graphics::CImage(), u"row", 0, 0);
         EXPECT_EQ(other->GetPreferredSize(), misc::Vector<float>(0.f, 0.f)) << style;
         CNode* node = nullptr;
@@ -340,9 +341,27 @@ TEST_F(TreeTest, MoveNodeChecksInOrderAndReports)
     CNode* stranger = other.AddNode(graphics::CImage(), u"s", nullptr, 0, 0);
     EXPECT_FALSE(tree->MoveNode(*stranger, g, nullptr)) << "a node of another tree";
     EXPECT_FALSE(tree->MoveNode(*a, other.GetRoot(), nullptr)) << "into another tree";
+    stranger->RaiseFlag(CNode::FlagGroup);
+    EXPECT_EQ(tree->AddNode(graphics::CImage(), u"x", stranger, 0, 0), nullptr) << "under a node of another tree";
+    EXPECT_EQ(stranger->GetFirstChild(), nullptr);
     tree->RemoveNode(*stranger);
     EXPECT_EQ(other.GetFirstNode(), stranger);
     EXPECT_EQ(Children(a), "");
+}
+
+// Containers of raw node pointers ask whether an address is a node that exists.
+TEST_F(TreeTest, NodesAreLiveFromTheirConstructionToTheirRelease)
+{
+    CNode* g = Add("g", nullptr, true);
+    CNode* inner = Add("inner", g);
+    EXPECT_TRUE(CNode::IsLive(g));
+    EXPECT_TRUE(CNode::IsLive(inner));
+    EXPECT_TRUE(CNode::IsLive(tree->GetRoot()));
+    EXPECT_FALSE(CNode::IsLive(nullptr));
+    const CTreeWidget::NodePtr kept(inner);
+    tree->RemoveNode(*g);
+    EXPECT_FALSE(CNode::IsLive(g));
+    EXPECT_TRUE(CNode::IsLive(inner)) << "still held";
 }
 
 TEST_F(TreeTest, WholeTreeWalksReachCollapsedBranches)
@@ -407,7 +426,9 @@ TEST_F(TreeTest, HandlerVetoesSelectionsAndDropTargets)
     MoveTo(0, 0, 2);
     EXPECT_EQ(tree->GetDropTarget(), nullptr);
     EXPECT_EQ(handled, (std::vector<std::string>{"3:g"})) << "a move to the top level passes no parent";
+    MoveTo(0, 0, 3);
     EXPECT_FALSE(Release(0, 0, 2));
+    EXPECT_EQ(handled, (std::vector<std::string>{"3:g"})) << "asked once while the parent under the pointer stays";
     EXPECT_EQ(Children(tree->GetRoot()), "a g ");
     (void)a;
     (void)g;

@@ -342,9 +342,16 @@ luabind::Class<H> DeclareRandomAccessIteratorOperators(const char* name)
     return c;
 }
 
+// What a container checks of an element before `value` hands it to Lua: nothing, unless its
+// elements can go stale by themselves (raw pointers to objects owned elsewhere).
+struct UncheckedElements {
+    template <class E>
+    static void Check(const E&) {}
+};
+
 // The finished class under the name of its iterator kind, with the operators of its container's
 // iterators and `value` (read only for the const kinds).
-template <class H>
+template <class H, class Elements = UncheckedElements>
 luabind::Class<H> DeclareIteratorValueClass()
 {
     using E = decltype(std::declval<const H&>().Get());
@@ -354,7 +361,11 @@ luabind::Class<H> DeclareIteratorValueClass()
         if constexpr (H::kRandomAccess) return DeclareRandomAccessIteratorOperators<H>(name);
         else return DeclareIteratorStepping<H>(name);
     }();
-    auto get = +[](const H& h) -> E { return h.Get(); };
+    auto get = +[](const H& h) -> E {
+        E e = h.Get();
+        Elements::Check(e);
+        return e;
+    };
     if constexpr (H::kConst) c.Property("value", get);
     else c.Property("value", get, +[](H& h, V v) { h.Set(v); });
     return c;
@@ -362,13 +373,13 @@ luabind::Class<H> DeclareIteratorValueClass()
 
 // A container's four iterator classes in a list named after the container: created in the order
 // const_reverse, reverse, const, plain and listed plain, const, reverse, const_reverse.
-template <class Container, class Element>
+template <class Container, class Element, class Elements = UncheckedElements>
 luabind::Namespace DeclareIteratorClasses(const char* name)
 {
-    auto constReverse = DeclareIteratorValueClass<STLIteratorHolder<typename Container::const_reverse_iterator, Element>>();
-    auto reverse = DeclareIteratorValueClass<STLIteratorHolder<typename Container::reverse_iterator, Element>>();
-    auto constForward = DeclareIteratorValueClass<STLIteratorHolder<typename Container::const_iterator, Element>>();
-    auto forward = DeclareIteratorValueClass<STLIteratorHolder<typename Container::iterator, Element>>();
+    auto constReverse = DeclareIteratorValueClass<STLIteratorHolder<typename Container::const_reverse_iterator, Element>, Elements>();
+    auto reverse = DeclareIteratorValueClass<STLIteratorHolder<typename Container::reverse_iterator, Element>, Elements>();
+    auto constForward = DeclareIteratorValueClass<STLIteratorHolder<typename Container::const_iterator, Element>, Elements>();
+    auto forward = DeclareIteratorValueClass<STLIteratorHolder<typename Container::iterator, Element>, Elements>();
     luabind::Namespace list(name);
     list.Add(forward).Add(constForward).Add(reverse).Add(constReverse);
     return list;

@@ -1,6 +1,7 @@
 #include <memory>
 #include <string>
 
+#include "bindings/containers/selected_nodes.h"
 #include "bindings/gui/gui_groups.h"
 #include "diag/log.h"
 #include "graphics/image.h"
@@ -71,6 +72,17 @@ void SetEventHandler(CTreeWidget& tree, CLua& host, const char* name)
     tree.SetEventHandler(CTreeWidget::EventHandler(LuaTreeEventHandler(host, name)));
 }
 
+// The node under a point of the tree's own coordinates, and its row's rectangle. The tree writes
+// the node through a reference to a pointer, which no Lua value can stand for: scripts pass a node
+// or nil in its place (it is not read), get the rectangle written into the one they pass, and get
+// the node (nil when no row is there) as the call's result.
+CNode* FindNodeByPos(const CTreeWidget& tree, const misc::Vector<float>& pos, CNode* /*node*/, misc::Rect<float>& rect)
+{
+    CNode* found = nullptr;
+    tree.FindNodeByPos(pos, found, rect);
+    return found;
+}
+
 luabind::Class<CTreeWidget> TreeWidgetClass()
 {
     using graphics::CImage;
@@ -95,6 +107,7 @@ luabind::Class<CTreeWidget> TreeWidgetClass()
         .Method("UpdateNodes", &CTreeWidget::UpdateNodes)
         .Method("Clear", &CTreeWidget::Clear)
         .Method("ScrollToNode", &CTreeWidget::ScrollToNode, luabind::Required{1})
+        .Method("FindNodeByPos", &FindNodeByPos)
         .Method("FindNodeByUserData", &CTreeWidget::FindNodeByUserData)
         .Method("GetFirstNode", static_cast<CNode* (CTreeWidget::*)()>(&CTreeWidget::GetFirstNode))
         .Method("GetFirstNode", static_cast<const CNode* (CTreeWidget::*)() const>(&CTreeWidget::GetFirstNode))
@@ -139,6 +152,7 @@ void DeclareTreeWidget(luabind::Namespace& gui)
     gui.Add(luabind::DeclarePtrClass<CTreeWidget>("CTreeWidgetPtrT"));
     luabind::Namespace nested("CTreeWidget");
     nested.Add(NodeClass());
+    nested.Add(DeclareSelectedNodesClass("SelectedNodesT"));
     gui.Add(std::move(nested));
 }
 

@@ -8,9 +8,7 @@
 //                           the end of the file
 //   same(a, b)              whether two bound values hold one object
 //   set_main_window(w)      the widget manager's main window
-//   send(message, wParam, lParam)   a window message through the widget manager
-//   point(x, y)             the lParam of a mouse message
-//   WM_*                    the message numbers
+//   send, point, WM_*       messages through the widget manager (widget_messages.h)
 //   shell_calls()           what the GUI asked of the shell since the last call, "; "-separated
 //   tool_tip_shown(helper)  whether a qz.gui.CToolTipHelperWidget shows its tip
 // The main window is the top window that tool tips show in.
@@ -41,7 +39,7 @@
 #include "lua/lua.h"
 #include "luabind/call_lua.h"
 #include "luabind/case_runner.h"
-#include "misc/messages.h"
+#include "widget_messages.h"
 
 namespace {
 
@@ -108,20 +106,6 @@ int SetMainWindow(lua_State* L)
     g_Manager->SetMainWindow(static_cast<gui::CBaseWindow*>(h->object));
     g_Manager->SwitchPendingMainWindow();
     return 0;
-}
-
-int Send(lua_State* L)
-{
-    g_Manager->ProcessMessage(nullptr, uint32_t(luaL_checkinteger(L, 1)), platform::WPARAM(luaL_optinteger(L, 2, 0)),
-                              platform::LPARAM(luaL_optinteger(L, 3, 0)));
-    return 0;
-}
-
-int Point(lua_State* L)
-{
-    const auto x = uint32_t(luaL_checkinteger(L, 1)) & 0xFFFF, y = uint32_t(luaL_checkinteger(L, 2)) & 0xFFFF;
-    lua_pushinteger(L, lua_Integer(x | (y << 16)));
-    return 1;
 }
 
 int ShellCalls(lua_State* L)
@@ -195,20 +179,10 @@ void RunCaseFile(const char* folder, const std::string& file)
     const luaL_Reg functions[] = {{"advance", Advance},   {"drawn_vertices", DrawnVertices},
                                   {"log_text", LogText},  {"settings", Settings},
                                   {"same", Same},         {"__set_main", SetMainWindow},
-                                  {"send", Send},         {"point", Point},
                                   {"shell_calls", ShellCalls}, {"tool_tip_shown", ToolTipShown}};
     for (const luaL_Reg& f : functions)
         lua_register(L, f.name, f.func);
-    const std::pair<const char*, uint32_t> messages[] = {
-        {"WM_MOUSEMOVE", platform::WM_MOUSEMOVE}, {"WM_LBUTTONDOWN", platform::WM_LBUTTONDOWN},
-        {"WM_LBUTTONUP", platform::WM_LBUTTONUP}, {"WM_LBUTTONDBLCLK", platform::WM_LBUTTONDBLCLK},
-        {"WM_RBUTTONDOWN", platform::WM_RBUTTONDOWN}, {"WM_MOUSEWHEEL", platform::WM_MOUSEWHEEL},
-        {"WM_KEYDOWN", platform::WM_KEYDOWN},     {"WM_KEYUP", platform::WM_KEYUP},
-        {"WM_CHAR", platform::WM_CHAR}};
-    for (const auto& [name, value] : messages) {
-        lua_pushinteger(L, lua_Integer(value));
-        lua_setglobal(L, name);
-    }
+    casemsg::Register(L, manager);
     ASSERT_TRUE(g_World->renderer.BeginScene());
     gfxscene::TakeDrawnVertices(g_World->renderer, *g_World->device);
     lua_register(L, "timeline_xml", TimeLineXml);

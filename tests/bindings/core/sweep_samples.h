@@ -4,7 +4,8 @@
 // modes, a Flash movie (without a player, as here), a window seen as the widget base, settings,
 // timers, a video player, the input recorder, each string's four iterator kinds and the
 // display-mode list's; widgets (an edit box as the factory makes it, a window with children, a
-// child window, effects running and dropped, widgets without parent). The application must exist.
+// child window, effects running and dropped, widgets without parent); a tree with nodes and its
+// selected-nodes vector with the vector's iterators. The application must exist.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,6 +21,20 @@
 #include "misc/anim/clip.h"
 
 namespace kitfix {
+
+// A tree with a group and a leaf, its selection in a selected-nodes vector, and the vector's four
+// iterator kinds (the const ones from a const copy).
+inline const char* const kTreeSweepSamples =
+    "local T = qz.gui.CTreeWidget "
+    "local none = qz.graphics.CImage(nil) "
+    "sweep_tree = T() "
+    "local g = sweep_tree.AddNode(none, 'group', 0, 1) "
+    "g.RaiseFlag(T.CNode.FlagGroup + T.CNode.FlagExpanded + T.CNode.FlagSelected) "
+    "sweep_tree_nodes = { g, sweep_tree.AddNode(none, 'leaf', g, 2, 3) } "
+    "sweep_selected = T.SelectedNodesT() "
+    "sweep_tree.GetSelectedNodes(sweep_selected) "
+    "local cs = __const(T.SelectedNodesT(sweep_selected)) "
+    "sweep_selected_iterators = { sweep_selected.begin(), sweep_selected.rbegin(), cs.begin(), cs.rbegin() }";
 
 class FrameworkSweepSamples {
 public:
@@ -73,6 +88,8 @@ public:
                              "sweep_parent.AddEffect(gui.CPositionChangeEffect(qz.misc.FloatVector(3, 4), 10, 0, nil)) "
                              "local dropped = gui.CEffectPtrT(gui.CColorChangeEffect(qz.graphics.Color(), 0, 0, nil)) "
                              "sweep_parent.AddEffect(dropped) dropped.SetDead(true) sweep_parent.Update()");
+        if (error.empty())
+            error = host.Run(kTreeSweepSamples);
         if (error.empty())
             error = AddEditorSamples(host);
     }

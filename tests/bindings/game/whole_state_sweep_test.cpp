@@ -19,6 +19,7 @@
 #include "diag/message.h"
 #include "game/app.h"
 #include "lua/lua.h"
+#include "luabind/heap.h"
 #include "luabind/registry_sweep.h"
 #include "luabind/test_host.h"
 #include "support/work_folder.h"
@@ -65,6 +66,9 @@ TEST(ScriptInterfaceSweep, MainAndLevelStatesGiveReportsOrDefinedResults)
     setenv("ALSOFT_DRIVERS", "null", 0);
     // The sweep also calls the box suppression off: without a display every box goes to the log.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // The Lua heap the game gives its states by default (game.xml's lua_memory): the two states'
+    // declarations and the sweep's samples outgrow the kit's own 5 MiB default.
+    qz::luabind::SetLuaHeapSize(20 * 1024 * 1024);
     qz::testing::WorkFolder folder("qz_interface_sweep_", "data");
     setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     qz::diag::message::Supress(true);

@@ -294,4 +294,92 @@ TEST(GuiCollection, TimeLineStressLeavesNoCountedObjectBehind)
     EXPECT_EQ(qz::misc::CRefCountedObj::LiveCount(), start);
 }
 
+// Trees, their nodes, selected-nodes vectors and their iterators: nodes are added, moved, removed
+// and cleared while scripts keep values, vectors and iterators of them, with collection steps
+// between. Kept values of released nodes, and vector entries left behind by them, are refused
+// with reports, which are dropped.
+const char* const kTreeStress = R"lua(
+math.randomseed(stress_seed)
+local T = qz.gui.CTreeWidget
+local N = T.CNode
+local none = qz.graphics.CImage(nil)
+local trees, nodes, vectors, iterators = {}, {}, {}, {}
+local function pick(list) if #list > 0 then return list[math.random(#list)] end end
+local function drop(list) if #list > 0 then table.remove(list, math.random(#list)) end end
+local deadline = os.clock() + stress_seconds
+local steps = 0
+while os.clock() < deadline do
+  steps = steps + 1
+  local r = math.random(12)
+  local t = pick(trees)
+  if r == 1 or t == nil then
+    trees[#trees + 1] = math.random(2) == 1 and T() or qz.gui.CTreeWidgetPtrT(T())
+  elseif r <= 3 then
+    local n = t.AddNode(none, "n", pick(nodes), math.random(0, 3), steps)
+    if n ~= nil then
+      if math.random(2) == 1 then n.RaiseFlag(N.FlagGroup) end
+      if math.random(3) == 1 then n.RaiseFlag(N.FlagSelected) end
+      nodes[#nodes + 1] = n
+    end
+  elseif r == 4 then
+    local n = pick(nodes)
+    if n then t.RemoveNode(n) end
+  elseif r == 5 then
+    local n = pick(nodes)
+    if n then t.MoveNode(n, pick(nodes), nil) end
+  elseif r == 6 then
+    if math.random(4) == 1 then t.Clear() end
+  elseif r == 7 then
+    local v = pick(vectors)
+    if v == nil or math.random(3) == 1 then
+      -- A kept node that its tree released meanwhile is refused: no vector then.
+      v = T.SelectedNodesT(math.random(0, 2), pick(nodes))
+      vectors[#vectors + 1] = v
+    end
+    if v then
+      t.GetSelectedNodes(v)
+      if math.random(2) == 1 then v.push_back(pick(nodes)) end
+    end
+  elseif r == 8 then
+    local v = pick(vectors)
+    if v and not v.empty() then
+      v.at(math.random(0, v.size() - 1))
+      iterators[#iterators + 1] = math.random(2) == 1 and v.begin() or v.rbegin()
+    end
+  elseif r == 9 then
+    local it = pick(iterators)
+    if it then local _ = it.value end
+  elseif r == 10 then
+    drop(trees) drop(nodes)
+  elseif r == 11 then
+    drop(vectors) drop(iterators)
+  else
+    collectgarbage("step", math.random(1, 8))
+  end
+  if steps % 64 == 0 then drop_reports() end
+end
+trees, nodes, vectors, iterators = nil, nil, nil, nil
+drop_reports()
+collectgarbage("collect")
+collectgarbage("collect")
+stress_steps = steps
+)lua";
+
+TEST(GuiCollection, TreeStressLeavesNoNodeBehind)
+{
+    const unsigned seed = StressSeed();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (QZ_GC_SEED repeats it)");
+    const long start = qz::misc::CRefCountedObj::LiveCount();
+    {
+        QzHost host("gc_stress_tree", false);
+        qz::lua::BindQZ(host);
+        ASSERT_TRUE(host.reports.empty()) << host.reports.front();
+        kitfix::RegisterDropReports(host);
+        SetStressGlobals(host.GetLuaState(), seed, 1.0);
+        RunStress(host, kTreeStress);
+        EXPECT_EQ(qz::misc::CRefCountedObj::LiveCount(), start) << "after the final full collection";
+    }
+    EXPECT_EQ(qz::misc::CRefCountedObj::LiveCount(), start);
+}
+
 } // namespace
