@@ -93,10 +93,9 @@ auto SelfFrom(void* object)
 template <class T, class F, class R, class Owner, class... P>
 struct MemberCallable final : Callable {
     F fn;
-    explicit MemberCallable(F f) : fn(f)
+    explicit MemberCallable(F f)
+        : Callable(int(sizeof...(P)), FnTraits<F>::kConst, (detail::CostsByType<P> && ...)), fn(f)
     {
-        nparams = int(sizeof...(P));
-        costByTypes = (detail::CostsByType<P> && ...);
     }
     int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c, required); }
     int Invoke(CallContext& c) const override
@@ -114,11 +113,11 @@ struct MemberCallable final : Callable {
 template <class T, class F, class R, class Self, class... P>
 struct SelfCallable final : Callable {
     F fn;
-    explicit SelfCallable(F f) : fn(f)
+    explicit SelfCallable(F f)
+        : Callable(int(sizeof...(P)), std::is_const_v<std::remove_pointer_t<std::remove_reference_t<Self>>>,
+                   (detail::CostsByType<P> && ...)),
+          fn(f)
     {
-        nparams = int(sizeof...(P));
-        isConst = std::is_const_v<std::remove_pointer_t<std::remove_reference_t<Self>>>;
-        costByTypes = (detail::CostsByType<P> && ...);
     }
     int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c, required); }
     int Invoke(CallContext& c) const override
@@ -140,7 +139,7 @@ struct SelfCallable final : Callable {
 template <class F, class R, class... P>
 struct FunctionCallable final : Callable {
     F fn;
-    explicit FunctionCallable(F f) : fn(f) { nparams = int(sizeof...(P)); }
+    explicit FunctionCallable(F f) : Callable(int(sizeof...(P)), false, false), fn(f) {}
     int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c, required); }
     int Invoke(CallContext& c) const override
     {
@@ -164,7 +163,10 @@ template <class T, class... P>
 struct ConstructorCallable final : Callable {
     ClassRecord* cls;
     T* (*make)(P...);
-    ConstructorCallable(ClassRecord* record, T* (*m)(P...)) : cls(record), make(m) { nparams = int(sizeof...(P)); }
+    ConstructorCallable(ClassRecord* record, T* (*m)(P...))
+        : Callable(int(sizeof...(P)), false, false), cls(record), make(m)
+    {
+    }
     int Cost(CallContext& c) const override { return detail::CostArgs<P...>(c, required); }
     void* Create(CallContext& c) const override { return CreateWith(c, std::index_sequence_for<P...>{}); }
     int Invoke(CallContext& c) const override
@@ -196,12 +198,12 @@ private:
 template <class T, class M, class Owner>
 struct DataProperty final : Property {
     M Owner::*member;
-    explicit DataProperty(M Owner::*m) : member(m)
+    explicit DataProperty(M Owner::*m)
+        : Property(true, true,
+                   std::is_const_v<M> || (std::is_pointer_v<M> && std::is_const_v<std::remove_pointer_t<M>>),
+                   std::is_copy_assignable_v<M>),
+          member(m)
     {
-        isData = true;
-        constVariable = std::is_const_v<M> ||
-                        (std::is_pointer_v<M> && std::is_const_v<std::remove_pointer_t<M>>);
-        assignable = std::is_copy_assignable_v<M>;
     }
     void Get(CallContext& c, void* object, bool objectConst) const override
     {
@@ -261,10 +263,9 @@ struct AccessorProperty final : Property {
     S setter;
     using GT = FnTraits<G>;
     using GR = typename GT::Result;
-    AccessorProperty(G g, S s) : getter(g), setter(s)
+    AccessorProperty(G g, S s)
+        : Property(false, !std::is_same_v<S, std::nullptr_t>, false, true), getter(g), setter(s)
     {
-        isData = false;
-        hasSetter = !std::is_same_v<S, std::nullptr_t>;
     }
     void Get(CallContext& c, void* object, bool) const override
     {

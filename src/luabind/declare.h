@@ -77,10 +77,8 @@ Callable* NewMethod(CHost& host, F f)
     using Tr = FnTraits<F>;
     if constexpr (Tr::kMember) {
         static_assert(std::is_base_of_v<typename Tr::Owner, T>, "method of another class");
-        auto* m = host.Keep<typename MakeMember<T, F, typename Tr::Result, typename Tr::Owner,
-                                                typename Tr::Params>::type>(f);
-        m->isConst = Tr::kConst;
-        return m;
+        return host.Keep<typename MakeMember<T, F, typename Tr::Result, typename Tr::Owner,
+                                             typename Tr::Params>::type>(f);
     } else {
         return host.Keep<typename MakeSelf<T, F, typename Tr::Result, typename Tr::Params>::type>(f);
     }
@@ -88,6 +86,12 @@ Callable* NewMethod(CHost& host, F f)
 
 ClassRecord* BeginClass(CHost& host, const char* name, size_t typeId, const std::type_info& type);
 void AddMethod(ClassRecord* cls, Callable* m, const char* name, Adopt adopt, Required required);
+// The rest of the record keeping, out of line too: a declaration is mostly these calls.
+void AddConstructor(ClassRecord* cls, Callable* ctor, Adopt adopt, Required required, bool copyCtor);
+void AddOperator(ClassRecord* cls, Callable* m, OperatorCode op, Adopt adopt, bool operandsAsArgs);
+void AddProperty(ClassRecord* cls, Property* p, const char* name);
+void AddConstant(ClassRecord* cls, const char* name, double value);
+Callable* NameFunction(Callable* fn, const char* name, Adopt adopt, Required required);
 void AddBase(ClassRecord* cls, size_t baseTypeId, const std::type_info& baseType, Convert up,
              Convert down, bool inheritance);
 } // namespace detail
@@ -116,12 +120,9 @@ public:
     template <class... P>
     Class& Constructor(Adopt adopt = {}, Required required = {})
     {
-        auto* ctor = m_Host->Keep<ConstructorCallable<T, P...>>(m_Record, &NewObject<T, P...>);
-        ctor->name = m_Record->name;
-        ctor->adopt = adopt.n;
-        ctor->required = required.mask;
-        if constexpr (sizeof...(P) == 1) ctor->copyCtor = (std::is_same_v<detail::Bare<P>, T> && ...);
-        m_Record->ctors.push_back(ctor);
+        constexpr bool copyCtor = sizeof...(P) == 1 && (std::is_same_v<detail::Bare<P>, T> && ...);
+        detail::AddConstructor(m_Record, m_Host->Keep<ConstructorCallable<T, P...>>(m_Record, &NewObject<T, P...>),
+                               adopt, required, copyCtor);
         return *this;
     }
     template <class... P>
@@ -135,10 +136,8 @@ public:
     template <class... P>
     Class& Constructor(T* (*make)(P...), Required required = {})
     {
-        auto* ctor = m_Host->Keep<ConstructorCallable<T, P...>>(m_Record, make);
-        ctor->name = m_Record->name;
-        ctor->required = required.mask;
-        m_Record->ctors.push_back(ctor);
+        detail::AddConstructor(m_Record, m_Host->Keep<ConstructorCallable<T, P...>>(m_Record, make), Adopt{},
+                               required, false);
         return *this;
     }
 
@@ -159,10 +158,7 @@ public:
     template <class F>
     Class& Operator(OperatorCode op, F f, Adopt adopt = {})
     {
-        Callable* m = detail::NewMethod<T>(*m_Host, f);
-        m->name = OperatorName(op);
-        m->adopt = adopt.n;
-        m_Record->operators[op].push_back(m);
+        detail::AddOperator(m_Record, detail::NewMethod<T>(*m_Host, f), op, adopt, false);
         return *this;
     }
 
@@ -174,10 +170,7 @@ public:
     {
         using Tr = FnTraits<F>;
         Callable* m = m_Host->Keep<typename detail::MakeFunction<F, typename Tr::Result, typename Tr::Params>::type>(f);
-        m->name = OperatorName(op);
-        m->isConst = true;
-        m->operandsAsArgs = true;
-        m_Record->operators[op].push_back(m);
+        detail::AddOperator(m_Record, m, op, Adopt{}, true);
         return *this;
     }
 
@@ -187,9 +180,7 @@ public:
     Class& Property(const char* name, M Owner::*member)
     {
         static_assert(std::is_base_of_v<Owner, T>, "member of another class");
-        auto* p = m_Host->Keep<DataProperty<T, M, Owner>>(member);
-        p->name = name;
-        m_Record->properties.push_back(p);
+        detail::AddProperty(m_Record, m_Host->Keep<DataProperty<T, M, Owner>>(member), name);
         return *this;
     }
 
@@ -198,9 +189,7 @@ public:
         requires(std::is_member_function_pointer_v<G> || std::is_pointer_v<G>)
     Class& Property(const char* name, G getter, S setter = nullptr)
     {
-        auto* p = m_Host->Keep<AccessorProperty<T, G, S>>(getter, setter);
-        p->name = name;
-        m_Record->properties.push_back(p);
+        detail::AddProperty(m_Record, m_Host->Keep<AccessorProperty<T, G, S>>(getter, setter), name);
         return *this;
     }
 
@@ -235,7 +224,7 @@ public:
     }
     Class& Constant(const char* name, double value)
     {
-        m_Record->constants.push_back({name, value, nullptr, nullptr});
+        detail::AddConstant(m_Record, name, value);
         return *this;
     }
 
@@ -282,10 +271,7 @@ public:
         CHost* host = CHost::Current();
         assert(host);
         auto* fn = host->Keep<typename detail::MakeFunction<F, typename Tr::Result, typename Tr::Params>::type>(f);
-        fn->name = name;
-        fn->adopt = adopt.n;
-        fn->required = required.mask;
-        return AddFunction(fn);
+        return AddFunction(detail::NameFunction(fn, name, adopt, required));
     }
     Namespace& AddFunction(Callable* fn);
 

@@ -664,6 +664,33 @@ void ClassTypeName(CHost& host, const ClassParam& p, std::string& out)
     if (p.suffix) out += p.suffix;
 }
 
+double NumberArg(CallContext& c, int idx)
+{
+    if (c.Type(idx) == LUA_TBOOLEAN) return lua_toboolean(c.L, idx) ? 1 : 0;
+    return lua_tonumber(c.L, idx);
+}
+
+int64_t IntegerArg(CallContext& c, int idx)
+{
+    if (c.Type(idx) == LUA_TBOOLEAN) return lua_toboolean(c.L, idx) ? 1 : 0;
+    return ToInt64(lua_tonumber(c.L, idx));
+}
+
+void AppendParams(std::vector<ParamInfo>& out, const ParamInfo* params, size_t count)
+{
+    out.insert(out.end(), params, params + count);
+}
+
+void WriteSignature(CHost& host, std::string& out, const NameWriter* names, size_t count)
+{
+    out += '(';
+    for (size_t i = 0; i < count; ++i) {
+        if (i) out += ", ";
+        names[i](host, out);
+    }
+    out += ')';
+}
+
 int PushClassResult(CallContext& c, size_t typeId, const std::type_info& type, void* object,
                     bool owned, bool isConst, bool byValue)
 {

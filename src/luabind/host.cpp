@@ -51,6 +51,17 @@ const char* OperatorName(int op)
     return op >= 0 && op < OpCount ? names[op] : "";
 }
 
+Callable::Callable(int params, bool constMember, bool costsByTypes)
+    : nparams(params), isConst(constMember), costByTypes(costsByTypes)
+{
+}
+Callable::~Callable() = default;
+Property::Property(bool data, bool setter, bool constVar, bool canAssign)
+    : isData(data), hasSetter(setter), constVariable(constVar), assignable(canAssign)
+{
+}
+Property::~Property() = default;
+
 const Ancestor* ClassRecord::FindAncestor(const ClassRecord* target) const
 {
     for (const Ancestor& a : ancestors)
@@ -119,6 +130,11 @@ void CHost::PopCurrent()
 bool CHost::IsRunning(const CHost* host)
 {
     return std::find(g_Current.begin(), g_Current.end(), host) != g_Current.end();
+}
+
+void CHost::KeepOwned(void* object, void (*drop)(void*))
+{
+    m_Owned.emplace_back(object, drop);
 }
 
 ClassRecord* CHost::NewClass()
@@ -193,6 +209,45 @@ void AddMethod(ClassRecord* cls, Callable* m, const char* name, Adopt adopt, Req
     m->adopt = adopt.n;
     m->required = required.mask;
     cls->methods.push_back(m);
+}
+
+void AddConstructor(ClassRecord* cls, Callable* ctor, Adopt adopt, Required required, bool copyCtor)
+{
+    ctor->name = cls->name;
+    ctor->adopt = adopt.n;
+    ctor->required = required.mask;
+    ctor->copyCtor = copyCtor;
+    cls->ctors.push_back(ctor);
+}
+
+void AddOperator(ClassRecord* cls, Callable* m, OperatorCode op, Adopt adopt, bool operandsAsArgs)
+{
+    m->name = OperatorName(op);
+    m->adopt = adopt.n;
+    if (operandsAsArgs) {
+        m->isConst = true;
+        m->operandsAsArgs = true;
+    }
+    cls->operators[op].push_back(m);
+}
+
+void AddProperty(ClassRecord* cls, Property* p, const char* name)
+{
+    p->name = name;
+    cls->properties.push_back(p);
+}
+
+void AddConstant(ClassRecord* cls, const char* name, double value)
+{
+    cls->constants.push_back({name, value, nullptr, nullptr});
+}
+
+Callable* NameFunction(Callable* fn, const char* name, Adopt adopt, Required required)
+{
+    fn->name = name;
+    fn->adopt = adopt.n;
+    fn->required = required.mask;
+    return fn;
 }
 
 void AddBase(ClassRecord* cls, size_t baseTypeId, const std::type_info& baseType, Convert up,

@@ -98,9 +98,11 @@ public:
     R* Keep(A&&... args)
     {
         auto* p = new R(std::forward<A>(args)...);
-        m_Owned.emplace_back(p, [](void* q) { delete static_cast<R*>(q); });
+        KeepOwned(p, [](void* q) { delete static_cast<R*>(q); });
         return p;
     }
+    // The untyped part of Keep, out of line: thousands of declared members each keep a record.
+    void KeepOwned(void* object, void (*drop)(void*));
 
     // Objects made to convert an argument (and ownership handed over by adoption) are let go
     // when the call ends.

@@ -127,7 +127,6 @@ struct Callable {
     // booleans and texts, no characters or classes), and costing reports nothing.
     bool costByTypes = false;
 
-    virtual ~Callable() = default;
     virtual int Cost(CallContext& c) const = 0;
     // Runs with arguments known to match; returns the number of pushed results.
     virtual int Invoke(CallContext& c) const = 0;
@@ -136,6 +135,12 @@ struct Callable {
     // Constructors only: a new object from the arguments.
     virtual void* Create(CallContext&) const { return nullptr; }
     virtual void Params(std::vector<ParamInfo>& out) const = 0;
+
+protected:
+    // Out of line and not virtual: the host deletes each record as the type it made (CHost::Keep),
+    // and every bound signature is a class of its own that would otherwise carry its own copies.
+    Callable(int params, bool constMember, bool costsByTypes);
+    ~Callable();
 };
 
 struct Property {
@@ -144,7 +149,6 @@ struct Property {
     bool hasSetter = true;
     bool constVariable = false;
     bool assignable = true;
-    virtual ~Property() = default;
     // Pushes the value read from `object` (one value, nil on failure).
     virtual void Get(CallContext& c, void* object, bool objectConst) const = 0;
     // Costs the value at c.base for assignment.
@@ -152,6 +156,11 @@ struct Property {
     virtual void Set(CallContext& c, void* object) const = 0;
     // The type an assignment takes.
     virtual ParamInfo ValueInfo() const = 0;
+
+protected:
+    // As for Callable.
+    Property(bool data, bool setter, bool constVar, bool canAssign);
+    ~Property();
 };
 
 struct Constant {

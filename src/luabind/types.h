@@ -73,6 +73,12 @@ V FromNumber(double d)
 
 std::string Demangle(const std::type_info& type);
 
+// A number parameter's value (a boolean gives 0 or 1): as a double for floating-point parameters,
+// truncated through 64 bits (ToInt64) for the others. Out of line: they are in every numeric
+// parameter of every bound signature.
+double NumberArg(CallContext& c, int idx);
+int64_t IntegerArg(CallContext& c, int idx);
+
 // Class parameters share one non-template path, so thousands of bound members cost little code.
 struct ClassParam {
     size_t typeId;
@@ -134,8 +140,13 @@ struct Arg<P, std::enable_if_t<detail::IsNumber<P>>> {
     }
     static V Fetch(CallContext& c, int idx)
     {
-        if (c.Type(idx) == LUA_TBOOLEAN) return static_cast<V>(lua_toboolean(c.L, idx) ? 1 : 0);
-        return detail::FromNumber<V>(lua_tonumber(c.L, idx));
+        if constexpr (std::is_floating_point_v<V>) {
+            return static_cast<V>(detail::NumberArg(c, idx));
+        } else if constexpr (std::is_enum_v<V>) {
+            return static_cast<V>(static_cast<std::underlying_type_t<V>>(static_cast<uint64_t>(detail::IntegerArg(c, idx))));
+        } else {
+            return static_cast<V>(static_cast<uint64_t>(detail::IntegerArg(c, idx)));
+        }
     }
     static V& Pass(V& v) { return v; }
     static void Name(CHost&, std::string& out)
@@ -305,19 +316,31 @@ struct Ret {
     }
 };
 
+namespace detail {
+using NameWriter = void (*)(CHost&, std::string&);
+void AppendParams(std::vector<ParamInfo>& out, const ParamInfo* params, size_t count);
+void WriteSignature(CHost& host, std::string& out, const NameWriter* names, size_t count);
+} // namespace detail
+
+// Parameter lists are shared by many members: the loops run out of line, over tables made here.
 template <class... P>
 void ParamsOf(std::vector<ParamInfo>& out)
 {
-    (out.push_back(Arg<P>::Describe()), ...);
+    if constexpr (sizeof...(P) > 0) {
+        const ParamInfo params[] = {Arg<P>::Describe()...};
+        detail::AppendParams(out, params, sizeof...(P));
+    }
 }
 
 template <class... P>
 void SignatureOf(CHost& host, std::string& out)
 {
-    out += '(';
-    bool first = true;
-    ((out += first ? "" : ", ", first = false, Arg<P>::Name(host, out)), ...);
-    out += ')';
+    if constexpr (sizeof...(P) > 0) {
+        static constexpr detail::NameWriter names[] = {&Arg<P>::Name...};
+        detail::WriteSignature(host, out, names, sizeof...(P));
+    } else {
+        detail::WriteSignature(host, out, nullptr, 0);
+    }
 }
 
 } // namespace qz::luabind

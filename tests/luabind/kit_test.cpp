@@ -444,6 +444,97 @@ TEST_F(KitCalls, ReentrantCallsKeepOuterTemporariesAndTheCurrentHost)
     second = nullptr;
 }
 
+// What each kind of declaration writes into its record (the shared parts run out of line).
+const lb::Callable* MethodOf(const lb::ClassRecord* cls, const char* name, int overload = 0)
+{
+    for (const lb::Callable* m : cls->methods)
+        if (m->name == name && overload-- == 0) return m;
+    return nullptr;
+}
+
+std::string SignatureText(lb::CHost& host, const lb::Callable* m)
+{
+    std::string out;
+    m->Signature(host, out);
+    return out;
+}
+
+TEST_F(KitCalls, RecordsKeepWhatTheDeclarationsSay)
+{
+    const lb::ClassRecord* vec = host.FindClass("test.Vec");
+    const lb::ClassRecord* over = host.FindClass("test.Over");
+    ASSERT_TRUE(vec && over);
+
+    // Constructors: the class's name, their parameters, the copy constructor marked.
+    ASSERT_EQ(vec->ctors.size(), 3u);
+    const int ctorParams[] = {0, 2, 1};
+    const bool ctorCopies[] = {false, false, true};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(vec->ctors[i]->name, "Vec");
+        EXPECT_EQ(vec->ctors[i]->nparams, ctorParams[i]);
+        EXPECT_EQ(vec->ctors[i]->copyCtor, ctorCopies[i]);
+    }
+    EXPECT_EQ(SignatureText(host, vec->ctors[1]), "(float, float)");
+    EXPECT_EQ(host.FindClass("test.Label")->ctors[0]->required, 1u);
+
+    // Methods: const members, parameter texts and kinds, adoption and required arguments.
+    const lb::Callable* k = MethodOf(over, "K");
+    const lb::Callable* kConst = MethodOf(over, "K", 1);
+    const lb::Callable* pair = MethodOf(over, "Pair");
+    const lb::Callable* h = MethodOf(over, "H", 1);
+    ASSERT_TRUE(k && kConst && pair && h);
+    EXPECT_FALSE(k->isConst);
+    EXPECT_TRUE(kConst->isConst);
+    EXPECT_EQ(SignatureText(host, k), "()");
+    EXPECT_EQ(SignatureText(host, pair), "(int, float)");
+    EXPECT_EQ(SignatureText(host, h), "(test.Vec&)");
+    EXPECT_TRUE(pair->costByTypes);
+    EXPECT_FALSE(h->costByTypes);
+    std::vector<lb::ParamInfo> params;
+    pair->Params(params);
+    h->Params(params);
+    ASSERT_EQ(params.size(), 3u);
+    EXPECT_EQ(params[0].kind, lb::ParamInfo::Number);
+    EXPECT_EQ(params[1].kind, lb::ParamInfo::Number);
+    EXPECT_EQ(params[2].kind, lb::ParamInfo::Object);
+    EXPECT_EQ(params[2].typeId, vec->typeId);
+    EXPECT_EQ(MethodOf(host.FindClass("test.Keeper"), "Take")->adopt, 1);
+    EXPECT_EQ(MethodOf(host.FindClass("test.Shelf"), "Add")->required, 1u);
+
+    // Operators: a method operator on the object, a free one taking both operands.
+    ASSERT_EQ(vec->operators[lb::OpAdd].size(), 1u);
+    EXPECT_EQ(vec->operators[lb::OpAdd][0]->name, "__add");
+    EXPECT_FALSE(vec->operators[lb::OpAdd][0]->operandsAsArgs);
+    const lb::ClassRecord* id = host.FindClass("test.Id");
+    ASSERT_EQ(id->operators[lb::OpAdd].size(), 1u);
+    EXPECT_TRUE(id->operators[lb::OpAdd][0]->operandsAsArgs);
+    EXPECT_TRUE(id->operators[lb::OpAdd][0]->isConst);
+
+    // Properties and constants.
+    ASSERT_EQ(vec->properties.size(), 4u);
+    const char* propNames[] = {"x", "y", "Len", "X2"};
+    const bool propData[] = {true, true, false, false};
+    const bool propSetters[] = {true, true, false, true};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(vec->properties[i]->name, propNames[i]);
+        EXPECT_EQ(vec->properties[i]->isData, propData[i]);
+        EXPECT_EQ(vec->properties[i]->hasSetter, propSetters[i]);
+    }
+    const lb::ClassRecord* line = host.FindClass("test.Line");
+    ASSERT_EQ(line->properties.size(), 4u);
+    EXPECT_FALSE(line->properties[1]->assignable) << "a const member";
+    EXPECT_TRUE(line->properties[3]->constVariable) << "a pointer to a const object";
+    ASSERT_EQ(vec->constants.size(), 2u);
+    EXPECT_EQ(vec->constants[0].name, "Dims");
+    EXPECT_EQ(vec->constants[1].number, -1.0);
+
+    // Free functions.
+    const lb::FunctionGroup* textLength = host.FindFunction("test.TextLength");
+    ASSERT_TRUE(textLength && textLength->overloads.size() == 1);
+    EXPECT_EQ(textLength->overloads[0]->required, 1u);
+    EXPECT_EQ(host.FindFunction("test.NewTrackedAdopted")->overloads[0]->adopt, -1);
+}
+
 // Every member of every fixture class, called with nil, a wrong type, too few and too many
 // arguments, gives a report or a Lua error; never a crash (this runs under ASan).
 TEST_F(KitCalls, BadArgumentsNeverCrash)
