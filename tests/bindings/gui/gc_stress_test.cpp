@@ -119,6 +119,8 @@ while os.clock() < deadline do
   else
     collectgarbage("step", math.random(1, 8))
   end
+  while #values > 512 do drop(values) end
+  while #windows > 64 do drop(windows) end
   if steps % 64 == 0 then drop_reports() end
 end
 values, windows = nil, nil
@@ -262,6 +264,9 @@ while os.clock() < deadline do
     end
   end)
   if not ok then error(err) end
+  -- Values are kept faster than they are let go: a bound keeps the heap within the state's limit
+  -- however many steps a fast machine makes in the time.
+  while #kept > 512 do table.remove(kept, math.random(#kept)) end
   if steps % 64 == 0 then drop_reports() end
 end
 kept = nil
@@ -356,6 +361,10 @@ while os.clock() < deadline do
   else
     collectgarbage("step", math.random(1, 8))
   end
+  while #nodes > 512 do drop(nodes) end
+  while #trees > 16 do drop(trees) end
+  while #vectors > 64 do drop(vectors) end
+  while #iterators > 128 do drop(iterators) end
   if steps % 64 == 0 then drop_reports() end
 end
 trees, nodes, vectors, iterators = nil, nil, nil, nil
