@@ -66,7 +66,7 @@ std::u16string SafeComponent(const std::u16string& name)
         if (c == u'/' || c == u'\\')
             c = u'_';
     if (out == u"." || out == u"..")
-        out = u"_";
+        return std::u16string(1, u'_');
     return out;
 }
 
