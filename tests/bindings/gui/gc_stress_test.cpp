@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "bindings/core/bind_qz.h"
@@ -278,25 +279,38 @@ collectgarbage("collect")
 stress_steps = steps
 )lua";
 
-TEST(GuiCollection, TimeLineStressLeavesNoCountedObjectBehind)
+// Runs a stress script for a second in a fresh host holding qz, after `prepare` gave the host what
+// the script reads; no counted object may outlive the final collection.
+template <class Prepare>
+void StressInFreshHost(const char* name, const char* script, Prepare prepare)
 {
     const unsigned seed = StressSeed();
     SCOPED_TRACE("seed " + std::to_string(seed) + " (QZ_GC_SEED repeats it)");
     const long start = qz::misc::CRefCountedObj::LiveCount();
     {
-        QzHost host("gc_stress_timeline", false);
+        QzHost host(name, false);
         qz::lua::BindQZ(host);
         ASSERT_TRUE(host.reports.empty()) << host.reports.front();
         kitfix::RegisterDropReports(host);
-        boost::intrusive_ptr<qz::gui::CTimeLineWidget> timeLine = editorfix::LoadTimeLine();
-        ASSERT_TRUE(timeLine);
-        host.SetGlobal("stress_timeline", timeLine.get());
+        auto keep = prepare(host);
+        if (::testing::Test::HasFailure())
+            return;
         SetStressGlobals(host.GetLuaState(), seed, 1.0);
-        RunStress(host, kTimeLineStress);
-        timeLine.reset();
+        RunStress(host, script);
+        keep.reset();
         EXPECT_EQ(qz::misc::CRefCountedObj::LiveCount(), start) << "after the final full collection";
     }
     EXPECT_EQ(qz::misc::CRefCountedObj::LiveCount(), start);
+}
+
+TEST(GuiCollection, TimeLineStressLeavesNoCountedObjectBehind)
+{
+    StressInFreshHost("gc_stress_timeline", kTimeLineStress, [](QzHost& host) {
+        boost::intrusive_ptr<qz::gui::CTimeLineWidget> timeLine = editorfix::LoadTimeLine();
+        EXPECT_TRUE(timeLine) << "the timeline's description loads";
+        host.SetGlobal("stress_timeline", timeLine.get());
+        return timeLine;
+    });
 }
 
 // Trees, their nodes, selected-nodes vectors and their iterators: nodes are added, moved, removed
@@ -376,19 +390,7 @@ stress_steps = steps
 
 TEST(GuiCollection, TreeStressLeavesNoNodeBehind)
 {
-    const unsigned seed = StressSeed();
-    SCOPED_TRACE("seed " + std::to_string(seed) + " (QZ_GC_SEED repeats it)");
-    const long start = qz::misc::CRefCountedObj::LiveCount();
-    {
-        QzHost host("gc_stress_tree", false);
-        qz::lua::BindQZ(host);
-        ASSERT_TRUE(host.reports.empty()) << host.reports.front();
-        kitfix::RegisterDropReports(host);
-        SetStressGlobals(host.GetLuaState(), seed, 1.0);
-        RunStress(host, kTreeStress);
-        EXPECT_EQ(qz::misc::CRefCountedObj::LiveCount(), start) << "after the final full collection";
-    }
-    EXPECT_EQ(qz::misc::CRefCountedObj::LiveCount(), start);
+    StressInFreshHost("gc_stress_tree", kTreeStress, [](QzHost&) { return std::shared_ptr<void>(); });
 }
 
 } // namespace
