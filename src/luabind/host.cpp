@@ -673,11 +673,15 @@ void CHost::PushObject(ClassRecord* cls, void* object, bool owned, bool isConst,
         lua_pushnil(L);
         return;
     }
+    // The token before the allocations: they may run a collection whose finalizers free this very
+    // object (its only owner was garbage), and a token taken afterwards would read freed memory.
+    // Taken first, it sees the object go. Only when the heap is exhausted here does its count stay
+    // taken (a few bytes).
+    misc::LivenessToken* token = cls->token ? cls->token(object) : nullptr;
     auto* h = static_cast<Holder*>(lua_newuserdata(L, sizeof(Holder)));
     *h = Holder{kHolderMagic, object, cls, owned, isConst, false};
+    h->token = token;
     PushMetatable(cls, L);
-    // After the allocations that may raise, so a token count is never lost.
-    if (cls->token) h->token = cls->token(object);
     if (!lua_setmetatable(L, -2)) ReportText("can't set metatable!\n");
 }
 

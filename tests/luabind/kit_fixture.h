@@ -217,7 +217,23 @@ inline bool WideSurvivesNestedCalls(const char16_t* s)
 }
 
 // An object its owner deletes while scripts may still hold it.
+struct Timer;
+// The last timer made, whoever owns it: a script that let its own timer go still reaches it here.
+inline Timer*& LastTimerSlot()
+{
+    static Timer* timer = nullptr;
+    return timer;
+}
 struct Timer : qz::misc::CScriptTracked {
+    Timer() { LastTimerSlot() = this; }
+    Timer(const Timer& other) : qz::misc::CScriptTracked(other), ticks(other.ticks), origin(other.origin)
+    {
+        LastTimerSlot() = this;
+    }
+    ~Timer()
+    {
+        if (LastTimerSlot() == this) LastTimerSlot() = nullptr;
+    }
     int ticks = 0;
     Vec origin;
     int GetTicks() const { return ticks; }
@@ -235,6 +251,7 @@ inline Timer* ProgramTimer()
 }
 inline void DeleteProgramTimer() { ProgramTimerSlot().reset(); }
 inline int TimerTicks(const Timer& t) { return t.ticks; }
+inline Timer* LastTimer() { return LastTimerSlot(); }
 
 // A value made by a function of its own that refuses long texts, joined by an operator that
 // takes either operand order.
@@ -465,6 +482,7 @@ inline void Declare(lb::CHost& host)
         .Function("ProgramTimer", &ProgramTimer)
         .Function("DeleteProgramTimer", &DeleteProgramTimer)
         .Function("TimerTicks", &TimerTicks)
+        .Function("LastTimer", &LastTimer)
         .Function("TextLength", &TextLength, lb::Required{1})
         .Function("LabelLength", &LabelLength)
         .Function("Reenter", &Reenter, lb::Required{2})

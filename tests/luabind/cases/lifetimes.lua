@@ -44,6 +44,24 @@ local own = test.Timer()
 own.Tick()
 check_eq(test.TimerTicks(own), 1)
 test.DeleteProgramTimer()
+own = nil
+collectgarbage("collect")
+
+-- The collection that making a pointer's holder may run can free the very object (its only owner
+-- was garbage): the pointer then reaches Lua dead, not reading freed memory.
+local kept = test.Timer()
+collectgarbage("setpause", 0)
+collectgarbage("collect")
+collectgarbage("setstepmul", 1000000)
+kept = nil
+local last = test.LastTimer()
+collectgarbage("setpause", 200)
+collectgarbage("setstepmul", 200)
+collectgarbage("collect")
+check(last ~= nil, "the timer was alive when it was returned")
+check_eq(last.GetTicks(), nil, "the collection freed it while its holder was made")
+expect_exact_error("Can't use test.Timer: the object has been deleted by the program.\n")
+last = nil
 
 -- Wide texts arrive whole, whatever their length, and each call keeps its own.
 local long = string.rep("abcdefghij", 200)
