@@ -368,6 +368,35 @@ TEST_F(SampleGame, PlayStartsTheFirstLevelInTheGameWindow)
     EXPECT_EQ(log.find("[lua][3]: "), std::string::npos) << "the level's scripts ran cleanly:\n" << log;
 }
 
+// The window carries the game's icon, "icon.png" of its data (tools/samplemaker: the star box's
+// purple with a yellow star in its middle, 32 pixels).
+TEST_F(SampleGame, TheWindowShowsTheGamesIcon)
+{
+    WriteReplay("wait.replay", ClickReplay().Events());
+    GameProcess& run = Start({"playback", "wait.replay"});
+    XFrame x;
+    std::vector<uint32_t> icon;
+    int width = 0, height = 0;
+    const bool shown = WaitUntil(
+        [&] {
+            const Window w = x.Find("Hidden Garden");
+            return w && x.Icon(w, icon, width, height);
+        },
+        std::chrono::seconds(60));
+    EXPECT_TRUE(shown) << "no icon on the game's window";
+    if (shown) {
+        EXPECT_EQ(width, 32);
+        EXPECT_EQ(height, 32);
+        ASSERT_EQ(icon.size(), 32u * 32u);
+        EXPECT_EQ(icon[0], 0xFF9040C0u) << std::hex << icon[0];
+        EXPECT_EQ(icon[16 * 32 + 16], 0xFFFFD020u) << std::hex << icon[16 * 32 + 16];
+    }
+    EXPECT_TRUE(WaitForFrame(MenuShown).first) << "the game runs on to its menu";
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(), 0) << Output();
+    EXPECT_EQ(Log().find("window icon"), std::string::npos) << Log();
+}
+
 } // namespace
 
 namespace {
