@@ -26,10 +26,10 @@ struct EffectTest : ::testing::Test {
     core::CTimeManager time{[this] { return now; }};
     WidgetPtr widget{new CWidget("w", 1)};
 
-    // The manager starts 20 ms behind its clock; ms counts from its time 0.
+    // ms counts from the manager's making, its time 0.
     void At(double ms)
     {
-        now = ms + 20.0;
+        now = ms;
         time.Update();
         widget->Update();
     }

@@ -57,7 +57,8 @@ struct ToolTips : ::testing::Test {
     gui::CLabelWidget& Tip() { return *window->GetToolTipLabel(); }
     bool TipShown() { return !Tip().HasFlags(CBaseWidget::FlagHidden); }
 
-    double now = 1000;
+    // The manager's time is the clock's: 0 at its making, 1000 at At(1000).
+    double now = 0;
     core::CTimeManager clock{[this] { return now; }};
     Description d{"<d><t><label_template id=\"lt\"/><window_template id=\"wt\" label_template=\"lt\"/></t>"
                   "<window window_template=\"wt\"/></d>"};
