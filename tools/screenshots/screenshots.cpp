@@ -5,8 +5,6 @@
 // behind the door and the level's end ("Level complete"). The game runs on a copy of the staged
 // folder with a data folder of its own, so the user's profiles are never touched. Each picture is
 // taken once the window shows what it should; the replay leaves seconds between the steps.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/x_display.h"
 #include "fixtures/imagewriter.h"
 #include "replay/event_record.h"
 
@@ -97,63 +96,6 @@ bool LevelCompleteShown(const Frame& f)
     constexpr uint32_t kGreySky = 0x585858u;
     return label && f.IsGrey(900, 400) && f.IsGrey(100, 700) && f.Near(900, 400, kGreySky) && f.Near(240, 160, kGreySky);
 }
-
-class XWindowReader {
-public:
-    XWindowReader() : m_Display(XOpenDisplay(nullptr)) { XSetErrorHandler([](Display*, XErrorEvent*) { return 0; }); }
-    ~XWindowReader()
-    {
-        if (m_Display)
-            XCloseDisplay(m_Display);
-    }
-    bool HasDisplay() const { return m_Display != nullptr; }
-
-    bool Grab(const std::string& title, Frame& frame)
-    {
-        const Window w = Search(DefaultRootWindow(m_Display), title);
-        XWindowAttributes a;
-        if (!w || !XGetWindowAttributes(m_Display, w, &a) || a.map_state != IsViewable)
-            return false;
-        XImage* image = XGetImage(m_Display, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-        if (!image)
-            return false;
-        frame.width = a.width;
-        frame.height = a.height;
-        frame.pixels.resize(size_t(a.width) * size_t(a.height));
-        for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x)
-                frame.pixels[size_t(y) * size_t(a.width) + size_t(x)] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu;
-        XDestroyImage(image);
-        return true;
-    }
-
-private:
-    Window Search(Window w, const std::string& title)
-    {
-        XTextProperty name{};
-        bool match = false;
-        if (XGetWMName(m_Display, w, &name) && name.value) {
-            match = name.format == 8 &&
-                    std::string(reinterpret_cast<const char*>(name.value), name.nitems).rfind(title, 0) == 0;
-            XFree(name.value);
-        }
-        XWindowAttributes a;
-        if (match && XGetWindowAttributes(m_Display, w, &a) && a.map_state == IsViewable)
-            return w;
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(m_Display, w, &root, &parent, &children, &count))
-            return 0;
-        Window found = 0;
-        for (unsigned i = 0; i < count && !found; ++i)
-            found = Search(children[i], title);
-        if (children)
-            XFree(children);
-        return found;
-    }
-
-    Display* m_Display;
-};
 
 // The replay: a name typed at the first start, then the menu's "Play", then the room's objects,
 // the door and the letter behind it, each step seconds after the one before (playback keeps to its
@@ -249,7 +191,7 @@ bool Save(const Frame& frame, const fs::path& file)
 
 // Waits until the game's window shows `shows`, then saves that frame; false after the bound or
 // when the game has ended.
-bool Capture(XWindowReader& x, pid_t game, const char* what, const std::function<bool(const Frame&)>& shows,
+bool Capture(qz::testing::XFrame& x, pid_t game, const char* what, const std::function<bool(const Frame&)>& shows,
              const fs::path& file)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -260,7 +202,8 @@ bool Capture(XWindowReader& x, pid_t game, const char* what, const std::function
             std::fprintf(stderr, "screenshots: the game ended before the %s was shown\n", what);
             return false;
         }
-        if (x.Grab("Hidden Garden", frame) && frame.width == kWidth && frame.height == kHeight && shows(frame)) {
+        const Window window = x.Find("Hidden Garden");
+        if (window && x.Grab(window, frame.pixels, frame.width, frame.height) && frame.width == kWidth && frame.height == kHeight && shows(frame)) {
             if (!Save(frame, file))
                 return false;
             std::printf("screenshots: %s -> %s\n", what, file.c_str());
@@ -304,7 +247,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "screenshots: %s holds no built sample game\n", staged.c_str());
         return 2;
     }
-    XWindowReader x;
+    // The end-to-end tests' reader of the display's windows.
+    qz::testing::XFrame x;
     if (!x.HasDisplay()) {
         std::fprintf(stderr, "screenshots: no X display (run it through tools/screenshots.sh)\n");
         return 2;
