@@ -232,8 +232,9 @@ public:
         m_Time += pause;
         return *this;
     }
-    // "Play" on the main menu; the positions of the clicks after it are the game window's.
-    ClickReplay& Play(uint32_t pause = 700) { return Click(kPlayX - kMenuX, kPlayY - kMenuY, pause); }
+    // "Play" on the main menu. Positions are the screen's design positions, whatever window is
+    // the main one (the game window fills the screen).
+    ClickReplay& Play(uint32_t pause = 700) { return Click(kPlayX, kPlayY, pause); }
     // The clicks that play the first level to its end, from the game window's first frame: a
     // press on the exit sign's transparent corner and one on its painted middle, five objects in
     // the room (the ring once the drawer is open), a wrong spot, the close-up through the door

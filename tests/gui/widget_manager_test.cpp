@@ -12,7 +12,9 @@
 #include "gui/cursor.h"
 #include "gui/effect.h"
 #include "gui/widget_manager.h"
+#include "gui/widget_manager_sink.h"
 #include "replay/playback.h"
+#include "replay/record.h"
 
 // Window messages in, widget calls out: the mapping, the letterbox clamp, the capture count and the
 // two passes.
@@ -256,6 +258,44 @@ TEST_F(ManagerFixture, TheMainWindowChangesAtTheNextUpdate)
     EXPECT_EQ(journal, (std::vector<std::string>{"one close", "two open", "two close", "two open"}));
     manager.Shutdown();
     EXPECT_EQ(manager.GetMainWindow(), nullptr);
+}
+
+// A main window off the origin (a menu at 312, 234): what was recorded live plays back to the same
+// local positions, and the system pointer goes back where the live pointer was.
+TEST_F(ManagerFixture, RecordedInputPlaysBackWhereItHappened)
+{
+    window->SetOffset(312.f, 234.f);
+    replay::CRecord& record = replay::CRecord::Instance();
+    const size_t before = record.GetEvents().size();
+    const LPARAM at = MakeLParam(100 + 2 * 394, 50 + 2 * 298); // design (394, 298)
+    record.Start();
+    Send(WM_MOUSEMOVE, 0, at);
+    Send(WM_LBUTTONDOWN, 0, at);
+    Send(WM_LBUTTONUP, 0, at);
+    Send(WM_LBUTTONDBLCLK, 0, at);
+    Send(WM_MOUSEWHEEL, MakeWParam(0, 120), MakeLParam(100 + 100 + 2 * 394, 50 + 50 + 2 * 298)); // screen position
+    record.Stop();
+    const std::vector<std::string> live = journal;
+    ASSERT_EQ(live.size(), 10u);
+    EXPECT_EQ(live[0], "move 82,64 m0 p0");
+    std::vector<replay::EventRecord> events(std::next(record.GetEvents().begin(), long(before)), record.GetEvents().end());
+    ASSERT_EQ(events.size(), 5u);
+    for (const replay::EventRecord& e : events)
+        EXPECT_EQ(Pos({e.X(), e.Y()}), "394,298") << "design positions in the file, kind " << e.Kind();
+
+    journal.clear();
+    shell.calls.clear();
+    int now = 0;
+    replay::CPlayback playback([&] { return now; });
+    const std::vector<uint8_t> bytes = replay::SerializeEvents(events);
+    ASSERT_TRUE(playback.LoadEventsFromMemory(bytes.data(), bytes.size(), "recorded"));
+    playback.Start();
+    now = 1000;
+    gui::CWidgetManagerSink sink(manager, nullptr, &shell);
+    playback.Update(sink);
+    EXPECT_EQ(journal, live);
+    EXPECT_EQ(shell.calls, (std::vector<std::string>{"cursor at 494,348"})) << "design point, then client to screen";
+    EXPECT_EQ(gui::CCursor::Instance().GetPosition(), misc::Vector<int>(394, 298));
 }
 
 // A window's show effect as the window effects make one: it disables its window while it runs (two
