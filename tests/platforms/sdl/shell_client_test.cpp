@@ -120,3 +120,34 @@ TEST_F(ShellClient, WithoutAClientMessagesGetTheDefaultHandling)
 }
 
 } // namespace
+
+namespace {
+
+// A running script asks whether the window's close waits: the shell looks into SDL's queue
+// without taking anything from it, and the close is no longer waiting once the loop took it.
+TEST_F(ShellClient, AWaitingCloseIsSeenWithoutTheLoop)
+{
+    EXPECT_FALSE(shell->IsCloseAsked());
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    event.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(shell->GetNativeWindow()));
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    // Looked at ten times a second: wait for the next look, within a generous bound.
+    bool seen = false;
+    for (int i = 0; i < 3000 && !seen; ++i) {
+        seen = shell->IsCloseAsked();
+        if (!seen)
+            SDL_Delay(10);
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(shell->IsCloseAsked()) << "still waiting";
+    bool closed = false;
+    MSG msg;
+    while (shell->PeekMessage(msg))
+        closed = closed || msg.message == WM_CLOSE;
+    EXPECT_TRUE(closed) << "the event stayed for the loop";
+    EXPECT_FALSE(shell->IsCloseAsked());
+}
+
+} // namespace
