@@ -114,13 +114,16 @@ CLua::CLua(const std::string& name, bool watchScripts) : m_Name(name)
 {
     if (watchScripts) m_Watcher = std::make_unique<qz::misc::CFileWatcher>(true, 1000);
     lua_State* L = GetLuaState();
-    if (L) {
-        luaL_openlibs(L);
-        lua_pushcfunction(L, luaopen_lfs);
-        lua_pushliteral(L, "lfs");
-        lua_call(L, 1, 0);
-        lua_sethook(L, &QuitHook, LUA_MASKCOUNT, kQuitCheckInstructions);
-    }
+    // Protected: a state opened on an exhausted heap is reported instead of ending the process.
+    auto openLibraries = [](lua_State* S) {
+        luaL_openlibs(S);
+        lua_pushcfunction(S, luaopen_lfs);
+        lua_pushliteral(S, "lfs");
+        lua_call(S, 1, 0);
+        return 0;
+    };
+    if (L && lua_cpcall(L, openLibraries, nullptr) != 0) ReportStackError();
+    if (L) lua_sethook(L, &QuitHook, LUA_MASKCOUNT, kQuitCheckInstructions);
     if (!m_Name.empty()) g_States.emplace(m_Name, this); // the first state of a name stays
 }
 
