@@ -63,8 +63,12 @@ CTimeManager::CTimeManager(CTimeSource::Clock clock)
 {
     m_Source.Init(std::move(clock));
     m_Root = AttachGroupTimer(TimerName(), nullptr);
-    m_AppTime = Truncate(GetRealTime());
-    m_PauseOffset = 20.0f;
+    // The first update's step counts from here: the application time starts at the real time
+    // (never below zero, which the unsigned use stamps would read as far in the future) and the
+    // offset is what lies between them, as after a resume.
+    const float real = GetRealTime();
+    m_AppTime = Truncate(real);
+    m_PauseOffset = real - static_cast<float>(m_AppTime);
 }
 
 CTimeManager::~CTimeManager()

@@ -183,14 +183,16 @@ TEST_F(LuaHost, ThreadedWatcherStopsPromptly)
     auto start = std::chrono::steady_clock::now();
     {
         CFileWatcher watcher(true, 1000);
+        // A sleep far longer than the bound below: only a stop that wakes the thread meets it.
+        watcher.SetThreadIntervalForTest(120000);
         EXPECT_TRUE(watcher.WatchFile(file.u16string(), true));
         EXPECT_TRUE(watcher.IsFilesChanged()) << "initially changed";
         watcher.ClearWatches(true);
         EXPECT_EQ(watcher.WatchCount(), 0u);
         EXPECT_TRUE(watcher.WatchFile(file.u16string(), false));
     } // the destructor stops and joins the thread
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900))
-        << "stopping does not wait out the one-second sleep";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60))
+        << "stopping does not wait out the two-minute sleep";
 }
 
 TEST_F(LuaHost, ChangedScriptsAreReloaded)

@@ -302,6 +302,21 @@ bool WriteStarBox(const std::string& root)
     return Write(root + "images/starbox.png", qz::fixtures::MakePng(p, kStarBoxSide, kStarBoxSide));
 }
 
+// "icon.png", the window's icon: the star box's picture at 32 pixels. Keep in step with tests/e2e.
+constexpr uint32_t kIconSide = 32, kIconStar = 20;
+
+bool WriteIcon(const std::string& root)
+{
+    std::vector<uint32_t> p(size_t(kIconSide) * kIconSide, kStarBox);
+    const std::vector<uint32_t> star = Star(kIconStar);
+    const uint32_t inset = (kIconSide - kIconStar) / 2;
+    for (uint32_t y = 0; y < kIconStar; ++y)
+        for (uint32_t x = 0; x < kIconStar; ++x)
+            if (const uint32_t texel = star[size_t(y) * kIconStar + x])
+                p[size_t(y + inset) * kIconSide + x + inset] = texel;
+    return Write(root + "icon.png", qz::fixtures::MakePng(p, kIconSide, kIconSide));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -397,5 +412,6 @@ int main(int argc, char** argv)
     ok = WriteBranchLogos(root) && ok;
     ok = WriteGameWindowImages(root) && ok;
     ok = WriteStarBox(root) && ok;
+    ok = WriteIcon(root) && ok;
     return ok ? 0 : 1;
 }

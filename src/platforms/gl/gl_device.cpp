@@ -1,13 +1,15 @@
 // The device on OpenGL 3.3 core. Every target (the back buffer too) is a framebuffer object whose
 // row 0 is the picture's top row, as in Direct3D memory; Present blits the back buffer upright
 // into the window. The vertex stage maps pre-transformed positions to the target and adds back
-// Direct3D 9's half-pixel offset; the fragment stage is a program generated for the fixed-function
+// Direct3D 9's half-pixel offset (points and lines are first put on pixel centres); the fragment stage is a program generated for the fixed-function
 // texture stages the game sets (one per distinct state, gl_fixed_programs), or a pixel shader
 // compiled from HLSL.
 #include "platforms/gl/gl_device.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "diag/log.h"
 #include "platforms/gl/gl_pixel_shader.h"
@@ -42,6 +44,25 @@ bool HasEightBitChannels()
             return false;
     }
     return true;
+}
+
+// Points and lines have no area for the half-pixel offset to line up: a position on a pixel's
+// edge (a line at a whole design coordinate arrives here at n - 0.5) would be left to the
+// rasterizer's tie rule, which puts it one pixel left or up. Each vertex is moved to the centre of
+// the pixel whose square holds it (Direct3D 9's pixel i spans [i - 0.5, i + 0.5)); the vertex stage
+// then adds the half pixel that turns Direct3D 9's centre into OpenGL's.
+std::vector<uint8_t> OnPixelCentres(const void* vertices, uint32_t count, uint32_t stride)
+{
+    std::vector<uint8_t> out(static_cast<const uint8_t*>(vertices),
+                             static_cast<const uint8_t*>(vertices) + size_t(count) * stride);
+    for (uint32_t i = 0; i < count; ++i) {
+        float xy[2];
+        std::memcpy(xy, out.data() + size_t(i) * stride, sizeof(xy));
+        for (float& c : xy)
+            c = std::floor(c + 0.5f);
+        std::memcpy(out.data() + size_t(i) * stride, xy, sizeof(xy));
+    }
+    return out;
 }
 
 } // namespace
@@ -464,6 +485,11 @@ Result CGLDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, c
     glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
     // Orphan the streaming buffer each draw so the driver never waits on the previous one.
     GLsizeiptr bytes = GLsizeiptr(count) * 32;
+    std::vector<uint8_t> snapped;
+    if (mode == GL_POINTS || mode == GL_LINES || mode == GL_LINE_STRIP) {
+        snapped = OnPixelCentres(vertices, count, stride);
+        vertices = snapped.data();
+    }
     glBufferData(GL_ARRAY_BUFFER, std::max<GLsizeiptr>(bytes, 192000), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices);
     glDrawArrays(mode, 0, GLsizei(count));

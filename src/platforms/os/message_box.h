@@ -15,7 +15,8 @@ int ShowMessageBox(const char* caption, const char* text);
 
 // The system box itself, over `parentWindow` (an SDL window, or null). It waits until the user
 // closes the box or the program is asked to end (TerminationRequested), which closes the box and
-// returns 0; once that request is made no box opens. The box's helper process never outlives
+// returns 0; once that request is made no box opens. The box is shown by a process of its own
+// (this executable started afresh, which shows it before its main runs), which never outlives
 // the program.
 int ShowSystemMessageBox(const char* caption, const char* text, void* parentWindow);
 

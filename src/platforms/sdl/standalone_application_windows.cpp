@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "diag/log.h"
 #include "misc/string_conversion.h"
@@ -248,9 +249,31 @@ bool CStandaloneApplicationWindows::CreateMainWindow(bool fullscreen, bool bpp32
     if (SDL_GetWindowBordersSize(m_Window, &top, &left, &bottom, &right) == 0)
         m_Borders = {left, top, right, bottom};
     m_FullScreen = fullscreen;
+    ApplyWindowIcon();
     SDL_StartTextInput();
     SDL_RaiseWindow(m_Window);
     return true;
+}
+
+void CStandaloneApplicationWindows::ApplyWindowIcon()
+{
+    std::vector<uint32_t> argb;
+    int width = 0, height = 0;
+    if (!m_Client || !m_Client->GetWindowIcon(argb, width, height))
+        return;
+    if (width <= 0 || height <= 0 || argb.size() != size_t(width) * size_t(height)) {
+        diag::CLog::Instance().Write("app", diag::LogWarning, "window icon: %dx%d does not match its %zu pixels", width,
+                                     height, argb.size());
+        return;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), width, height, 32, width * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) {
+        diag::CLog::Instance().Write("app", diag::LogWarning, "window icon: %s", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(m_Window, icon);
+    SDL_FreeSurface(icon);
 }
 
 bool CStandaloneApplicationWindows::GetDesktopSize(int& width, int& height)

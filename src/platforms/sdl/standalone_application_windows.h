@@ -88,6 +88,7 @@ private:
     void SaveDesktopMode();
     void PinToOneProcessor();
     bool ApplyFullScreen(int width, int height);
+    void ApplyWindowIcon();
     void CommonPart();
     void BringToFront();
 
