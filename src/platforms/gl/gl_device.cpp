@@ -20,6 +20,8 @@ namespace qz::device {
 namespace {
 
 constexpr uint32_t kFixedStages = 2;
+// Room for the vertices of many batches (a batch holds at most 6,000).
+constexpr GLsizeiptr kStreamBytes = GLsizeiptr(4) << 20;
 
 GLenum GLBlend(uint32_t blend)
 {
@@ -100,7 +102,9 @@ bool CGLDevice::CreateObjects(std::string& error)
     glBindVertexArray(m_Vao);
     glGenBuffers(1, &m_Vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
-    glBufferData(GL_ARRAY_BUFFER, 192000, nullptr, GL_STREAM_DRAW);
+    m_StreamBytes = kStreamBytes;
+    m_StreamUsed = 0;
+    glBufferData(GL_ARRAY_BUFFER, m_StreamBytes, nullptr, GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
@@ -462,11 +466,22 @@ Result CGLDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, c
         return ErrInvalidCall;
     glBindVertexArray(m_Vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
-    // Orphan the streaming buffer each draw so the driver never waits on the previous one.
-    GLsizeiptr bytes = GLsizeiptr(count) * 32;
-    glBufferData(GL_ARRAY_BUFFER, std::max<GLsizeiptr>(bytes, 192000), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices);
-    glDrawArrays(mode, 0, GLsizei(count));
+    const GLsizeiptr bytes = GLsizeiptr(count) * 32;
+    if (bytes > m_StreamBytes - m_StreamUsed) {
+        m_StreamBytes = std::max(bytes, kStreamBytes);
+        m_StreamUsed = 0;
+        glBufferData(GL_ARRAY_BUFFER, m_StreamBytes, nullptr, GL_STREAM_DRAW);
+    }
+    // The range is one no draw has used since the storage was made: nothing to wait for.
+    if (void* out = glMapBufferRange(GL_ARRAY_BUFFER, m_StreamUsed, bytes,
+                                     GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT)) {
+        std::memcpy(out, vertices, size_t(bytes));
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, m_StreamUsed, bytes, vertices);
+    }
+    glDrawArrays(mode, GLint(m_StreamUsed / 32), GLsizei(count));
+    m_StreamUsed += bytes;
     return Ok;
 }
 

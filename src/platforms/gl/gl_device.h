@@ -85,6 +85,10 @@ private:
     GLint m_MaxTexture = 2048;
 
     GLuint m_Vao = 0, m_Vbo = 0;
+    // The streaming vertex buffer is filled front to back, draw after draw, and given new storage
+    // only when the next draw does not fit: the driver neither waits for a draw that still reads
+    // it nor makes and clears new storage for every draw.
+    GLsizeiptr m_StreamBytes = 0, m_StreamUsed = 0;
     CGLFixedPrograms m_FixedPrograms;
     GLuint m_Samplers[MaxStages] = {};
     GLuint m_BackTexture = 0, m_BackFramebuffer = 0;
