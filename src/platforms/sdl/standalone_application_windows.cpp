@@ -98,9 +98,9 @@ void CStandaloneApplicationWindows::SaveDesktopMode()
 
 void CStandaloneApplicationWindows::PinToOneProcessor()
 {
-    // Every thread of the game then shares one processor, as it always has.
+    // Where the clock needs it, every thread of the game shares one processor.
     uint64_t mask = 0;
-    if (!os::GetProcessAffinity(mask))
+    if (!os::kTimingNeedsOneProcessor || !os::GetProcessAffinity(mask))
         return;
     for (int bit = 0; bit < 32; ++bit) {
         if (mask & (uint64_t(1) << bit)) {

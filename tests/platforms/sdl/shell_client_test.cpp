@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "misc/messages.h"
+#include "platforms/os/threads.h"
 #include "platforms/sdl/shell_client.h"
 #include "platforms/sdl/standalone_application_windows.h"
 
@@ -117,6 +118,22 @@ TEST_F(ShellClient, WithoutAClientMessagesGetTheDefaultHandling)
     EXPECT_EQ(shell->SendMessage(shell->GetHWND(), 0x8001, 0, 0), 0);
     EXPECT_EQ(shell->SendMessage(shell->GetHWND(), WM_DISPLAYCHANGE, 16, MakeLParam(800, 600)), 1);
     EXPECT_TRUE(client->calls.empty());
+}
+
+// A software GL driver's threads, the sound and video threads and every other copy of the game
+// would all share one processor: the shell leaves the process on the processors it was given.
+TEST(ShellAffinity, TheShellKeepsEveryProcessorOfTheProcess)
+{
+    uint64_t before = 0;
+    ASSERT_TRUE(qz::os::GetProcessAffinity(before));
+    if ((before & (before - 1)) == 0)
+        GTEST_SKIP() << "the process runs on one processor already";
+    {
+        CStandaloneApplicationWindows shell(true);
+        uint64_t now = 0;
+        ASSERT_TRUE(qz::os::GetProcessAffinity(now));
+        EXPECT_EQ(now, before);
+    }
 }
 
 } // namespace
