@@ -14,6 +14,7 @@
 #       dump was written that holds nothing.
 #
 # The build folder defaults to build/test; it needs a display (DISPLAY, e.g. under xvfb-run -a).
+# SWEEP_ONLY=<extended regex> limits the files of the first form to the paths that match.
 # Details of every run stay in the work folder it prints.
 set -u
 mode=${1:-files}
@@ -108,6 +109,11 @@ sweep_files() {
     local list=()
     while IFS= read -r f; do list+=("$f"); done < <(cd "$staged" && find . -type f ! -name qzgame ! -name '.*stamp' | sed 's|^\./||' | sort)
     for d in "${dumps[@]}"; do list+=("dump:$d"); done
+    if [[ -n "${SWEEP_ONLY:-}" ]]; then
+        local kept=()
+        for f in "${list[@]}"; do [[ $f =~ $SWEEP_ONLY ]] && kept+=("$f"); done
+        list=("${kept[@]}")
+    fi
     local hows=(empty half flip3 garbage missing)
     local results="$work/results.txt"
     : > "$results"
