@@ -116,7 +116,7 @@ std::vector<EventRecord> MakeReplay()
     }
     events.push_back(MakeKeyRecord(EventKeyDown, 0, 10012, 0x001C0001u, 6000)); // Return: the menu
     events.push_back(MakePointerRecord(EventMouseMove, 0, 0, 300, 180, 7000));
-    click(394 - 312, 298 - 234, 14000); // "Play", in the menu's own coordinates
+    click(394, 298, 14000); // the menu's "Play" (replays hold the screen's design positions)
     events.push_back(MakePointerRecord(EventMouseMove, 0, 0, 560, 470, 15000));
     int at = 22000;
     for (const auto& [x, y] : {std::pair{200, 600}, {820, 640}, {600, 200}, {350, 300}}) {
