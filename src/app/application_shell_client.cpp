@@ -1,6 +1,9 @@
 #include "app/application_shell_client.h"
 
 #include "app/application.h"
+#include "core/game_pack.h"
+#include "diag/log.h"
+#include "misc/imagelib/imagelib.h"
 
 namespace qz::core {
 
@@ -47,6 +50,26 @@ std::u16string CApplicationShellClient::GetProductName()
 std::u16string CApplicationShellClient::GetWindowTitle()
 {
     return m_App.GetWindowTitle();
+}
+
+bool CApplicationShellClient::GetWindowIcon(std::vector<uint32_t>& argb, int& width, int& height)
+{
+    static constexpr const char* kIconFile = "icon.png";
+    // Icons are small; a bigger picture is no icon and is not worth decoding.
+    constexpr uint32_t kLargestSide = 1024;
+    if (!CGamePack::Instance().FileExists(kIconFile))
+        return false;
+    uint32_t w = 0, h = 0;
+    misc::imagelib::ImageData image;
+    if (!misc::imagelib::GetImageSize(kIconFile, w, h) || w == 0 || h == 0 || w > kLargestSide || h > kLargestSide ||
+        !misc::imagelib::LoadImage(kIconFile, image) || !image.pixels || image.width != w || image.height != h) {
+        diag::CLog::Instance().Write("app", diag::LogWarning, "window icon %s could not be read", kIconFile);
+        return false;
+    }
+    argb.assign(image.pixels, image.pixels + size_t(w) * h);
+    width = int(w);
+    height = int(h);
+    return true;
 }
 
 } // namespace qz::core

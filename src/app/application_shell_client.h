@@ -20,6 +20,9 @@ public:
     bool IsBpp32() override;
     std::u16string GetProductName() override;
     std::u16string GetWindowTitle() override;
+    // The game's "icon.png" (through the game pack, so a pack may hold it); none when the game
+    // has no such file.
+    bool GetWindowIcon(std::vector<uint32_t>& argb, int& width, int& height) override;
 
 private:
     CApplication& m_App;

@@ -63,8 +63,12 @@ CTimeManager::CTimeManager(CTimeSource::Clock clock)
 {
     m_Source.Init(std::move(clock));
     m_Root = AttachGroupTimer(TimerName(), nullptr);
-    m_AppTime = Truncate(GetRealTime());
-    m_PauseOffset = 20.0f;
+    // The first update's step counts from here: the application time starts at the real time
+    // (never below zero, which the unsigned use stamps would read as far in the future) and the
+    // offset is what lies between them, as after a resume.
+    const float real = GetRealTime();
+    m_AppTime = Truncate(real);
+    m_PauseOffset = real - static_cast<float>(m_AppTime);
 }
 
 CTimeManager::~CTimeManager()
@@ -142,7 +146,12 @@ void CTimeManager::RemoveGroupTimer(CGroupTimer* group)
         diag::CLog::Instance().Write("core", diag::LogWarning, "CTimeManager: the root timer group stays");
         return;
     }
-    if (!group->m_Name.Empty()) m_Named.erase(group->m_Name);
+    // The name goes only when it is still this group's: a group attached later under the same name
+    // keeps it.
+    if (!group->m_Name.Empty()) {
+        auto named = m_Named.find(group->m_Name);
+        if (named != m_Named.end() && named->second == group) m_Named.erase(named);
+    }
     if (group->m_Parent && HoldsGroup(group->m_Parent)) group->m_Parent->m_Children.erase(group);
     const std::vector<CTimer*> timers(group->m_Timers.begin(), group->m_Timers.end());
     for (CTimer* timer : timers) RemoveTimer(timer);

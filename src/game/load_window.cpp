@@ -70,8 +70,12 @@ CLoadWindow::~CLoadWindow() = default;
 void CLoadWindow::Load(const qz::core::CSettingsGroup& node, const qz::core::CSettingsGroup& templates)
 {
     qz::gui::CWindow::Load(node, templates);
-    // Hidden while the logos run; the sequence draws itself in its own colours.
+    // Hidden while the logos run; the sequence draws itself in its own colours. The clips, which
+    // start as they join the window, wait with their sounds until the content is shown.
     SetColor(qz::graphics::Color(0u));
+    for (const auto& child : GetWidgetList())
+        if (auto* clipWidget = dynamic_cast<qz::gui::CClipWidget*>(child.get()))
+            clipWidget->GetClip().Stop();
 }
 
 void CLoadWindow::DoUpdate()

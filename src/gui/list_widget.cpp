@@ -278,7 +278,8 @@ void CListWidget::OnChildAction(const char* name, CWidget* sender)
 
 int CListWidget::LineAt(const misc::Vector<int>& pos) const
 {
-    const misc::Vector<float> p(float(pos.x) - m_Insets.left, float(pos.y) - m_Insets.top);
+    // The lines are laid out in list coordinates, the insets already taken into their places.
+    const misc::Vector<float> p(float(pos.x), float(pos.y));
     for (size_t i = 0; i < m_Lines.size(); ++i)
         if (misc::IsContains(m_Lines[i]->GetPoly(), p))
             return int(i);
@@ -384,9 +385,8 @@ void CListWidget::DoDraw(graphics::CRenderer* renderer)
         misc::Rect<float>(m_Insets.left, m_Insets.top, right - m_Insets.left, m_Size.y - m_Insets.bottom - m_Insets.top)));
     const int selected = SelectedLineIndex();
     if (selected >= 0) {
-        misc::Poly<4> poly = m_Lines[size_t(selected)]->GetPoly();
-        poly += misc::Vector<float>(m_Insets.left, 0.f);
-        renderer->RenderFilledPoly4(poly, GetListColor(ListColorSelection));
+        // The line spans the background; the clip keeps the fill inside the insets.
+        renderer->RenderFilledPoly4(m_Lines[size_t(selected)]->GetPoly(), GetListColor(ListColorSelection));
     }
     for (const auto& line : m_Lines)
         line->Draw(renderer);

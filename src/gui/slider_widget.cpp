@@ -158,9 +158,10 @@ void CSliderWidget::Load(const core::CSettingsGroup& node, const core::CSettings
                             insets.GetValue<float>("top"), insets.GetValue<float>("bottom")});
     m_SliderImage = new CImageWidget(WidgetId(style.GetValue("slider_image").c_str()), WidgetId(), 0, 0);
     m_SliderImage->SetAnchors(AnchorLeft | AnchorRight | AnchorTop | AnchorBottom);
+    // The new thumb first: the height taken from the images must see it, as the constructor's does.
+    m_ThumbImage = new CImageWidget(WidgetId(style.GetValue("thumb_image").c_str()), WidgetId(), 0, 0);
     const misc::Vector<float> t = TextureSize(m_SliderImage.get());
     SetSize(t.x, t.y);
-    m_ThumbImage = new CImageWidget(WidgetId(style.GetValue("thumb_image").c_str()), WidgetId(), 0, 0);
     PlaceParts();
     AddWidget(m_SliderImage);
     AddWidget(m_ThumbImage);

@@ -91,15 +91,19 @@ void CWidgetManager::SwitchPendingMainWindow()
 void CWidgetManager::Update()
 {
     SwitchPendingMainWindow();
+    // A disabled main window is still updated: the effect that disabled it (a window scaling or
+    // dropping in) runs there and enables it again when it ends. The window skips its own update
+    // while disabled.
     if (m_MainWindow && m_MainWindow->HasFlags(CBaseWidget::FlagDead))
         m_MainWindow = nullptr;
-    else if (m_MainWindow && !m_MainWindow->HasFlags(CBaseWidget::FlagDisabled))
+    else if (m_MainWindow)
         m_MainWindow->Update();
 }
 
 void CWidgetManager::Draw(graphics::CRenderer* renderer)
 {
-    if (MainWindowTakesInput())
+    // Disabled means deaf to input, not unseen: a window on its way in is drawn.
+    if (m_MainWindow && !m_MainWindow->HasFlags(CBaseWidget::FlagDead))
         m_MainWindow->Draw(renderer);
 }
 
@@ -156,14 +160,24 @@ bool CWidgetManager::HasViewportScale() const
     return m_ViewportScale.x != 0.f && m_ViewportScale.y != 0.f;
 }
 
-misc::Vector<int> CWidgetManager::ToRootCoordinates(const misc::Vector<int>& p) const
+misc::Vector<int> CWidgetManager::ToDesignCoordinates(const misc::Vector<int>& p) const
 {
     // A minimised window reports a scale of 0: there is no design position to give.
+    if (!HasViewportScale())
+        return p;
+    return {int((float(p.x) - m_ViewportRect.x) / m_ViewportScale.x), int((float(p.y) - m_ViewportRect.y) / m_ViewportScale.y)};
+}
+
+misc::Vector<int> CWidgetManager::DesignToRoot(const misc::Vector<int>& design) const
+{
+    return m_MainWindow ? m_MainWindow->AdaptPos(design) : design;
+}
+
+misc::Vector<int> CWidgetManager::ToRootCoordinates(const misc::Vector<int>& p) const
+{
     if (!m_MainWindow || !HasViewportScale())
         return p;
-    const misc::Vector<int> design(int((float(p.x) - m_ViewportRect.x) / m_ViewportScale.x),
-                                   int((float(p.y) - m_ViewportRect.y) / m_ViewportScale.y));
-    return m_MainWindow->AdaptPos(design);
+    return DesignToRoot(ToDesignCoordinates(p));
 }
 
 int CWidgetManager::GetKeyboardState() const
@@ -224,20 +238,22 @@ void CWidgetManager::ProcessMessage(HWND, uint32_t message, WPARAM wParam, LPARA
     // Mouse positions mean nothing while the window is minimised (scale 0).
     if (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL && !HasViewportScale())
         return;
+    // Recordings hold design positions, whatever window is the main one, so that playback can
+    // move the system pointer to the same place and hand the widgets the same local position.
     replay::CRecord& record = replay::CRecord::Instance();
     auto down = [&](int button) {
         CountMouseCapture(true);
-        const misc::Vector<int> p = ToRootCoordinates(PointOf(lParam));
+        const misc::Vector<int> d = ToDesignCoordinates(PointOf(lParam));
         const int mods = GetMouseModifiers(wParam);
-        record.AddMouseDown(p.x, p.y, button, mods);
-        OnMouseDown(p, button, mods);
+        record.AddMouseDown(d.x, d.y, button, mods);
+        OnMouseDown(DesignToRoot(d), button, mods);
     };
     auto up = [&](int button) {
         CountMouseCapture(false);
-        const misc::Vector<int> p = ToRootCoordinates(PointOf(lParam));
+        const misc::Vector<int> d = ToDesignCoordinates(PointOf(lParam));
         const int mods = GetMouseModifiers(wParam);
-        record.AddMouseUp(p.x, p.y, button, mods);
-        OnMouseUp(p, button, mods);
+        record.AddMouseUp(d.x, d.y, button, mods);
+        OnMouseUp(DesignToRoot(d), button, mods);
     };
     switch (message) {
     case WM_MOUSEMOVE: {
@@ -252,11 +268,11 @@ void CWidgetManager::ProcessMessage(HWND, uint32_t message, WPARAM wParam, LPARA
                 m_Shell->SetCursorPos({p.x, p.y});
             return;
         }
-        CCursor::Instance().SetPosition({int((float(p.x) - r.x) / m_ViewportScale.x), int((float(p.y) - r.y) / m_ViewportScale.y)});
-        const misc::Vector<int> root = ToRootCoordinates(p);
+        const misc::Vector<int> d = ToDesignCoordinates(p);
+        CCursor::Instance().SetPosition(d);
         const int mods = GetMouseModifiers(wParam);
-        record.AddMouseMove(root.x, root.y, mods);
-        OnMouseMove(root, mods);
+        record.AddMouseMove(d.x, d.y, mods);
+        OnMouseMove(DesignToRoot(d), mods);
         CCursor::Instance().Update();
         return;
     }
@@ -264,10 +280,10 @@ void CWidgetManager::ProcessMessage(HWND, uint32_t message, WPARAM wParam, LPARA
     case WM_LBUTTONUP: up(CBaseWidget::LeftButton); return;
     case WM_LBUTTONDBLCLK: {
         CountMouseCapture(true);
-        const misc::Vector<int> p = ToRootCoordinates(PointOf(lParam));
+        const misc::Vector<int> d = ToDesignCoordinates(PointOf(lParam));
         const int mods = GetMouseModifiers(wParam);
-        record.AddDoubleClick(p.x, p.y, mods);
-        OnDoubleClick(p, mods);
+        record.AddDoubleClick(d.x, d.y, mods);
+        OnDoubleClick(DesignToRoot(d), mods);
         return;
     }
     case WM_RBUTTONDOWN:
@@ -283,10 +299,10 @@ void CWidgetManager::ProcessMessage(HWND, uint32_t message, WPARAM wParam, LPARA
         if (m_Shell)
             m_Shell->ScreenToClient(screen);
         const int steps = GetWheelDeltaWParam(wParam) / WHEEL_DELTA;
-        const misc::Vector<int> p = ToRootCoordinates({screen.x, screen.y});
+        const misc::Vector<int> d = ToDesignCoordinates({screen.x, screen.y});
         const int mods = GetMouseModifiers(LowWord(wParam));
-        record.AddMouseWheel(p.x, p.y, steps, mods);
-        OnMouseWheel(p, steps, mods);
+        record.AddMouseWheel(d.x, d.y, steps, mods);
+        OnMouseWheel(DesignToRoot(d), steps, mods);
         return;
     }
     case WM_KEYDOWN:

@@ -69,6 +69,11 @@ public:
     void ReleaseMouseCapture();
     int GetKeyboardState() const;
     misc::Vector<int> ToRootCoordinates(const misc::Vector<int>& p) const;
+    // A client-area position in window pixels as a design position (unchanged while minimised).
+    misc::Vector<int> ToDesignCoordinates(const misc::Vector<int>& p) const;
+    // A design position in the main window's own coordinates (unchanged without a main window).
+    // Recorded input holds design positions, which the player turns into these.
+    misc::Vector<int> DesignToRoot(const misc::Vector<int>& design) const;
     int GetMouseModifiers(platform::WPARAM wParam) const;
     void CountMouseCapture(bool pressed);
     int GetCaptureCount() const { return m_CaptureCount; }

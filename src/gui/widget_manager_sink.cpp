@@ -1,6 +1,7 @@
 #include "gui/widget_manager_sink.h"
 
 #include "graphics/renderer.h"
+#include "gui/cursor.h"
 #include "gui/widget_manager.h"
 #include "platforms/sdl/system_integration.h"
 
@@ -8,27 +9,29 @@ namespace qz::gui {
 
 void CWidgetManagerSink::OnMouseDown(int x, int y, int button, int modifiers)
 {
-    m_Widgets.OnMouseDown({x, y}, button, modifiers);
+    m_Widgets.OnMouseDown(m_Widgets.DesignToRoot({x, y}), button, modifiers);
 }
 
 void CWidgetManagerSink::OnMouseUp(int x, int y, int button, int modifiers)
 {
-    m_Widgets.OnMouseUp({x, y}, button, modifiers);
+    m_Widgets.OnMouseUp(m_Widgets.DesignToRoot({x, y}), button, modifiers);
 }
 
 void CWidgetManagerSink::OnMouseMove(int x, int y, int modifiers)
 {
-    m_Widgets.OnMouseMove({x, y}, modifiers);
+    // As a live move does: the cursor keeps the design position for widgets that ask for it.
+    CCursor::Instance().SetPosition({x, y});
+    m_Widgets.OnMouseMove(m_Widgets.DesignToRoot({x, y}), modifiers);
 }
 
 void CWidgetManagerSink::OnDoubleClick(int x, int y, int modifiers)
 {
-    m_Widgets.OnDoubleClick({x, y}, modifiers);
+    m_Widgets.OnDoubleClick(m_Widgets.DesignToRoot({x, y}), modifiers);
 }
 
 void CWidgetManagerSink::OnMouseWheel(int x, int y, int steps, int modifiers)
 {
-    m_Widgets.OnMouseWheel({x, y}, steps, modifiers);
+    m_Widgets.OnMouseWheel(m_Widgets.DesignToRoot({x, y}), steps, modifiers);
 }
 
 void CWidgetManagerSink::OnKeyDown(int key, int modifiers, intptr_t lParam)

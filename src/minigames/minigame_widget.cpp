@@ -5,9 +5,11 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "core/settings_group.h"
+#include "diag/log.h"
 #include "gui/widget_factory.h"
 #include "lua/lua.h"
 #include "luabind/call_lua.h"
+#include "misc/script_liveness.h"
 
 namespace qzminigames {
 
@@ -28,11 +30,24 @@ void RegisterMiniGameWidget()
 
 CMiniGameWidget::CMiniGameWidget(const qz::gui::WidgetId& id) : qz::gui::CWidget(id, 0, 0) {}
 
-CMiniGameWidget::~CMiniGameWidget() = default;
+CMiniGameWidget::~CMiniGameWidget()
+{
+    qz::misc::ReleaseLivenessToken(m_LuaToken);
+}
 
 qz::lua::CLua* CMiniGameWidget::GetLua() const
 {
-    return m_LuaName.empty() ? nullptr : qz::lua::GetLua(m_LuaName);
+    if (!m_LuaToken)
+        return nullptr;
+    if (m_LuaToken->alive)
+        return m_Lua;
+    if (!m_LuaGoneReported) {
+        m_LuaGoneReported = true;
+        qz::diag::CLog::Instance().Write("lua", qz::diag::LogWarning,
+                                         "CMiniGameWidget %s: the Lua state %s is closed; its handlers no longer run.",
+                                         GetId().c_str(), m_LuaName.c_str());
+    }
+    return nullptr;
 }
 
 qz::lua::CLua* CMiniGameWidget::HandlerLua(const std::string& handler, std::string& function) const
@@ -145,7 +160,15 @@ void CMiniGameWidget::Load(const qz::core::CSettingsGroup& node, const qz::core:
 void CMiniGameWidget::SetOnLoadScriptName(const std::string& function, const std::string& luaName)
 {
     m_OnLoad = function;
-    m_LuaName = luaName;
+    if (luaName != m_LuaName || !m_LuaToken || !m_LuaToken->alive) {
+        m_LuaName = luaName;
+        qz::misc::ReleaseLivenessToken(m_LuaToken);
+        m_LuaToken = nullptr;
+        m_Lua = luaName.empty() ? nullptr : qz::lua::GetLua(luaName);
+        if (m_Lua)
+            m_LuaToken = m_Lua->AcquireLivenessToken();
+        m_LuaGoneReported = false;
+    }
     qz::lua::CLua* lua = GetLua();
     if (!lua || m_OnLoad.empty())
         return;

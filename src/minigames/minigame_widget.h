@@ -7,6 +7,9 @@
 namespace qz::lua {
 class CLua;
 }
+namespace qz::misc {
+struct LivenessToken;
+}
 
 namespace qzminigames {
 
@@ -19,6 +22,8 @@ class CMiniGameWidget : public qz::gui::CWidget {
 public:
     explicit CMiniGameWidget(const qz::gui::WidgetId& id = qz::gui::WidgetId());
     ~CMiniGameWidget() override;
+    CMiniGameWidget(const CMiniGameWidget&) = delete;
+    CMiniGameWidget& operator=(const CMiniGameWidget&) = delete;
 
     qz::misc::Vector<float> GetPreferredSize() const override;
     void OnChildAction(const char* name, qz::gui::CWidget* sender) override;
@@ -61,12 +66,13 @@ public:
     const std::string& GetOnChildActionScriptName() const { return m_OnChildAction; }
     const std::string& GetGroupScriptName() const { return m_Group; }
 
-    // Stores the on-load name and binds the Lua state of that name; then, with a state and a
-    // name, calls that function (without the group prefix) with the widget.
+    // Stores the on-load name and binds the Lua state of that name (the one bound is kept while
+    // the name stays the same and the state lives); then, with a state and a name, calls that
+    // function (without the group prefix) with the widget.
     void SetOnLoadScriptName(const std::string& function, const std::string& luaName);
     const std::string& GetOnLoadScriptName() const { return m_OnLoad; }
-    // The state the handlers run in, looked up by its name at each call: a state that was closed
-    // (a level's) is simply gone, and its handlers do not run.
+    // The state the handlers run in: the one bound, never another made later under its name. Once
+    // it is closed (a level's) the handlers no longer run, and the log says so the first time.
     qz::lua::CLua* GetLua() const;
     // The group name without its last character ("game." gives "game") when it is longer than one.
     std::string GetLuaTableName() const;
@@ -98,6 +104,10 @@ private:
     float m_GameResult = 0.f;
     std::string m_OnLoad;
     std::string m_LuaName;
+    // The bound state and its liveness token (one holder count of ours), or none.
+    qz::lua::CLua* m_Lua = nullptr;
+    qz::misc::LivenessToken* m_LuaToken = nullptr;
+    mutable bool m_LuaGoneReported = false;
 };
 
 // Makes "minigame_widget" known to the widget factory.

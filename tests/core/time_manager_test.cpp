@@ -27,15 +27,25 @@ protected:
     std::unique_ptr<CTimeManager> m_Manager;
 };
 
-TEST_F(TimeTest, FirstUpdateCarriesTheTimeSinceCreationLessTwenty)
+TEST_F(TimeTest, FirstUpdateCarriesAllTheTimeSinceCreation)
 {
+    EXPECT_EQ(m_Manager->GetTime(), 0);
     Step(100);
-    EXPECT_EQ(m_Manager->GetFrameTime(), 80);
-    EXPECT_EQ(m_Manager->GetTime(), 80);
-    EXPECT_EQ(g_AppTime, 80);
+    EXPECT_EQ(m_Manager->GetFrameTime(), 100);
+    EXPECT_EQ(m_Manager->GetTime(), 100);
+    EXPECT_EQ(g_AppTime, 100);
     Step(16);
     EXPECT_EQ(m_Manager->GetFrameTime(), 16);
-    EXPECT_EQ(m_Manager->GetAppTime(), 96);
+    EXPECT_EQ(m_Manager->GetAppTime(), 116);
+}
+
+TEST_F(TimeTest, AQuickFirstUpdateNeitherLosesTimeNorRunsBackwards)
+{
+    CTimer* timer = m_Manager->AttachTimer();
+    Step(5); // a first frame shorter than any start-up lag
+    EXPECT_EQ(m_Manager->GetFrameTime(), 5);
+    EXPECT_EQ(timer->GetTime(), 5);
+    EXPECT_GE(m_Manager->GetTime(), 0);
 }
 
 TEST_F(TimeTest, SpeedFactorsMultiplyDownTheTree)
@@ -49,7 +59,6 @@ TEST_F(TimeTest, SpeedFactorsMultiplyDownTheTree)
     stopped->SetK(0.5f); // truncates to 0
     CTimer* backwards = m_Manager->AttachTimer();
     backwards->SetK(-1.9f);
-    Step(20); // the first step is 0 ms
     Step(10);
     EXPECT_EQ(inner->GetTime(), 60);
     EXPECT_EQ(fast->GetTime(), 60);
@@ -124,7 +133,7 @@ TEST_F(TimeTest, ResumingSkipsTheTimeSpentPaused)
 
 TEST_F(TimeTest, SinglePrecisionAfterHoursOfRunning)
 {
-    m_Now = 1000.0 + 20 + (1 << 24) + 1000; // past 2^24 ms of application time
+    m_Now = 1000.0 + (1 << 24) + 1000; // past 2^24 ms of application time
     m_Manager->Update();
     int steps[4];
     for (int& s : steps) {
@@ -145,13 +154,14 @@ TEST_F(TimeTest, NamesAndRemoval)
     EXPECT_EQ(m_Manager->GetRootGroup()->GetChildGroupTimer("main"), first < second ? first : second);
     EXPECT_EQ(m_Manager->GetRootGroup()->GetChildGroupTimer(""), nullptr);
     first->Destroy();
-    EXPECT_EQ(m_Manager->GetTimer("main"), nullptr); // either one takes the name with it
+    EXPECT_EQ(m_Manager->GetTimer("main"), second) << "the name stays with the group that took it later";
     EXPECT_TRUE(m_Manager->HoldsGroup(second));
 
     CGroupTimer* child = second->AttachGroupTimer("child");
     CTimer* inChild = child->AttachTimer();
     CTimer* inSecond = second->AttachTimer();
     m_Manager->RemoveGroupTimer(second);
+    EXPECT_EQ(m_Manager->GetTimer("main"), nullptr) << "its own name goes with it";
     EXPECT_FALSE(m_Manager->HoldsGroup(child));
     EXPECT_FALSE(m_Manager->HoldsTimer(inChild));
     EXPECT_FALSE(m_Manager->HoldsTimer(inSecond));

@@ -93,22 +93,23 @@ TEST_F(SampleFlow, ANewPlayerPlaysToTheEndAndIsContinued)
 {
     RemoveProfiles();
     // The first start: the name box has the keys; the player types "Ann" and, once the frame has
-    // been read, Return. Positions from here on are the main window's own (the menu at 312, 234).
+    // been read, Return. Positions are the screen's; the menu's and its windows' are given from
+    // the menu's corner (312, 234).
     // Playback keeps to its clock: a start that stalls (saves are synced to the disk) gets the late
     // events at once, so each step starts seconds after the one before could have ended.
     ClickReplay first_run;
     first_run.Type(u"Ann").At(6000).Return();
     first_run.At(14000);
-    first_run.Click(110, 60, 500); // the menu's options button
-    first_run.Click(30, 104, 300); // the level's text field opens its list
-    first_run.Click(40, 150, 300); // its second line: "Hard"
-    first_run.Click(280, 60, 300); // the sound check box: off
-    first_run.Click(400, 94, 300); // the music slider's track, right of its middle
-    first_run.Click(60, 378, 800); // Close applies them
+    first_run.Click(kMenuX + 110, kMenuY + 60, 500); // the menu's options button
+    first_run.Click(kMenuX + 30, kMenuY + 104, 300); // the level's text field opens its list
+    first_run.Click(kMenuX + 40, kMenuY + 150, 300); // its second line: "Hard"
+    first_run.Click(kMenuX + 280, kMenuY + 60, 300); // the sound check box: off
+    first_run.Click(kMenuX + 400, kMenuY + 94, 300); // the music slider's track, right of its middle
+    first_run.Click(kMenuX + 60, kMenuY + 378, 800); // Close applies them
     first_run.At(21000).Play(1500).PlayLevel().Wait(3000); // positions are the game window's
     first_run.Click(872 + 60, 704 + 18, 4000); // the game window's "Menu" button
-    first_run.Click(160 + 12, 52 + 12, 6300);  // the menu's records button; time enough to read the table
-    first_run.Click(200, 358, 5000);           // its Close
+    first_run.Click(kMenuX + 160 + 12, kMenuY + 52 + 12, 6300);  // the menu's records button; time enough to read the table
+    first_run.Click(kMenuX + 200, kMenuY + 358, 5000);           // its Close
     first_run.Escape(700).Return();            // "quit?" answered yes
     WriteReplay("first.replay", first_run.Events());
 
@@ -171,7 +172,7 @@ TEST_F(SampleFlow, ANewPlayerPlaysToTheEndAndIsContinued)
     ClickReplay second_run(3000);
     for (int game = 0; game < 2; ++game)
         second_run.Play(1500).PlayLevel().Wait(3000).Click(872 + 60, 704 + 18, 1500);
-    second_run.Click(160 + 12, 52 + 12, 6300).Click(200, 358, 5000);
+    second_run.Click(kMenuX + 160 + 12, kMenuY + 52 + 12, 6300).Click(kMenuX + 200, kMenuY + 358, 5000);
     second_run.Escape(700).Return();
     WriteReplay("second.replay", second_run.Events());
     GameProcess& second = Start({"playback", "second.replay"});

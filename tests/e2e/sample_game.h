@@ -182,9 +182,13 @@ inline bool MenuShown(const Frame& f)
 // A playback file of clicks, each a move, a press and a release 50 ms apart at one point,
 // followed by a pause, and of keys; the last record parks the pointer far beyond any test run, so
 // playback is still on when the test reads its frames.
+// The main menu drops in and takes no input while it drops (its first frames): the first record
+// comes seconds after playback starts, when the menu has settled.
+constexpr uint32_t kMenuSettled = 2000;
+
 class ClickReplay {
 public:
-    explicit ClickReplay(uint32_t start = 300) : m_Time(start) {}
+    explicit ClickReplay(uint32_t start = kMenuSettled) : m_Time(start) {}
     ClickReplay& Click(int x, int y, uint32_t pause)
     {
         m_Events.push_back(replay::MakePointerRecord(replay::EventMouseMove, 0, 0, x, y, m_Time));
@@ -228,8 +232,9 @@ public:
         m_Time += pause;
         return *this;
     }
-    // "Play" on the main menu; the positions of the clicks after it are the game window's.
-    ClickReplay& Play(uint32_t pause = 700) { return Click(kPlayX - kMenuX, kPlayY - kMenuY, pause); }
+    // "Play" on the main menu. Positions are the screen's design positions, whatever window is
+    // the main one (the game window fills the screen).
+    ClickReplay& Play(uint32_t pause = 700) { return Click(kPlayX, kPlayY, pause); }
     // The clicks that play the first level to its end, from the game window's first frame: a
     // press on the exit sign's transparent corner and one on its painted middle, five objects in
     // the room (the ring once the drawer is open), a wrong spot, the close-up through the door

@@ -124,39 +124,41 @@ TEST_F(SampleGame, TheLogosShowUntilClickedAndTheScriptsRunOnce)
 // "quit?" with no (Escape); the custom cursor's sprite follows the pointer that playback moves.
 TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
 {
-    // Positions are the main window's own: the menu (400 x 240 at 312, 234) is the main window.
-    // The keys come first: once the frame shows the window moved, they have been handled. The drag
-    // starts a second after them, so a loaded machine closes the question before the press.
+    // Positions are the screen's, the menu (400 x 240 at 312, 234) being the main window. The
+    // keys come first, once the menu has dropped in: once the frame shows the window moved, they
+    // have been handled. The drag starts a second after them, so a loaded machine closes the
+    // question before the press.
+    constexpr int t = kMenuSettled;
     WriteReplay("menu.replay", {
-                                   MakeKeyRecord(qz::replay::EventKeyDown, 0, 10014, 0x00010001u, 100),
-                                   MakeKeyRecord(qz::replay::EventKeyDown, 0, 10014, 0x00010001u, 300),
-                                   MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 20, 20, 1400),
-                                   MakePointerRecord(qz::replay::EventMouseDown, 0, 0, 20, 20, 1500),
-                                   MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 120, 70, 1600),
-                                   MakePointerRecord(qz::replay::EventMouseUp, 0, 0, 20, 20, 1700),
+                                   MakeKeyRecord(qz::replay::EventKeyDown, 0, 10014, 0x00010001u, t),
+                                   MakeKeyRecord(qz::replay::EventKeyDown, 0, 10014, 0x00010001u, t + 200),
+                                   MakePointerRecord(qz::replay::EventMouseMove, 0, 0, kMenuX + 20, kMenuY + 20, t + 1300),
+                                   MakePointerRecord(qz::replay::EventMouseDown, 0, 0, kMenuX + 20, kMenuY + 20, t + 1400),
+                                   MakePointerRecord(qz::replay::EventMouseMove, 0, 0, kMenuX + 120, kMenuY + 70, t + 1500),
+                                   MakePointerRecord(qz::replay::EventMouseUp, 0, 0, kMenuX + 120, kMenuY + 70, t + 1600),
                                    MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000),
                                });
     const auto opened = std::chrono::steady_clock::now();
     GameProcess& run = Start({"playback", "menu.replay"});
     // The menu's frame ring at its new corner (412, 284) and its panel inside; nothing left at the
-    // old corner. Playback warped the pointer to its last move, (120, 70) of the design area, and
-    // the pointer sprite's tip (its centre) is there. The menu's clip widget went with it: its two
+    // old corner. Playback warped the pointer to its last move, (432, 304) of the design area (on
+    // the moved menu, where the drag ended), and the pointer sprite's tip (its centre) is there. The menu's clip widget went with it: its two
     // turning stars keep their centres 40 and 360 pixels from the menu's left, 192 below its top.
     const auto [moved, frame] = WaitForFrame([](const Frame& f) {
         return Near(f.At(413, 285), kWindowFrame) && Near(f.At(430, 300), kWindowPanel) &&
-               !Near(f.At(313, 235), kWindowFrame) && Near(f.At(122, 78), kCursorFill) &&
+               !Near(f.At(313, 235), kWindowFrame) && Near(f.At(434, 312), kCursorFill) &&
                Near(f.At(412 + 40, 284 + 192), kStar) && Near(f.At(412 + 360, 284 + 192), kStar);
     });
     EXPECT_TRUE(moved) << "the menu's ring is at " << frame.Find(kWindowFrame).first << ","
                        << frame.Find(kWindowFrame).second << " (want 412,284), the sprite at "
-                       << frame.Find(kCursorFill).first << "," << frame.Find(kCursorFill).second << " (want 120,70 to its tip)";
-    EXPECT_FALSE(frame.RowHas(28, 0, 60, kCursorFill)) << "no sprite left where the pointer was before";
+                       << frame.Find(kCursorFill).first << "," << frame.Find(kCursorFill).second << " (want 432,304 to its tip)";
+    EXPECT_FALSE(frame.RowHas(262, 320, 372, kCursorFill)) << "no sprite left where the pointer was before";
     // A few seconds of menu music, then the end.
-    std::this_thread::sleep_until(opened + 8s);
+    std::this_thread::sleep_until(opened + 8s + std::chrono::milliseconds(kMenuSettled));
     run.Signal(SIGTERM);
     EXPECT_EQ(run.Wait(), 0) << Output();
 
-    ExpectLinesInOrder({"[lua][1]: Init: ui timer 'ui' at speed 1, sound volume 80, music volume 60",
+    ExpectLinesInOrder({"[lua][1]: Init: ui timer 'ui' at speed 1, sound volume 80, music volume 70",
                         "[sample][1]: started: Hidden Garden: Main menu, Quit?, Score: 0",
                         "[lua][1]: MainMenu: shown", "[lua][1]: MainMenu.OnKeyDown escape",
                         "[lua][1]: QuitDialog.OnKeyDown escape", "[lua][1]: MainMenu: quit? answered 0",
@@ -175,9 +177,16 @@ TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
         EXPECT_GT(music, 10 * mix.ToneAmplitude(hz, from, to)) << "the game music's group stays silent: " << hz << " Hz";
     // Before that, the windows' chimes: opening the menu and "quit?", closing "quit?" (measured
     // against a frequency nothing plays: the loading window's story clip plays the title cue).
-    const double silence = mix.ToneAmplitude(1000.0, 0, from);
-    EXPECT_GT(mix.ToneAmplitude(kWindowOpenHz, 0, from), std::max(0.002, 10 * silence));
-    EXPECT_GT(mix.ToneAmplitude(kWindowCloseHz, 0, from), std::max(0.002, 10 * silence));
+    // Each chime is short: its loudest half second, not its share of the whole span.
+    auto peak = [&](double hz) {
+        double loudest = 0;
+        for (double at = 0; at + 0.5 <= from; at += 0.25)
+            loudest = std::max(loudest, mix.ToneAmplitude(hz, at, at + 0.5));
+        return loudest;
+    };
+    const double silence = peak(1000.0);
+    EXPECT_GT(peak(kWindowOpenHz), std::max(0.01, 10 * silence));
+    EXPECT_GT(peak(kWindowCloseHz), std::max(0.01, 10 * silence));
 }
 
 // The options window of the sample's menu: a replay opens it with the menu's button; on the
@@ -186,13 +195,13 @@ TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
 // panel it scrolls the table and selects a row; then it closes the window, which applies the options.
 TEST_F(SampleGame, TheOptionsWindowTakesItsControlsAndRecords)
 {
-    // Positions are the menu's own; the options window lies at its top left corner (0, 0) and the
-    // menu at (312, 234) on the screen. The panels start at (8, 40) in the window
-    // (sample/properties/gui.xml).
+    // Positions are given from the menu's corner (312, 234 on the screen; the replay holds screen
+    // positions); the options window lies at the menu's top left corner. The panels start at
+    // (8, 40) in the window (sample/properties/gui.xml).
     std::vector<qz::replay::EventRecord> events;
-    int time = 100;
+    int time = kMenuSettled;
     auto pointer = [&](int kind, int x, int y) {
-        events.push_back(MakePointerRecord(kind, 0, 0, x, y, time));
+        events.push_back(MakePointerRecord(kind, 0, 0, kMenuX + x, kMenuY + y, time));
         time += 50;
     };
     auto click = [&](int x, int y) {
@@ -218,11 +227,12 @@ TEST_F(SampleGame, TheOptionsWindowTakesItsControlsAndRecords)
     pointer(qz::replay::EventMouseUp, 440, 94);
     click(280, 164); // the second window mode
     click(280, 136); // and the first again: closing applies the choice, and the frames are read in a window
-    time = 7000;     // time enough to read the name box
+    time = kMenuSettled + 7000; // time enough to read the name box
     click(200, 24);  // the "Records" tab
     click(426, 150); // the table's lower arrow: 35 further down
     click(150, 112); // row 3, now at 97 to 125
-    time = 12000;    // time enough to read the selected row
+    pointer(qz::replay::EventMouseMove, -200, -200); // the pointer's sprite off the row that is read
+    time = kMenuSettled + 12000; // time enough to read the selected row
     click(60, 378);  // Close
     events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000));
     WriteReplay("options.replay", events);
@@ -230,8 +240,8 @@ TEST_F(SampleGame, TheOptionsWindowTakesItsControlsAndRecords)
 
     // The name box (240 x 32 at 16, 48 in the window; text from 4 in) shows six white glyphs of
     // 20 pixels: "AnnLee", without the space, and nothing after them but the caret. (Playback
-    // moves the pointer, and its sprite, to the replay's positions on the screen: above and left
-    // of the window, away from what is read here.)
+    // moves the pointer, and its sprite, to the replay's positions: by then to the right of and
+    // below the box.)
     constexpr int kBoxX = 312 + 16 + 4, kBoxY = 234 + 48;
     constexpr uint32_t kPanel = 0x404850u, kField = 0x203040u, kSelectedRow = 0x2080C0u;
     auto cellHasText = [](const Frame& f, int cell) {
@@ -332,11 +342,13 @@ namespace {
 
 // "Play" on the sample's menu starts the first level: the quest state is made, the game window
 // replaces the menu, the quest script's StartLevel runs, and the window shows the level's title.
-// The level's title in the font's white, centred over the inventory row.
+// The level's title, "LEVEL 1" in the font's white (seven glyphs 20 pixels apart), centred under
+// the inventory row.
 bool TitleShown(const Frame& f)
 {
     for (int y = kTitleRow - 10; y <= kTitleRow + 10; ++y)
-        if (f.RowHas(y, 390, 400, kText) && f.RowHas(y, 610, 630, kText) && !f.RowHas(y, 0, 380, kText))
+        if (f.RowHas(y, 440, 462, kText) && f.RowHas(y, 560, 584, kText) && !f.RowHas(y, 0, 430, kText) &&
+            !f.RowHas(y, 594, kWidth, kText))
             return true;
     return false;
 }
@@ -344,12 +356,13 @@ bool TitleShown(const Frame& f)
 TEST_F(SampleGame, PlayStartsTheFirstLevelInTheGameWindow)
 {
     using qz::replay::MakePointerRecord;
-    // Positions are the main window's own: "Play" lies in the middle of the menu's first button.
-    const int px = kPlayX - kMenuX, py = kPlayY - kMenuY;
+    // Positions are the screen's: "Play" lies in the middle of the menu's first button, the menu
+    // (the main window) at (312, 234).
+    const int px = kPlayX, py = kPlayY;
     const std::vector<qz::replay::EventRecord> events{
-        MakePointerRecord(qz::replay::EventMouseMove, 0, 0, px, py, 300),
-        MakePointerRecord(qz::replay::EventMouseDown, 0, 0, px, py, 400),
-        MakePointerRecord(qz::replay::EventMouseUp, 0, 0, px, py, 500),
+        MakePointerRecord(qz::replay::EventMouseMove, 0, 0, px, py, kMenuSettled),
+        MakePointerRecord(qz::replay::EventMouseDown, 0, 0, px, py, kMenuSettled + 100),
+        MakePointerRecord(qz::replay::EventMouseUp, 0, 0, px, py, kMenuSettled + 200),
         MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000),
     };
     const std::vector<uint8_t> bytes = qz::replay::SerializeEvents(events);
@@ -364,6 +377,35 @@ TEST_F(SampleGame, PlayStartsTheFirstLevelInTheGameWindow)
                                  "[lua][1]: quest.StartLevel level1", "[lua][1]: Game: level1 started, quest answered 1"});
     const std::string log = Log();
     EXPECT_EQ(log.find("[lua][3]: "), std::string::npos) << "the level's scripts ran cleanly:\n" << log;
+}
+
+// The window carries the game's icon, "icon.png" of its data (tools/samplemaker: the star box's
+// purple with a yellow star in its middle, 32 pixels).
+TEST_F(SampleGame, TheWindowShowsTheGamesIcon)
+{
+    WriteReplay("wait.replay", ClickReplay().Events());
+    GameProcess& run = Start({"playback", "wait.replay"});
+    XFrame x;
+    std::vector<uint32_t> icon;
+    int width = 0, height = 0;
+    const bool shown = WaitUntil(
+        [&] {
+            const Window w = x.Find("Hidden Garden");
+            return w && x.Icon(w, icon, width, height);
+        },
+        std::chrono::seconds(60));
+    EXPECT_TRUE(shown) << "no icon on the game's window";
+    if (shown) {
+        EXPECT_EQ(width, 32);
+        EXPECT_EQ(height, 32);
+        ASSERT_EQ(icon.size(), 32u * 32u);
+        EXPECT_EQ(icon[0], 0xFF9040C0u) << std::hex << icon[0];
+        EXPECT_EQ(icon[16 * 32 + 16], 0xFFFFD020u) << std::hex << icon[16 * 32 + 16];
+    }
+    EXPECT_TRUE(WaitForFrame(MenuShown).first) << "the game runs on to its menu";
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(), 0) << Output();
+    EXPECT_EQ(Log().find("window icon"), std::string::npos) << Log();
 }
 
 } // namespace

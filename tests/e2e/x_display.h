@@ -46,6 +46,35 @@ public:
         return true;
     }
 
+    // The window's icon (_NET_WM_ICON: width, height, then 0xAARRGGBB pixels, rows top first);
+    // false when it has none.
+    bool Icon(Window w, std::vector<uint32_t>& argb, int& width, int& height)
+    {
+        const Atom icon = XInternAtom(m_Display, "_NET_WM_ICON", True);
+        if (!icon)
+            return false;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_Display, w, icon, 0, 1 << 20, False, AnyPropertyType, &type, &format, &count, &after,
+                               &data) != Success ||
+            !data)
+            return false;
+        // Format 32 arrives as longs, whatever their size.
+        const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
+        bool ok = format == 32 && count >= 2;
+        if (ok) {
+            width = int(items[0]);
+            height = int(items[1]);
+            ok = width > 0 && height > 0 && count >= 2 + size_t(width) * size_t(height);
+            if (ok)
+                argb.assign(items + 2, items + 2 + size_t(width) * size_t(height));
+        }
+        XFree(data);
+        return ok;
+    }
+
 private:
     Window Search(Window w, const std::string& title)
     {

@@ -10,6 +10,7 @@
 
 #include <lua.hpp>
 
+#include "core/settings.h"
 #include "core/settings_group.h"
 #include "core/time_manager.h"
 #include "fixtures/imagewriter.h"
@@ -19,6 +20,9 @@
 #include "graphics/renderer.h"
 #include "gui/clip_widget.h"
 #include "gui/image_widget.h"
+#include "gui/widget_manager.h"
+#include "misc/anim/clip.h"
+#include "misc/anim/clip_object.h"
 #include "lua/lua.h"
 #include "misc/anim/clip_test_support.h"
 #include "support/app_fixture.h"
@@ -186,6 +190,53 @@ TEST_F(LoadWindowTest, AClickSkipsALogoAtOnceAndAClickOnTheLastEndsTheSequenceAt
     EXPECT_TRUE(window->GetBranch()->IsFinished());
     EXPECT_TRUE(app.GetRenderer()->GetKeepAspect());
     EXPECT_TRUE(window->HasLoaded());
+}
+
+// The window's clips come from its description; hidden behind the logos, they wait, and start
+// from their beginning when the load shows them.
+TEST_F(LoadWindowTest, ItsClipsStartWhenTheyAreShown)
+{
+    WriteLogos();
+    gui::CWidgetManager::RegisterStandardWidgets();
+    core::CSettings description;
+    ASSERT_TRUE(description.LoadXmlString("<?xml version=\"1.0\"?><window id=\"loading\">"
+                                          "<clip_widget id=\"loading_progress\" clip=\"progress\"/>"
+                                          "<clip_widget id=\"loading_story\" clip=\"story\"/></window>"));
+    ASSERT_NE(description.GetFirstChildRef(), nullptr);
+    window = new game::CLoadWindow(false);
+    window->Load(*description.GetFirstChildRef(), core::CSettingsGroup::Empty());
+    gui::CClipWidget* story = nullptr;
+    for (const auto& child : window->GetWidgetList())
+        if (auto* clip = dynamic_cast<gui::CClipWidget*>(child.get()); clip && clip->GetId().Equals(gui::WidgetId("loading_story")))
+            story = clip;
+    ASSERT_NE(story, nullptr);
+    auto storyTime = [&] {
+        misc::anim::CClip::ConstObjectIterator it;
+        story->GetClip().EnumObjects(it);
+        return it.IsEnd() ? -1 : it.Get()->GetTime();
+    };
+    auto storyState = [&] {
+        misc::anim::CClip::ConstObjectIterator it;
+        story->GetClip().EnumObjects(it);
+        return it.IsEnd() ? -1 : it.Get()->GetAnimationState();
+    };
+
+    for (float t : {0.f, 1500.f, 3000.f}) {
+        At(t);
+        window->Update();
+        ASSERT_FALSE(window->HasLoaded()) << "the first logo shows for 4 s";
+        EXPECT_EQ(storyState(), misc::anim::CClipObject::AnimationStateStopped) << t;
+        EXPECT_EQ(storyTime(), 0) << "nothing of the story has played behind the logo at " << t;
+    }
+    Click(); // the logos skipped: the content shows at the next update
+    Click();
+    At(3100);
+    window->Update();
+    ASSERT_TRUE(window->HasLoaded());
+    EXPECT_EQ(storyState(), misc::anim::CClipObject::AnimationStatePlaying);
+    At(3600);
+    window->Update();
+    EXPECT_EQ(storyTime(), 500) << "the story runs from the moment it is shown";
 }
 
 TEST_F(LoadWindowTest, SkippedWaitingFinishesRightAfterTheLoadAndOnlyOnce)

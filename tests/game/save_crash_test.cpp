@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <iostream>
 #include <random>
@@ -110,26 +111,47 @@ protected:
         return 0;
     }
 
-    // Runs `child` in a forked process; its exit status as waitpid gives it.
+    // Runs `child` in a forked process; its exit status as waitpid gives it. With `killAfter`, the
+    // child is killed that long after it calls Started(): the moment counts from the child's own
+    // first save, not from fork(), which a loaded machine may take long to follow with the child.
     template <class F>
     int InChild(F child, std::chrono::microseconds killAfter = std::chrono::microseconds(-1))
     {
         qz::diag::CLog::Instance().Flush();
+        int started[2] = {-1, -1};
+        EXPECT_EQ(pipe(started), 0);
         const pid_t pid = fork();
         if (pid == 0) {
+            close(started[0]);
+            startedFd = started[1];
             child();
             _exit(0);
         }
+        close(started[1]);
         if (killAfter.count() >= 0) {
+            char byte = 0;
+            ssize_t got;
+            while ((got = read(started[0], &byte, 1)) < 0 && errno == EINTR) {
+            }
+            EXPECT_EQ(got, 1) << "the child ended before its first save";
             std::this_thread::sleep_for(killAfter);
             kill(pid, SIGKILL);
         }
+        close(started[0]);
         int status = 0;
         waitpid(pid, &status, 0);
         return status;
     }
+    // In the child: its saves begin now.
+    void Started() const
+    {
+        const char byte = 1;
+        if (write(startedFd, &byte, 1) != 1)
+            _exit(101);
+    }
 
     std::unique_ptr<Fixture> fixture;
+    int startedFd = -1;
 };
 
 TEST_F(SaveCrashTest, AThousandKillsAtRandomMomentsLeaveOneWholeList)
@@ -141,7 +163,7 @@ TEST_F(SaveCrashTest, AThousandKillsAtRandomMomentsLeaveOneWholeList)
         f.a->Save();
         f.optionsA->Save();
     };
-    // The kills spread over about three of the child's save cycles.
+    // The kills spread over about three of the child's save cycles from its first save on.
     const auto startCycle = Clock::now();
     for (int i = 0; i < 5; ++i) cycle();
     const auto cycleTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - startCycle) / 5;
@@ -153,6 +175,7 @@ TEST_F(SaveCrashTest, AThousandKillsAtRandomMomentsLeaveOneWholeList)
     for (int round = 0; round < 1000; ++round) {
         const int status = InChild(
             [&] {
+                Started();
                 for (;;) cycle();
             },
             std::chrono::microseconds(delay(random)));

@@ -144,6 +144,33 @@ TEST_F(GLDeviceTest, ColouredQuadCoversExactlyItsPixels)
     EXPECT_TRUE(batcher.EndScene());
 }
 
+// Points, handed over shifted by the half pixel as the renderer hands everything over, light the
+// pixel whose square holds their design position.
+TEST_F(GLDeviceTest, PointsLightThePixelOfTheirPosition)
+{
+    const struct {
+        float x, y;
+        int px, py;
+    } cases[] = {{10.f, 10.f, 10, 10}, {20.5f, 12.5f, 20, 12}, {30.99f, 40.f, 30, 40}};
+    std::vector<Vertex> points;
+    for (const auto& c : cases) {
+        Vertex v;
+        v.x = c.x - 0.5f;
+        v.y = c.y - 0.5f;
+        v.diffuse = 0xFF00FF00u;
+        points.push_back(v);
+    }
+    batcher.DrawPrimitives(PtPointList, points.data(), uint32_t(points.size()));
+    auto p = Read();
+    int lit = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            lit += Near(At(p, x, y), 0xFF00FF00u, 0) ? 1 : 0;
+    EXPECT_EQ(lit, 3);
+    for (const auto& c : cases)
+        EXPECT_TRUE(Near(At(p, c.px, c.py), 0xFF00FF00u, 0)) << c.x << "," << c.y;
+}
+
 TEST_F(GLDeviceTest, TexturedQuadIsModulatedByTheVertexColour)
 {
     texture = MakeTexture(2, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});

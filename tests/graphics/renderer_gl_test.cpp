@@ -167,4 +167,45 @@ TEST_F(RendererGLTest, TexturesDrawAgainAfterALostDevice)
     EXPECT_EQ(At(f, 50, 20), kGreen);
 }
 
+// A one-pixel line lands on the pixel whose square holds its coordinate, whether that is a whole
+// number or half-way across, vertical or horizontal; a rectangle's outline has its edges on the
+// pixels of its coordinates.
+TEST_F(RendererGLTest, LinesLandOnThePixelOfTheirCoordinate)
+{
+    // The columns (or rows) lit across the middle of a line drawn at `at`.
+    auto lit = [&](float at, bool vertical) {
+        EXPECT_TRUE(m_Renderer->BeginScene());
+        m_Renderer->Clear(Color(255, 0, 0, 0));
+        if (vertical)
+            m_Renderer->RenderLine({at, 20.f}, {at, 80.f}, Color(255, 255, 0, 0));
+        else
+            m_Renderer->RenderLine({20.f, at}, {80.f, at}, Color(255, 255, 0, 0));
+        const auto f = Frame();
+        m_Renderer->EndScene();
+        std::vector<int> found;
+        for (int i = 0; i < 40; ++i)
+            if ((vertical ? At(f, i, 50) : At(f, 50, i)) == kRed)
+                found.push_back(i);
+        return found;
+    };
+    const struct {
+        float at;
+        std::vector<int> pixels;
+    } cases[] = {{10.f, {10}}, {10.5f, {10}}, {10.99f, {10}}, {11.f, {11}}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(lit(c.at, true), c.pixels) << "vertical line at x = " << c.at;
+        EXPECT_EQ(lit(c.at, false), c.pixels) << "horizontal line at y = " << c.at;
+    }
+
+    ASSERT_TRUE(m_Renderer->BeginScene());
+    m_Renderer->Clear(Color(255, 0, 0, 0));
+    m_Renderer->RenderRect(Rect<float>(10.f, 20.f, 30.f, 40.f), Color(255, 255, 0, 0));
+    const auto f = Frame();
+    m_Renderer->EndScene();
+    for (int x : {9, 10, 11, 39, 40, 41})
+        EXPECT_EQ(At(f, x, 40) == kRed, x == 10 || x == 40) << "column " << x;
+    for (int y : {19, 20, 21, 59, 60, 61})
+        EXPECT_EQ(At(f, 25, y) == kRed, y == 20 || y == 60) << "row " << y;
+}
+
 } // namespace

@@ -24,13 +24,6 @@ using misc::Rect;
 constexpr uint32_t kRed = 0xFFFF0000u, kBlack = 0xFF000000u;
 constexpr int kW = 320, kH = 240;
 
-// The driver's threads end with the test, not during the leak check at exit.
-class EndVideoAfterTheTests : public ::testing::Environment {
-public:
-    void TearDown() override { qz::testing::EndVideoKeepingDrivers(); }
-};
-const ::testing::Environment* const g_EndVideo = ::testing::AddGlobalTestEnvironment(new EndVideoAfterTheTests);
-
 TEST(TextRenderGLTest, WrappedCentredParagraph)
 {
     const qz::testing::WorkFolder folder("qz_text_gl_", "properties");

@@ -217,8 +217,13 @@ TEST_F(Controls, SliderPositionsPressesAndDrags)
 {
     const auto slider = Loaded<CSliderWidget>("<slider_widget id=\"s\" slider_template=\"s\"/>");
     ASSERT_TRUE(slider);
-    EXPECT_EQ(slider->GetSize(), misc::Vector<float>(200.f, 18.f))
-        << "Load sizes the slider while the constructor's empty thumb is still in place";
+    EXPECT_EQ(slider->GetSize(), misc::Vector<float>(200.f, 24.f)) << "as tall as its taller image from the start";
+    EXPECT_EQ(slider->GetThumbImage()->GetOffset().y, 0.f);
+    EXPECT_EQ(slider->GetSliderImage()->GetOffset().y, 3.f) << "the track centred";
+    EXPECT_TRUE(slider->OnMouseDown({15, 22}, 0, 0, false)) << "the thumb's lower end, below the track: a drag";
+    EXPECT_TRUE(slider->IsDragging());
+    slider->OnMouseUp({15, 22}, 0, 0, false);
+    sounds.names.clear();
     const float x[] = {10.f, 170.f, 90.f};
     const float values[] = {0.f, 1.f, 0.5f};
     for (int i = 0; i < 3; ++i) {

@@ -41,6 +41,8 @@ const char* const kTemplates =
     "<list_template id=\"scrolled\" font=\"main\" background=\"listback\" scroll_template=\"v\" "
     "sound_on_select=\"pick\" color_text_normal=\"#255 255 255 255\" color_text_selected=\"#255 255 0 0\" "
     "color_text_over=\"#255 0 255 0\" color_selection=\"#255 0 0 255\"/>"
+    "<list_template id=\"inset\" font=\"main\" background=\"listback\"><named_object name=\"insets\">"
+    "<i left=\"10\" top=\"8\" right=\"4\" bottom=\"2\"/></named_object></list_template>"
     "<button_template id=\"open\" image=\"open\"/>"
     "<label_template id=\"field\" font=\"main\"/>"
     "<combobox_template id=\"c\" sound_on_open=\"open\" sound_on_select=\"chosen\" button_template=\"open\" "
@@ -278,6 +280,30 @@ TEST_F(Widgets, ListSelectionByClickAndByRemoval)
     EXPECT_EQ(list->GetListHeight(), 5);
     list->SetListHeight(-3);
     EXPECT_EQ(list->GetListHeight(), 5);
+}
+
+// The lines lie below the top inset already (line i from 8 + 12 i): a press is tested against
+// them where it is.
+TEST_F(Widgets, AListWithInsetsSelectsTheLineUnderThePress)
+{
+    const auto list = Loaded<CListWidget>(
+        "<list_widget id=\"list\" list_template=\"inset\" selected=\"-1\"><named_object name=\"strings\"><s>"
+        "<string text=\"zero\"/><string text=\"one\"/><string text=\"two\"/></s></named_object></list_widget>");
+    ASSERT_TRUE(list);
+    window->AddWidget(list);
+    ASSERT_EQ(list->GetLineLabel(1)->GetOffset().y, 20.f);
+    list->SetListColors(CListWidget::ListColorTextOver, graphics::Color(255, 0, 255, 0));
+    const struct {
+        int y, line;
+    } rows[] = {{9, 0}, {19, 0}, {21, 1}, {33, 2}, {43, 2}};
+    for (const auto& r : rows) {
+        list->SelectLine(-1, false);
+        EXPECT_TRUE(list->OnMouseDown({60, r.y}, 0, 0, false));
+        EXPECT_EQ(list->GetSelectedLine(), r.line) << "a press at y " << r.y;
+        list->OnMouseMove({60, r.y}, 0, false);
+        EXPECT_EQ(list->GetLineLabel(r.line)->GetColor(), list->GetListColor(CListWidget::ListColorTextOver))
+            << "the line under the pointer at y " << r.y;
+    }
 }
 
 TEST_F(Widgets, AListWithoutLineHeightLaysOutNoScrollRange)

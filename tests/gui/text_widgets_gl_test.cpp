@@ -9,6 +9,7 @@
 #include "../graphics/device_test_helpers.h"
 #include "graphics/font.h"
 #include "gui/edit_widget.h"
+#include "gui/image_widget.h"
 #include "gui/label_widget.h"
 #include "gui/list_widget.h"
 #include "gui/scroll_widget.h"
@@ -95,6 +96,32 @@ TEST_F(TextWidgetsGL, EditBoxAndListDrawnAndTheClipboardKeys)
         EXPECT_PRED2(Near, f.At(25, 24), kGrey) << "and no caret";
     }
     {
+        SCOPED_TRACE("an edit box with insets keeps its caret inside the text area as it scrolls");
+        const Description d("<d><t><scroll_template id=\"h\" vertical=\"false\" thumb_image=\"thumb\" back_image=\"track\" "
+                            "top_image=\"arrow\" bottom_image=\"arrow\"/><edit_template id=\"e\" font=\"main\" "
+                            "back_image=\"editback\" cursor_image=\"caret\"><named_object name=\"insets\"><i left=\"20\" "
+                            "top=\"4\" right=\"4\" bottom=\"4\"/></named_object><named_object name=\"horizontal_scroll\">"
+                            "<s scroll_template=\"h\"/></named_object></edit_template></t>"
+                            "<edit_widget edit_template=\"e\" horz_scroll=\"true\"/></d>");
+        boost::intrusive_ptr<CEditWidget> box(dynamic_cast<CEditWidget*>(gui::CreateEditWidget()));
+        box->Load(d.Element().GetChild("edit_widget"), d.Element().GetChild("t"));
+        ASSERT_NE(box->GetHorzScroll(), nullptr);
+        ASSERT_EQ(box->GetTextRect().width, 96) << "120 wide, insets 20 and 4";
+        // The caret image is 4 wide and centred on the caret point; glyphs are 10 apart.
+        auto caretX = [&] { return int(box->GetCaret()->GetOffset().x) + 2; };
+        box->SetText(u"ABCDEFGHIJKLMNOP"); // 160 wide
+        box->OnKeyDown(gui::QZ_END, 0, 0, false); // the bar knows the text's width by now
+        EXPECT_EQ(caretX(), 116) << "the last glyph's end on the area's right edge";
+        for (int pos = 15; pos >= 0; --pos) {
+            box->OnKeyDown(gui::QZ_LEFT, 0, 0, false);
+            ASSERT_EQ(box->GetCaretPos(), pos);
+            EXPECT_GE(caretX(), 20) << "caret at " << pos << ": not under the left inset";
+            EXPECT_LE(caretX(), 116) << "caret at " << pos;
+        }
+        EXPECT_EQ(caretX(), 20);
+        EXPECT_EQ(box->GetHorzScroll()->GetValue(), 0.f);
+    }
+    {
         SCOPED_TRACE("a list scrolled by its bar");
         const Description d(
             "<d><t><scroll_template id=\"v\" thumb_image=\"thumb\" back_image=\"track\" top_image=\"arrow\" "
@@ -122,6 +149,32 @@ TEST_F(TextWidgetsGL, EditBoxAndListDrawnAndTheClipboardKeys)
         EXPECT_PRED2(Near, f.At(50, 18), kWhite) << "the next line";
         EXPECT_PRED2(Near, f.At(50, 42), kBlack) << "line 5 lies below the list: clipped";
         EXPECT_PRED2(Near, f.At(110, 18), kWhite) << "the bar's track";
+    }
+    {
+        SCOPED_TRACE("a list with insets: a press picks the line under it, the fill spans the text area");
+        const Description d(
+            "<d><t><list_template id=\"l\" font=\"main\" background=\"editback\" "
+            "color_text_normal=\"#255 255 255 255\" color_text_selected=\"#255 0 0 255\" "
+            "color_selection=\"#255 0 255 0\"><named_object name=\"insets\"><i left=\"10\" top=\"8\" right=\"4\" "
+            "bottom=\"2\"/></named_object></list_template></t>"
+            "<list_widget list_template=\"l\" selected=\"-1\"><named_object name=\"strings\"><s><string text=\"0\"/>"
+            "<string text=\"1\"/><string text=\"2\"/></s></named_object></list_widget></d>");
+        boost::intrusive_ptr<qz::testing::EventWindow> root(new qz::testing::EventWindow);
+        root->SetSize(200.f, 100.f);
+        boost::intrusive_ptr<gui::CListWidget> list(dynamic_cast<gui::CListWidget*>(gui::CreateListWidget()));
+        list->Load(d.Element().GetChild("list_widget"), d.Element().GetChild("t"));
+        root->AddWidget(list);
+        list->SetSize(120.f, 50.f);
+        EXPECT_TRUE(list->OnMouseDown({30, 23}, 0, 0, false)) << "line 1 lies from 20 to 32";
+        ASSERT_EQ(list->GetSelectedLine(), 1);
+
+        const qz::testing::WidgetFrame f = qz::testing::DrawTree(window, *root);
+        EXPECT_PRED2(Near, f.At(12, 26), kGreen) << "the fill from the left inset";
+        EXPECT_PRED2(Near, f.At(113, 26), kGreen) << "to the right inset";
+        EXPECT_PRED2(Near, f.At(7, 26), kGrey) << "not over the left inset";
+        EXPECT_PRED2(Near, f.At(118, 26), kGrey) << "nor the right one";
+        EXPECT_PRED2(Near, f.At(30, 14), kGrey) << "line 0 is not selected";
+        EXPECT_PRED2(Near, f.At(30, 38), kGrey) << "nor line 2";
     }
     {
         SCOPED_TRACE("a table with a title row, scrolled under its clip");

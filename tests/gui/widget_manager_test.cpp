@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "../graphics/device_test_helpers.h"
 #include "fake_shell.h"
 #include "graphics/renderer.h"
 #include "gui/base_window.h"
 #include "gui/cursor.h"
+#include "gui/effect.h"
 #include "gui/widget_manager.h"
+#include "gui/widget_manager_sink.h"
 #include "replay/playback.h"
+#include "replay/record.h"
 
 // Window messages in, widget calls out: the mapping, the letterbox clamp, the capture count and the
 // two passes.
@@ -254,6 +258,90 @@ TEST_F(ManagerFixture, TheMainWindowChangesAtTheNextUpdate)
     EXPECT_EQ(journal, (std::vector<std::string>{"one close", "two open", "two close", "two open"}));
     manager.Shutdown();
     EXPECT_EQ(manager.GetMainWindow(), nullptr);
+}
+
+// A main window off the origin (a menu at 312, 234): what was recorded live plays back to the same
+// local positions, and the system pointer goes back where the live pointer was.
+TEST_F(ManagerFixture, RecordedInputPlaysBackWhereItHappened)
+{
+    window->SetOffset(312.f, 234.f);
+    replay::CRecord& record = replay::CRecord::Instance();
+    const size_t before = record.GetEvents().size();
+    const LPARAM at = MakeLParam(100 + 2 * 394, 50 + 2 * 298); // design (394, 298)
+    record.Start();
+    Send(WM_MOUSEMOVE, 0, at);
+    Send(WM_LBUTTONDOWN, 0, at);
+    Send(WM_LBUTTONUP, 0, at);
+    Send(WM_LBUTTONDBLCLK, 0, at);
+    Send(WM_MOUSEWHEEL, MakeWParam(0, 120), MakeLParam(100 + 100 + 2 * 394, 50 + 50 + 2 * 298)); // screen position
+    record.Stop();
+    const std::vector<std::string> live = journal;
+    ASSERT_EQ(live.size(), 10u);
+    EXPECT_EQ(live[0], "move 82,64 m0 p0");
+    std::vector<replay::EventRecord> events(std::next(record.GetEvents().begin(), long(before)), record.GetEvents().end());
+    ASSERT_EQ(events.size(), 5u);
+    for (const replay::EventRecord& e : events)
+        EXPECT_EQ(Pos({e.X(), e.Y()}), "394,298") << "design positions in the file, kind " << e.Kind();
+
+    journal.clear();
+    shell.calls.clear();
+    int now = 0;
+    replay::CPlayback playback([&] { return now; });
+    const std::vector<uint8_t> bytes = replay::SerializeEvents(events);
+    ASSERT_TRUE(playback.LoadEventsFromMemory(bytes.data(), bytes.size(), "recorded"));
+    playback.Start();
+    now = 1000;
+    gui::CWidgetManagerSink sink(manager, nullptr, &shell);
+    playback.Update(sink);
+    EXPECT_EQ(journal, live);
+    EXPECT_EQ(shell.calls, (std::vector<std::string>{"cursor at 494,348"})) << "design point, then client to screen";
+    EXPECT_EQ(gui::CCursor::Instance().GetPosition(), misc::Vector<int>(394, 298));
+}
+
+// A window's show effect as the window effects make one: it disables its window while it runs (two
+// updates here), enables it at its end, and counts the frames that draw the window.
+class ShowEffect : public gui::CEffect {
+public:
+    void InitWidget(CBaseWidget& w) override { w.AddFlags(CBaseWidget::FlagDisabled); }
+    void UpdateWidget(CBaseWidget& w) override
+    {
+        if (++updates == 2) {
+            w.RemFlags(CBaseWidget::FlagDisabled);
+            m_Dead = true;
+        }
+    }
+    bool Draw(CBaseWidget& w, graphics::CRenderer* r) override
+    {
+        ++draws;
+        return CEffect::Draw(w, r);
+    }
+    int updates = 0, draws = 0;
+};
+
+TEST_F(ManagerFixture, AMainWindowDisabledByItsShowEffectIsUpdatedAndDrawnButTakesNoInput)
+{
+    ASSERT_NE(qz::testing::UseRecordingDevice(), nullptr);
+    {
+        graphics::CRenderer renderer;
+        renderer.InitWindow(false, true, 100, 100);
+        boost::intrusive_ptr<ShowEffect> effect(new ShowEffect);
+        window->AddEffect(effect);
+        ASSERT_TRUE(window->HasFlags(CBaseWidget::FlagDisabled));
+        manager.Draw(&renderer);
+        EXPECT_EQ(effect->draws, 1) << "the window is seen while its effect runs";
+        Send(WM_LBUTTONDOWN, 0, MakeLParam(300, 250));
+        Send(WM_LBUTTONUP, 0, MakeLParam(300, 250));
+        EXPECT_TRUE(journal.empty()) << "a disabled window takes no input";
+        manager.Update();
+        EXPECT_EQ(effect->updates, 1);
+        EXPECT_TRUE(window->HasFlags(CBaseWidget::FlagDisabled));
+        manager.Update();
+        EXPECT_EQ(effect->updates, 2);
+        EXPECT_FALSE(window->HasFlags(CBaseWidget::FlagDisabled)) << "the effect ran to its end";
+        Send(WM_LBUTTONDOWN, 0, MakeLParam(300, 250));
+        EXPECT_EQ(journal, Twice("down 100,100 b0 m0"));
+    }
+    graphics::CDirect3D::Instance()->Release(false);
 }
 
 } // namespace

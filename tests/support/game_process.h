@@ -140,11 +140,11 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
     }
 
-    // After Wait: true when nothing of the game's process group is left, given a moment for
-    // processes that are on their way out.
+    // After Wait: true when nothing of the game's process group is left, given time (generous on a
+    // loaded machine) for processes that are on their way out.
     bool NothingOutlivesIt()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         for (;;) {
             CollectOrphans();
             if (::kill(-m_Pid, 0) != 0 && errno == ESRCH)

@@ -290,16 +290,31 @@ bool WriteGameWindowImages(const std::string& root)
 constexpr uint32_t kStarBox = 0xFF9040C0u;
 constexpr uint32_t kStarBoxSide = 64, kStarBoxStar = 32;
 
+// The star box's picture at a size: a purple square with a star of `starSide` in its middle.
+std::vector<uint32_t> StarBoxPicture(uint32_t side, uint32_t starSide)
+{
+    std::vector<uint32_t> p(size_t(side) * side, kStarBox);
+    const std::vector<uint32_t> star = Star(starSide);
+    const uint32_t inset = (side - starSide) / 2;
+    for (uint32_t y = 0; y < starSide; ++y)
+        for (uint32_t x = 0; x < starSide; ++x)
+            if (const uint32_t texel = star[size_t(y) * starSide + x])
+                p[size_t(y + inset) * side + x + inset] = texel;
+    return p;
+}
+
 bool WriteStarBox(const std::string& root)
 {
-    std::vector<uint32_t> p(size_t(kStarBoxSide) * kStarBoxSide, kStarBox);
-    const std::vector<uint32_t> star = Star(kStarBoxStar);
-    const uint32_t inset = (kStarBoxSide - kStarBoxStar) / 2;
-    for (uint32_t y = 0; y < kStarBoxStar; ++y)
-        for (uint32_t x = 0; x < kStarBoxStar; ++x)
-            if (const uint32_t texel = star[size_t(y) * kStarBoxStar + x])
-                p[size_t(y + inset) * kStarBoxSide + x + inset] = texel;
-    return Write(root + "images/starbox.png", qz::fixtures::MakePng(p, kStarBoxSide, kStarBoxSide));
+    return Write(root + "images/starbox.png",
+                 qz::fixtures::MakePng(StarBoxPicture(kStarBoxSide, kStarBoxStar), kStarBoxSide, kStarBoxSide));
+}
+
+// "icon.png", the window's icon: the star box's picture at 32 pixels. Keep in step with tests/e2e.
+constexpr uint32_t kIconSide = 32, kIconStar = 20;
+
+bool WriteIcon(const std::string& root)
+{
+    return Write(root + "icon.png", qz::fixtures::MakePng(StarBoxPicture(kIconSide, kIconStar), kIconSide, kIconSide));
 }
 
 } // namespace
@@ -397,5 +412,6 @@ int main(int argc, char** argv)
     ok = WriteBranchLogos(root) && ok;
     ok = WriteGameWindowImages(root) && ok;
     ok = WriteStarBox(root) && ok;
+    ok = WriteIcon(root) && ok;
     return ok ? 0 : 1;
 }

@@ -1,13 +1,15 @@
 // The device on OpenGL 3.3 core. Every target (the back buffer too) is a framebuffer object whose
 // row 0 is the picture's top row, as in Direct3D memory; Present blits the back buffer upright
 // into the window. The vertex stage maps pre-transformed positions to the target and adds back
-// Direct3D 9's half-pixel offset; the fragment stage is a program generated for the fixed-function
+// Direct3D 9's half-pixel offset (points and lines are first put on pixel centres); the fragment stage is a program generated for the fixed-function
 // texture stages the game sets (one per distinct state, gl_fixed_programs), or a pixel shader
 // compiled from HLSL.
 #include "platforms/gl/gl_device.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "diag/log.h"
 #include "platforms/gl/gl_pixel_shader.h"
@@ -20,6 +22,9 @@ namespace qz::device {
 namespace {
 
 constexpr uint32_t kFixedStages = 2;
+// Each streaming buffer holds more than a frame of 30,000 sprites, so that a frame is presented
+// (and waited for) before a buffer comes round again.
+constexpr GLsizeiptr kStreamBytes = GLsizeiptr(8) << 20;
 
 GLenum GLBlend(uint32_t blend)
 {
@@ -42,6 +47,25 @@ bool HasEightBitChannels()
             return false;
     }
     return true;
+}
+
+// Points and lines have no area for the half-pixel offset to line up: a position on a pixel's
+// edge (a line at a whole design coordinate arrives here at n - 0.5) would be left to the
+// rasterizer's tie rule, which puts it one pixel left or up. Each vertex is moved to the centre of
+// the pixel whose square holds it (Direct3D 9's pixel i spans [i - 0.5, i + 0.5)); the vertex stage
+// then adds the half pixel that turns Direct3D 9's centre into OpenGL's.
+std::vector<uint8_t> OnPixelCentres(const void* vertices, uint32_t count, uint32_t stride)
+{
+    std::vector<uint8_t> out(static_cast<const uint8_t*>(vertices),
+                             static_cast<const uint8_t*>(vertices) + size_t(count) * stride);
+    for (uint32_t i = 0; i < count; ++i) {
+        float xy[2];
+        std::memcpy(xy, out.data() + size_t(i) * stride, sizeof(xy));
+        for (float& c : xy)
+            c = std::floor(c + 0.5f);
+        std::memcpy(out.data() + size_t(i) * stride, xy, sizeof(xy));
+    }
+    return out;
 }
 
 } // namespace
@@ -96,19 +120,24 @@ bool CGLDevice::CreateObjects(std::string& error)
 {
     m_HasS3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_MaxTexture);
-    glGenVertexArrays(1, &m_Vao);
-    glBindVertexArray(m_Vao);
-    glGenBuffers(1, &m_Vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
-    glBufferData(GL_ARRAY_BUFFER, 192000, nullptr, GL_STREAM_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 32, reinterpret_cast<void*>(16));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 32, reinterpret_cast<void*>(20));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+    for (StreamBuffer& stream : m_Streams) {
+        glGenVertexArrays(1, &stream.Vao);
+        glBindVertexArray(stream.Vao);
+        glGenBuffers(1, &stream.Vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, stream.Vbo);
+        stream.Bytes = kStreamBytes;
+        glBufferData(GL_ARRAY_BUFFER, stream.Bytes, nullptr, GL_STREAM_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 32, reinterpret_cast<void*>(16));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 32, reinterpret_cast<void*>(20));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+    }
+    m_Stream = 0;
+    m_StreamUsed = 0;
 
     if (!m_FixedPrograms.Prepare(error))
         return false;
@@ -137,11 +166,16 @@ void CGLDevice::DestroyObjects()
     if (m_Samplers[0])
         glDeleteSamplers(GLsizei(MaxStages), m_Samplers);
     m_FixedPrograms.Clear();
-    if (m_Vbo)
-        glDeleteBuffers(1, &m_Vbo);
-    if (m_Vao)
-        glDeleteVertexArrays(1, &m_Vao);
-    m_BackFramebuffer = m_BackTexture = m_Vbo = m_Vao = 0;
+    for (StreamBuffer& stream : m_Streams) {
+        if (stream.DoneWith)
+            glDeleteSync(stream.DoneWith);
+        if (stream.Vbo)
+            glDeleteBuffers(1, &stream.Vbo);
+        if (stream.Vao)
+            glDeleteVertexArrays(1, &stream.Vao);
+        stream = StreamBuffer{};
+    }
+    m_BackFramebuffer = m_BackTexture = 0;
     std::fill(std::begin(m_Samplers), std::end(m_Samplers), 0u);
 }
 
@@ -460,14 +494,53 @@ Result CGLDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, c
     uint32_t count = VertexCount(type, primitiveCount);
     if (!ApplyDrawState())
         return ErrInvalidCall;
-    glBindVertexArray(m_Vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
-    // Orphan the streaming buffer each draw so the driver never waits on the previous one.
-    GLsizeiptr bytes = GLsizeiptr(count) * 32;
-    glBufferData(GL_ARRAY_BUFFER, std::max<GLsizeiptr>(bytes, 192000), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices);
-    glDrawArrays(mode, 0, GLsizei(count));
+    const GLsizeiptr bytes = GLsizeiptr(count) * 32;
+    std::vector<uint8_t> snapped;
+    if (mode == GL_POINTS || mode == GL_LINES || mode == GL_LINE_STRIP) {
+        snapped = OnPixelCentres(vertices, count, stride);
+        vertices = snapped.data();
+    }
+    const StreamBuffer& stream = NextStreamRoom(bytes);
+    glBindVertexArray(stream.Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, stream.Vbo);
+    // No draw that has not finished reads the range: nothing to wait for.
+    if (void* out = glMapBufferRange(GL_ARRAY_BUFFER, m_StreamUsed, bytes,
+                                     GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT)) {
+        std::memcpy(out, vertices, size_t(bytes));
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, m_StreamUsed, bytes, vertices);
+    }
+    glDrawArrays(mode, GLint(m_StreamUsed / 32), GLsizei(count));
+    m_StreamUsed += bytes;
     return Ok;
+}
+
+CGLDevice::StreamBuffer& CGLDevice::NextStreamRoom(GLsizeiptr bytes)
+{
+    StreamBuffer* stream = &m_Streams[m_Stream];
+    if (bytes <= stream->Bytes - m_StreamUsed)
+        return *stream;
+    // Leave the full buffer behind a fence and take up the other.
+    if (stream->DoneWith)
+        glDeleteSync(stream->DoneWith);
+    stream->DoneWith = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    m_Stream ^= 1;
+    m_StreamUsed = 0;
+    stream = &m_Streams[m_Stream];
+    bool finished = false;
+    if (stream->DoneWith) {
+        const GLenum r = glClientWaitSync(stream->DoneWith, 0, 0);
+        finished = r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED;
+        glDeleteSync(stream->DoneWith);
+        stream->DoneWith = nullptr;
+    }
+    if (!finished || bytes > stream->Bytes) {
+        stream->Bytes = std::max(bytes, kStreamBytes);
+        glBindBuffer(GL_ARRAY_BUFFER, stream->Vbo);
+        glBufferData(GL_ARRAY_BUFFER, stream->Bytes, nullptr, GL_STREAM_DRAW);
+    }
+    return *stream;
 }
 
 Result CGLDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,

@@ -1,12 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qz::core {
 
 // What the shell asks of the program it runs: the loop's update and draw, the window messages it
 // does not answer itself, the display-mode questions of WM_DISPLAYCHANGE and WM_SETTINGCHANGE,
-// and the names for the single-instance lock and the window title. The application hands one to
+// the names for the single-instance lock and the window title, and the window's icon. The application hands one to
 // the shell with CSystemIntegration::SetClient; without a client the shell only pumps messages
 // and gives them the default handling.
 class IShellClient {
@@ -31,6 +32,13 @@ public:
     // The product's name (the single-instance lock; empty: no check) and the window's title.
     virtual std::u16string GetProductName() = 0;
     virtual std::u16string GetWindowTitle() = 0;
+    // The window's icon as A8R8G8B8 pixels, rows top first; false when the program has none (the
+    // window then keeps the desktop's default).
+    virtual bool GetWindowIcon(std::vector<uint32_t>& argb, int& width, int& height)
+    {
+        (void)argb, (void)width, (void)height;
+        return false;
+    }
 };
 
 } // namespace qz::core

@@ -262,10 +262,12 @@ void TheoraVideoClip::Seek(float seconds)
     const double target = m_Duration > 0.0 ? std::clamp(double(seconds), 0.0, m_Duration) : 0.0;
     {
         std::lock_guard<std::mutex> decode(m_DecodeLock);
+        // The worker decodes on from m_Now as soon as the lock is free: it must find the new time
+        // there, or it fills the queue with frames from the old one.
+        m_Now = target;
         SeekLocked(target);
     }
     m_Timer->Seek(float(target));
-    m_Now = target;
     m_Manager->Wake();
 }
 

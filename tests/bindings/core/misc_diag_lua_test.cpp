@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iterator>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "bindings/core/bind_qz.h"
@@ -17,10 +18,28 @@ namespace {
 
 using QzHost = kitfix::ReportingHost<qz::lua::CLua>;
 
-// The process's threads, as Linux lists them.
+// The process's threads that have not begun to exit. A joined thread may stay listed for a
+// moment after the join returns, while the kernel finishes its exit; it is then marked as exiting
+// (PF_EXITING in the flags of its stat line), which the kernel does before it lets the join return.
 int ThreadCount()
 {
-    return int(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
+    constexpr unsigned long kExiting = 0x4;
+    int running = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue; // gone since it was listed
+        // "tid (name) state ppid pgrp session tty tpgid flags ...": the name may hold anything.
+        std::istringstream fields(line.substr(line.rfind(')') + 1));
+        std::string state;
+        long ppid = 0, pgrp = 0, session = 0, tty = 0, tpgid = 0;
+        unsigned long flags = 0;
+        fields >> state >> ppid >> pgrp >> session >> tty >> tpgid >> flags;
+        if (fields && !(flags & kExiting))
+            ++running;
+    }
+    return running;
 }
 
 TEST(DiagLua, LogLinesAreTheScriptsTextWithOnlyDoubledPerCentFolded)
@@ -62,6 +81,9 @@ TEST(MiscLua, CollectingAThreadedWatcherJoinsItsThreads)
     qz::lua::BindQZ(host);
     const int before = ThreadCount();
     const std::string a = (folder / "a.txt").string(), b = (folder / "b.txt").string();
+    // The files exist: each watcher thread keeps watching until it is stopped.
+    std::ofstream(a) << "a";
+    std::ofstream(b) << "b";
     ASSERT_EQ("", host.Run(("watcher = qz.misc.CFileWatcher(true, 1000) "
                             "assert(watcher.WatchFile('" + a + "', false)) "
                             "assert(watcher.WatchFile('" + b + "', false))").c_str()));

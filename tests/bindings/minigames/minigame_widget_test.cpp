@@ -13,6 +13,7 @@
 #include "lua/lua.h"
 #include "luabind/test_host.h"
 #include "minigames/minigame_widget.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -201,6 +202,38 @@ TEST(MiniGameWidget, AClosedStateIsNeverCalled)
     }
     EXPECT_EQ(w->GetLua(), nullptr);
     EXPECT_FALSE(w->OnChar(u'a', 0, 0, true)) << "the level's state is gone: the widget's own handling";
+}
+
+// A level's state closed and a new one made under the same name (the next level): the widget of
+// the old level never calls into the new state, and the log says once that its own is gone.
+TEST(MiniGameWidget, ALaterStateOfTheSameNameIsNotItsState)
+{
+    qz::testing::LogCapture log;
+    boost::intrusive_ptr<CMiniGameWidget> w(new CMiniGameWidget(qz::gui::WidgetId("stars")));
+    w->SetGroupScriptName("g.");
+    w->SetOnCharScriptName("OnChar");
+    w->SetOnUpdateScriptName("Update");
+    {
+        kitfix::ReportingHost<qz::lua::CLua> first("qe_level_test", false);
+        ASSERT_EQ(first.Run("g = {} function g.OnChar() return true end"), "");
+        w->SetOnLoadScriptName("", "qe_level_test");
+        EXPECT_TRUE(w->OnChar(u'a', 0, 0, true));
+    }
+    kitfix::ReportingHost<qz::lua::CLua> next("qe_level_test", false);
+    ASSERT_EQ(next.Run("calls = 0 g = {} function g.OnChar() calls = calls + 1 return true end "
+                       "function g.Update() calls = calls + 1 end"),
+              "");
+    EXPECT_FALSE(w->OnChar(u'a', 0, 0, true)) << "the widget's own handling";
+    w->Update();
+    EXPECT_EQ(w->GetLua(), nullptr);
+    ASSERT_EQ(next.Run("assert(calls == 0, 'the new state was called')"), "");
+    EXPECT_EQ(log.Count("CMiniGameWidget stars: the Lua state qe_level_test is closed; its handlers no longer run."), 1)
+        << log.Text();
+
+    // Bound again by name, it takes the state that now has it.
+    w->SetOnLoadScriptName("", "qe_level_test");
+    EXPECT_EQ(w->GetLua(), &next);
+    EXPECT_TRUE(w->OnChar(u'a', 0, 0, true));
 }
 
 } // namespace

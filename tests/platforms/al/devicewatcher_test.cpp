@@ -17,7 +17,8 @@ const int g_NullDriver = setenv("ALSOFT_DRIVERS", "null", 0);
 TEST(DeviceWatcher, ReportsNothingWhileTheSystemDeviceStaysAndStopsPromptly)
 {
     int calls = 0;
-    qz::al::CDeviceWatcher watcher([&](const std::u16string&) { ++calls; }, 50);
+    // A poll interval far longer than the bound below: only a stop that wakes the thread meets it.
+    qz::al::CDeviceWatcher watcher([&](const std::u16string&) { ++calls; }, 120000);
     ASSERT_TRUE(qz::al::OpenDevice());
     EXPECT_TRUE(qz::al::IsDeviceConnected());
     EXPECT_FALSE(watcher.Poll());
@@ -25,7 +26,7 @@ TEST(DeviceWatcher, ReportsNothingWhileTheSystemDeviceStaysAndStopsPromptly)
     watcher.Start();
     const auto start = std::chrono::steady_clock::now();
     watcher.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << "joined without a full wait";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << "joined without a full wait";
     EXPECT_EQ(calls, 0);
     qz::al::CloseDevice();
     EXPECT_FALSE(qz::al::IsDeviceConnected());

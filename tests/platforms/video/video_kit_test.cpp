@@ -227,6 +227,63 @@ TEST(VideoKitTest, LoopsBackToFrameZeroAndSeeksToTheStart)
     EXPECT_TRUE(ColourNear(frame->GetBuffer()[0], TestFrameColour(6)));
 }
 
+namespace {
+
+// A timer whose seek lets the worker decode before it returns, as a busy machine may: what the
+// worker decodes then must already belong to the new time.
+class WorkerFirstTimer : public TheoraTimer {
+public:
+    explicit WorkerFirstTimer(TheoraVideoManager& manager) : m_Manager(manager) {}
+    void Seek(float time) override
+    {
+        if (clip) {
+            const int ready = clip->GetNumReadyFrames();
+            m_Manager.Wake();
+            EXPECT_TRUE(WaitForReady(clip, ready + 1));
+        }
+        TheoraTimer::Seek(time);
+    }
+    TheoraVideoClip* clip = nullptr;
+
+private:
+    TheoraVideoManager& m_Manager;
+};
+
+} // namespace
+
+TEST(VideoKitTest, ASeekShowsTheFramesFromItsTimeOnWhileTheWorkerDecodes)
+{
+    const struct {
+        double to;
+        int first;
+    } cases[] = {{0.0, 0}, {2.5 / 30.0, 2}};
+    for (const auto& c : cases) {
+        TheoraVideoManager manager(1);
+        TheoraVideoClip* clip = manager.CreateVideoClip(new TheoraMemoryDataSource(TestVideo().data(), TestVideo().size()));
+        ASSERT_NE(clip, nullptr);
+        WorkerFirstTimer timer(manager);
+        clip->SetTimer(&timer);
+        clip->SetAutoRestart(true);
+        manager.Update(float(9.5 / 30.0));
+        TheoraVideoFrame* frame = FrameNow(clip);
+        ASSERT_NE(frame, nullptr) << c.to;
+        EXPECT_EQ(frame->GetFrameNumber(), 9);
+        clip->PopFrame();
+
+        timer.clip = clip;
+        clip->Seek(float(c.to));
+        timer.clip = nullptr;
+        for (int n = c.first; n < c.first + 3; ++n) {
+            manager.Update(float((n + 0.5) / 30.0) - clip->GetTimer()->GetTime());
+            frame = FrameNow(clip);
+            ASSERT_NE(frame, nullptr) << c.to << " frame " << n;
+            EXPECT_EQ(frame->GetFrameNumber(), n) << c.to;
+            clip->PopFrame();
+        }
+        clip->SetTimer(nullptr);
+    }
+}
+
 TEST(VideoKitTest, PausedTimerHoldsTheVideo)
 {
     TheoraVideoManager manager(1);
