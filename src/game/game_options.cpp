@@ -190,6 +190,8 @@ bool CGameOptions::Save()
         qz::diag::CLog::Instance().Write("game", qz::diag::LogError, "Options not saved to %s (%s); the previous file stays",
                                          path.c_str(), file.Error().c_str());
         ReportSaveFailure(path, file.Error());
+    } else {
+        ++m_FilesWritten;
     }
     qz::misc::SetNamedFullAccess(GetFilePath(), false);
     m_SavedOptions = m_Current;

@@ -297,6 +297,7 @@ CProfileManager::ListCommit CProfileManager::CommitList() const
     }
     ReachStep(ChecksumRenamed);
     qz::misc::SetNamedFullAccess(GetListPath(), false);
+    ++m_ListsWritten;
     return ListCommit::Done;
 }
 

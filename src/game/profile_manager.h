@@ -58,6 +58,8 @@ public:
     // checksum, as one commit: a crash or a failure at any step leaves the old save with the old
     // list or the new save with the new list. False (the player told) when it did not complete.
     bool WriteSaveFile(CProfile* profile, const std::string& data);
+    // How many times the list reached the disk whole in this run.
+    unsigned ListsWritten() const { return m_ListsWritten; }
 
     CProfile* CreateProfile(const std::u16string& name, bool makeCurrent);
     void DeleteProfile(const std::u16string& name);
@@ -94,6 +96,7 @@ private:
 
     // The damaged list could not be set aside: a save must not overwrite it.
     bool m_DamagedListInPlace = false;
+    mutable unsigned m_ListsWritten = 0;
 
     std::unique_ptr<qz::core::CSettings> m_Settings;
     std::list<std::unique_ptr<CProfile>> m_Profiles;

@@ -202,6 +202,11 @@ void CLua::LoadLuaScripts(const char* folder)
     DeleteIdleStates();
 }
 
+void CLua::CollectGarbage()
+{
+    if (lua_State* L = GetLuaState()) lua_gc(L, LUA_GCCOLLECT, 0);
+}
+
 bool CLua::Run(const std::string& text)
 {
     lua_State* L = GetLuaState();

@@ -30,6 +30,8 @@ public:
     bool Run(const std::string& text);
     bool Run(const std::u16string& text);
     void CheckFileChanges();
+    // A full garbage collection of the state.
+    void CollectGarbage();
     const std::string& GetId() const { return m_Name; }
     qz::misc::CFileWatcher* GetFileWatcher() const { return m_Watcher.get(); }
 
