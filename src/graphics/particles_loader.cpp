@@ -240,6 +240,9 @@ void CParticlesLoader::LoadXml()
             if (!path.empty())
                 ParseMappedFile(path.c_str(), list);
         }
+        if (files.empty())
+            Log().Write("particle", diag::LogWarning, "%s cannot be read (missing or empty) and properties/particles holds "
+                        "no description: no particle effect is declared", kXmlPath);
     }
     BuildBlock(list);
 }

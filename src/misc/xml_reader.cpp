@@ -272,9 +272,33 @@ bool Parser::Run(void* context, XmlElementCallback onElementStart, XmlAttributeC
     return true;
 }
 
+// The first byte of a file declared UTF-8 that does not belong to a well-formed sequence (a
+// damaged byte in a value changes no structure, but this it shows), or null.
+const char* FirstInvalidUtf8(const char* p, const char* end)
+{
+    while (p < end) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        const size_t n = Utf8SequenceLength(c);
+        if (n == 1 || size_t(end - p) < n) return p;
+        for (size_t i = 1; i < n; ++i)
+            if ((static_cast<unsigned char>(p[i]) & 0xC0) != 0x80) return p;
+        p += n;
+    }
+    return nullptr;
+}
+
 void Parser::ReportUnfinished(const char* source) const
 {
     diag::CLog& log = diag::CLog::Instance();
+    if (m_Utf8) {
+        if (const char* bad = FirstInvalidUtf8(m_Begin, m_End))
+            log.Write("xml", diag::LogWarning, "\"%s\" is declared UTF-8 but holds a byte 0x%02X that is not on line %d",
+                      source, unsigned(static_cast<unsigned char>(*bad)), LineOf(bad));
+    }
     if (m_CutAt) {
         // The tag's name runs from its start to the first blank, quote or end of the input.
         const char* name = m_CutAt + 1;

@@ -263,6 +263,17 @@ std::vector<Row> Rows()
             .lines = WithCleanEnd({"[xml][2]: \"properties/sounds.xml\" is not an XML file"}),
         },
         {
+            .name = "the image, particle and string descriptions removed",
+            .damage =
+                [](const GameCopy& g, GameLaunch&) {
+                    for (const char* file : {"properties/resources.xml", "properties/particle.xml", "properties/strings.xml"})
+                        fs::remove(g.Game() / file);
+                },
+            .ready = [](const GameRun& r) { return LogHas(r, "[texman][2]: properties/resources.xml cannot be read"); },
+            .lines = WithCleanEnd({"[particle][2]: properties/particle.xml cannot be read",
+                                   "[StringTable][2]: properties/strings.xml cannot be read"}),
+        },
+        {
             .name = "a script that never returns still ends on a termination request",
             .damage =
                 [](const GameCopy& g, GameLaunch&) {
