@@ -723,7 +723,7 @@ int PushClassResult(CallContext& c, size_t typeId, const std::type_info& type, v
     }
     int parent = c.selfIndex;
     bool intoParent = !owned || rec->refersIntoParent;
-    if (!parent && intoParent && c.resultIntoArgs) {
+    if (!parent && intoParent && c.resultIntoArgs && !rec->token) {
         for (int i = 0; i < c.nargs && !parent; ++i)
             if (ToHolder(c.L, c.base + i)) parent = c.base + i;
     }
@@ -936,9 +936,9 @@ int CastCall(lua_State* L)
         host->ReportError("LuaCast: can't target generic class for %s", name);
         return 0;
     }
-    // The cast value points into the same object: it keeps a Lua-owned one alive and dies with a
-    // tracked one (or with whatever the value itself pointed into).
-    host->PushObject(target, CastObject(*h, target), false, h->isConst, L, 1);
+    // The cast value points into the same object: seen as a class that is not tracked, it keeps a
+    // Lua-owned one alive and dies with a tracked one (or with whatever the value pointed into).
+    host->PushObject(target, CastObject(*h, target), false, h->isConst, L, target->token ? 0 : 1);
     return 1;
 }
 
@@ -971,7 +971,7 @@ int CastUnsafeCall(lua_State* L)
     if (IsDead(h)) return ReportDead(host, h);
     // Checked like __cast: reinterpreting an address as an unrelated class would let a script
     // reach memory through the wrong layout. nil when the object is not of the target class.
-    host->PushObject(target, CastObject(*h, target), false, h->isConst, L, 1);
+    host->PushObject(target, CastObject(*h, target), false, h->isConst, L, target->token ? 0 : 1);
     return 1;
 }
 

@@ -47,11 +47,11 @@ check_eq(tostring(profiles.GetProfile(0).GetName()), "Anne")
 profiles.GetCurrentProfile().SetName("Anna")
 
 -- Slots, variables, steps and the statistics.
--- Only two save slots: another number is ignored, with a line in the log.
+-- Only two save slots: another number is outside the enumeration and never reaches the profile.
 for _, slot in ipairs({5, -1, 2}) do
   anna.SetSaveGameType(slot)
+  expect_error("Can't match method to call 'game.CProfile.SetSaveGameType'")
   check_eq(anna.GetSaveGameType(), 0)
-  check(log_has("[game][3]: SetSaveGameType: " .. slot .. " names no save slot"), slot)
 end
 anna.SetSaveGameType(game.CProfile.SaveGameTypeBonus)
 anna.SetStep("bonus_1")
