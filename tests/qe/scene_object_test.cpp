@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "graphics/renderer.h"
+#include "graphics/texture.h"
+#include "graphics/vertex.h"
 #include "misc/anim/clip_view_object.h"
 #include "misc/anim/clips_loader.h"
 #include "misc/xml_writer.h"
@@ -39,6 +42,39 @@ std::string SaveText(CBaseSceneObject& object, bool stateOnly)
         object.Save(root, stateOnly);
     }
     return writer.GetText();
+}
+
+// First in the file, so the hit tests below run after a renderer has come and gone: its
+// destruction releases the device, and the textures must load again on the next one.
+TEST(SceneObject, DrawGameScalesTheColourAlphaByTheTransparency)
+{
+    qetest::UseQuestTextures();
+    auto* device = static_cast<qz::device::CRecordingDevice*>(qz::graphics::CDirect3D::Instance()->GetDevice());
+    ASSERT_NE(device, nullptr);
+    qz::graphics::CRenderer renderer;
+    renderer.InitWindow(false, true, 200, 200);
+    boost::intrusive_ptr<CImageObject> image(new CImageObject);
+    image->SetTextureId(ObjectId("hole"));
+    image->SetPos(Vector<float>(100, 100));
+    image->SetSize(Vector<float>(40, 20));
+    ASSERT_NE(image->GetTexture(), nullptr);
+    ASSERT_NE(image->GetTexture()->GetSurface(), nullptr);
+    for (auto [transparency, alpha] : {std::pair{0.5f, 127u}, std::pair{-1.0f, 255u}, std::pair{0.0f, 0u}}) {
+        image->SetTransparency(transparency);
+        ASSERT_TRUE(renderer.BeginScene());
+        device->ClearCalls();
+        image->DrawGame(&renderer);
+        renderer.Flush();
+        size_t vertices = 0;
+        for (const auto* call : device->CallsOf(qz::device::Call::DrawPrimitiveUP)) {
+            const auto* v = reinterpret_cast<const qz::graphics::Vertex*>(call->Data.data());
+            for (size_t i = 0; i < call->Data.size() / sizeof(qz::graphics::Vertex); ++i, ++vertices)
+                EXPECT_EQ(v[i].diffuse, (alpha << 24) | 0xFFFFFFu) << "transparency " << transparency;
+        }
+        // Fully transparent: the renderer drops the quad altogether.
+        EXPECT_EQ(vertices > 0, alpha > 0) << "transparency " << transparency;
+        renderer.EndScene();
+    }
 }
 
 TEST(SceneObject, FreshObjectsAndTheFlagOperationsOnSeveralBits)
