@@ -46,8 +46,8 @@ TEST(TimeLineWidgetGL, ScaleTicksLabelsAndThumb)
     root->Update();
 
     const qz::testing::WidgetFrame f = qz::testing::DrawTree(window, *root);
-    // A vertical line on a whole x lands on the pixel column left of it.
-    auto x = [](int frame) { return 100 + 20 + frame * 5 - 1; };
+    // A vertical line on a whole x lands on the pixel column that starts there.
+    auto x = [](int frame) { return 100 + 20 + frame * 5; };
     const struct {
         int x, y;
         uint32_t colour;
