@@ -36,8 +36,9 @@ local function AskQuit(window)
 end
 
 -- Called with the application object once the settings, options and profiles are read: the
--- scripts of the sample's other screens, the menu's constants, a group timer for the menu's
--- animations and the volumes of the sound groups.
+-- scripts of the sample's other screens, the menu's constants and a group timer for the menu's
+-- animations. The sound groups' volumes are the player's options, applied when they were read;
+-- only a game that keeps no saves (and so reads no options) takes the menu's volumes.
 function Init(app)
   -- The sample's other screens.
   qz.lua.CLua.GetLua("main").LoadScript("scripts/profile.lua")
@@ -50,8 +51,10 @@ function Init(app)
   UiTimer = app.GetTimeManager().AttachGroupTimer("ui", nil)
   UiTimer.SetK(number("ui_speed", 1))
   local audio = app.GetAudioManager()
-  audio.SetGroupVolume("sound", number("sound_volume", 100))
-  audio.SetGroupVolume("music", number("music_volume", 100))
+  if ShoudDisableSaves and ShoudDisableSaves() then
+    audio.SetGroupVolume("sound", number("sound_volume", 100))
+    audio.SetGroupVolume("music", number("music_volume", 100))
+  end
   Log("Init: ui timer '" .. UiTimer.GetId().c_str() .. "' at speed " .. UiTimer.GetK() ..
       ", sound volume " .. audio.GetGroupVolume("sound") .. ", music volume " .. audio.GetGroupVolume("music"))
 end

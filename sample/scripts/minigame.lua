@@ -52,11 +52,27 @@ function stars.OnMouseDown(widget, pos, button, modifiers, pass)
   return false
 end
 
+-- The window ends with 1 when the game is won; its "Close" button and Escape leave it with 0, and
+-- the box stays in the room for another try.
 MiniGameWindow = {}
+
+local KEY_ESC = 10014
 
 function MiniGameWindow.OnChildAction(window, name, sender)
   if name == "end_game" then
     Log("MiniGame: won")
     window.EndModal(1)
+  elseif name == "pressed" and sender and sender.GetId().c_str() == "close" then
+    Log("MiniGame: closed")
+    window.EndModal(0)
   end
+end
+
+function MiniGameWindow.OnKeyDown(window, key, modifiers, data, pass)
+  if key == KEY_ESC then
+    Log("MiniGame: left with escape")
+    window.EndModal(0)
+    return true
+  end
+  return window.SuperOnKeyDown(key, modifiers, data, pass)
 end

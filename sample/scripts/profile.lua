@@ -37,32 +37,23 @@ function Profiles.ReadSave(profile)
   return values
 end
 
--- Writes the save file of the profile's current slot and keeps its checksum in the profile, so a
--- changed or damaged file is told at the next start. False when the file could not be written.
+-- Writes the save file of the profile's current slot and the profile list that holds its checksum,
+-- as one commit (a crash leaves the old pair or the new one), so a changed or damaged file is told
+-- at the next start. False when they could not be written (the game has told the player).
 function Profiles.WriteSave(profile, values)
-  local path = SavePath(profile)
-  local temp = path .. ".tmp"
-  local file = io.open(temp, "wb")
-  if file == nil then
-    qz.diag.LogA("lua", qz.diag.LogError, "Profiles: cannot write " .. temp)
-    return false
-  end
   local keys = {}
   for key in pairs(values) do
     keys[#keys + 1] = key
   end
   table.sort(keys)
-  local ok = true
+  local lines = {}
   for _, key in ipairs(keys) do
-    ok = file:write(key, "=", tostring(values[key]), "\n") and ok
+    lines[#lines + 1] = key .. "=" .. tostring(values[key]) .. "\n"
   end
-  ok = file:close() and ok
-  if not ok or not os.rename(temp, path) then
-    os.remove(temp)
-    qz.diag.LogA("lua", qz.diag.LogError, "Profiles: cannot write " .. path)
+  if not game.g_ProfileManager.Instance().WriteSaveFile(profile, table.concat(lines)) then
+    qz.diag.LogA("lua", qz.diag.LogError, "Profiles: the save of " .. Text(profile.GetName()) .. " was not written")
     return false
   end
-  profile.UpdateSaveFileCRC()
   return true
 end
 

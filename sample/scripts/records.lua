@@ -44,9 +44,9 @@ function Records.OnLevelEnd(level, found, wrong)
   else
     stats.AddEasyLevel(level)
   end
+  -- The save file and the list that holds its checksum go together.
   Profiles.WriteSave(profile, {level = level, state = "finished", found = found, wrong_clicks = wrong,
                                difficulty = difficulty, score = score})
-  profiles.Save()
   local position = game.g_RecordTable.Instance().AddRecord(profile, score)
   Log("Records: " .. tostring(profile.GetName()) .. " scored " .. score .. " in " .. level .. ", position " .. position)
 end

@@ -41,6 +41,7 @@
 #include "misc/threading.h"
 #include "misc/string_table.h"
 #include "platforms/os/clock.h"
+#include "platforms/os/signals.h"
 #include "platforms/sdl/display_modes.h"
 #include "platforms/sdl/single_instance.h"
 
@@ -70,6 +71,11 @@ std::u16string SafeComponent(const std::u16string& name)
     return out;
 }
 
+bool QuitPending()
+{
+    return g_Application && g_Application->IsQuitPending();
+}
+
 } // namespace
 
 std::u16string GetFrameworkVersion()
@@ -92,7 +98,10 @@ CApplication::CApplication()
     m_FpsCounter = std::make_unique<gui::CFpsCounter>();
     misc::CSeedRandom(unsigned(CTimeManager::Instance().GetTime()));
     g_Application = this;
+    lua::SetQuitPendingQuery(&QuitPending);
 
+    // The string table and game.xml are read before the log can open: what they report waits.
+    Log().HoldLinesUntilOpen();
     misc::CStringTable::Instance().Load();
     ReadGameSettings();
     if (m_WindowTitle.empty()) {
@@ -105,17 +114,26 @@ CApplication::CApplication()
             m_WindowTitle += misc::Utf8ToWide(text);
         }
     }
+    if (!m_GameSettingsProblem.empty()) {
+        // The data folder would be the user's bare application-data folder: nothing goes there.
+        TellHeldLinesOnStandardError();
+        return;
+    }
     CreateDataFolder();
 
     // A second copy only starts in order to hand over to the running one: it must not truncate
     // the running instance's log.
-    if (CSingleInstance::IsHeldElsewhere(misc::WideToUtf8(m_Product)))
+    if (CSingleInstance::IsHeldElsewhere(misc::WideToUtf8(m_Product))) {
+        Log().ReleaseHeldLines();
         return;
+    }
     const std::string logPath = misc::WideToUtf8(m_DataFolder) + "/log.qzlog";
     if (!Log().Open(logPath)) {
-        // The run goes on without a log; the user hears it once, here, and where it was meant to be.
+        // The run goes on without a log; the user hears it once, here, and where it was meant to be,
+        // with the warnings and errors of the start-up that were waiting for it.
         const int error = errno;
         std::fprintf(stderr, "The log cannot be written to %s: %s\n", logPath.c_str(), std::strerror(error));
+        TellHeldLinesOnStandardError();
     }
     Log().Write("app", diag::LogInfo, "app created");
 }
@@ -138,8 +156,10 @@ CApplication::~CApplication()
         gui::CBaseWindow::SetTopWindowQuery(nullptr);
     Log().Write("app", diag::LogInfo, "app destroyed");
     Log().Flush();
-    if (g_Application == this)
+    if (g_Application == this) {
+        lua::SetQuitPendingQuery(nullptr);
         g_Application = nullptr;
+    }
 }
 
 void CApplication::SetSystemIntegration(CSystemIntegration* shell)
@@ -159,12 +179,29 @@ void CApplication::SetSystemIntegration(CSystemIntegration* shell)
         shell->SetClient(m_ShellClient.get());
 }
 
+void CApplication::TellHeldLinesOnStandardError()
+{
+    for (const diag::CLog::HeldLine& line : Log().ReleaseHeldLines())
+        if (line.level >= diag::LogWarning)
+            std::fprintf(stderr, "[%s][%i]: %s\n", line.channel.c_str(), line.level, line.text.c_str());
+}
+
 void CApplication::ReadGameSettings()
 {
-    // game.xml's top-level element "settings" carries the keys; a missing file or key leaves the
-    // defaults (the entry function refuses to start without the file).
-    if (!m_Settings->LoadXml("game.xml"))
+    // game.xml's top-level element "settings" carries the keys; a missing key leaves its default
+    // (the entry function refuses to start without the file), but the game must name itself.
+    if (!m_Settings->LoadXml("game.xml")) {
+        std::error_code error;
+        const std::filesystem::path path = std::filesystem::absolute("game.xml", error);
+        const bool exists = std::filesystem::exists(path, error);
+        if (!exists)
+            m_GameSettingsProblem = "game.xml not found in " + path.parent_path().string();
+        else if (std::filesystem::file_size(path, error) == 0 && !error)
+            m_GameSettingsProblem = path.string() + " is empty: it must name the game's \"company\" and \"product\"";
+        else
+            m_GameSettingsProblem = path.string() + " cannot be read as XML: it must name the game's \"company\" and \"product\"";
         return;
+    }
     m_GameSettingsRead = true;
     const CSettingsGroup& settings = m_Settings->GetChild("settings");
     settings.ReadValue("debug", m_DebugLevel);
@@ -176,6 +213,16 @@ void CApplication::ReadGameSettings()
     if (settings.IsValue("full_version"))
         m_FullVersion = misc::Utf8ToWide(settings.GetValue("full_version"));
     m_WindowTitle = strings.FormatByStringsID(settings.GetValue("window_title"));
+
+    const char* missing = m_Company.empty() && m_Product.empty() ? "\"company\" and \"product\""
+                          : m_Company.empty()                    ? "\"company\""
+                          : m_Product.empty()                    ? "\"product\""
+                                                                 : nullptr;
+    if (missing) {
+        std::error_code error;
+        m_GameSettingsProblem = std::filesystem::absolute("game.xml", error).string() + " does not name the game's " + missing +
+                                " (attributes of its element \"settings\")";
+    }
 }
 
 void CApplication::CreateDataFolder()
@@ -206,6 +253,8 @@ void CApplication::CreateDataFolder()
 
 bool CApplication::Init()
 {
+    if (!m_GameSettingsProblem.empty())
+        return false;
     Log().Write("app", diag::LogInfo, "app init...");
     m_Renderer->EnumResolutions();
     m_Renderer->GetAvailableResolutions(m_Resolutions);
@@ -221,8 +270,13 @@ bool CApplication::Init()
         Log().Write("app", diag::LogError, "error in m_SystemIntegration->Init");
         return false;
     }
-    if (!m_SystemIntegration->CheckSingleInstance())
+    if (!m_SystemIntegration->CheckSingleInstance()) {
+        // This copy has no log of its own (the running one's is not touched): the user hears why
+        // nothing seems to happen here.
+        std::fprintf(stderr, "%s is already running: its window is asked to come to the front, and this copy ends\n",
+                     misc::WideToUtf8(m_Product).c_str());
         return false;
+    }
     if (!m_SystemIntegration->Init()) {
         Log().Write("app", diag::LogError, "error in m_SystemIntegration->Init");
         return false;
@@ -259,8 +313,17 @@ void CApplication::Run()
         m_SystemIntegration->Run();
 }
 
+bool CApplication::IsQuitPending() const
+{
+    if (m_QuitTaken || m_ShutDown)
+        return false;
+    return os::TerminationRequested() || (m_SystemIntegration && m_SystemIntegration->IsCloseAsked());
+}
+
 void CApplication::Stop()
 {
+    // From here on the scripts of the closing (OnClose, the saves) run to their end.
+    m_QuitTaken = true;
     OnClose();
     if (m_SystemIntegration)
         m_SystemIntegration->Stop();
@@ -284,6 +347,8 @@ void CApplication::StopFrameLimiter()
 
 void CApplication::Update()
 {
+    // What the last frame logged reaches the disk before this one starts.
+    Log().FlushIfWritten();
     if (m_ShutDown)
         return;
     if (!IsActive()) {

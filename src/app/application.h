@@ -98,6 +98,13 @@ public:
     bool IsMediaPaused() const { return m_MediaPaused; }
     // Whether game.xml was found and read; a missing file leaves every setting at its default.
     bool HasGameSettings() const { return m_GameSettingsRead; }
+    // What keeps game.xml from naming the game (the file unreadable, empty, or without its
+    // "company" or "product"), empty when nothing does. Without those names there is no data
+    // folder of the game's own: no log is opened, no folder made, and Init refuses to start.
+    const std::string& GetGameSettingsProblem() const { return m_GameSettingsProblem; }
+    // A termination request or the window's close that the loop has not taken up yet (Stop takes
+    // it): a script that runs on past it is ended (lua::SetQuitPendingQuery).
+    bool IsQuitPending() const;
 
     graphics::CRenderer* GetRenderer() const { return m_Renderer.get(); }
     // The renderer's display state as the shell and the screen-mode change see it.
@@ -125,6 +132,8 @@ public:
 
 protected:
     void ReadGameSettings();
+    // The start-up's warnings and errors that waited for a log that will not open.
+    void TellHeldLinesOnStandardError();
     void CreateDataFolder();
     void ApplyCursorClip();
     void DrawLetterbox();
@@ -154,6 +163,7 @@ protected:
     bool m_ClipEnabled = false;
     bool m_ShutDown = false;
     bool m_QuitRequested = false;
+    bool m_QuitTaken = false;
     std::u16string m_DataFolder;
     std::unique_ptr<gui::CFpsCounter> m_FpsCounter;
     int m_LoadTotal = 0;
@@ -162,6 +172,7 @@ protected:
     int m_WindowHeight = 768;
 
     bool m_GameSettingsRead = false;
+    std::string m_GameSettingsProblem;
     bool m_AllOnDemand = true;
     graphics::ResolutionsT m_Resolutions;
     std::unique_ptr<class CRendererHost> m_RendererHost;

@@ -5,11 +5,14 @@
 
 #include "app/application.h"
 #include "core/resource_declarations.h"
+#include "diag/log.h"
 #include "graphics/font_manager.h"
 #include "graphics/particles_loader.h"
+#include "core/game_pack.h"
 #include "graphics/texture_manager.h"
 #include "graphics/textures_bindump.h"
 #include "misc/anim/clips_loader.h"
+#include "misc/file_system.h"
 #include "misc/string_table.h"
 #include "sound/audiomanager.h"
 #include "sound/sounddecls.h"
@@ -17,6 +20,38 @@
 namespace qz::core {
 
 namespace {
+
+bool Exists(const char* path)
+{
+    return CGamePack::Instance().FileExists(path);
+}
+
+bool FolderHasXml(const char16_t* mask)
+{
+    std::vector<std::u16string> files;
+    misc::FindFiles(files, mask);
+    return !files.empty();
+}
+
+// A dump is only written from descriptions that hold something: an empty one would be read in
+// place of its XML at the next start. Where the descriptions are missing altogether there is
+// nothing to dump, which is said and is no failure; where they are there and give nothing (or
+// their dump is damaged and cannot be replaced from them), the run fails.
+bool NoDump(const char* dump, const char* description, bool descriptionThere, bool dumpThere)
+{
+    diag::CLog& log = diag::CLog::Instance();
+    if (!descriptionThere && !dumpThere) {
+        log.Write("app", diag::LogWarning, "%s not written: %s not found", dump, description);
+        return true;
+    }
+    if (!descriptionThere) {
+        log.Write("app", diag::LogError, "%s not written: it is damaged and %s, which it is made from, is not found",
+                  dump, description);
+        return false;
+    }
+    log.Write("app", diag::LogError, "%s not written: nothing usable was read from %s", dump, description);
+    return false;
+}
 
 void LoadParticles(CApplication&)
 {
@@ -26,7 +61,13 @@ void LoadParticles(CApplication&)
 bool SaveParticles()
 {
     graphics::CParticlesLoader& particles = graphics::CParticlesLoader::Instance();
-    return !particles.OwnsBlock() || particles.SaveBindump();
+    if (particles.GetBlockSize() != 0 && !particles.OwnsBlock())
+        return true; // read from its dump
+    if (particles.GetCount() == 0)
+        return NoDump("properties/particles.bindump", "properties/particle.xml",
+                      Exists("properties/particle.xml") || FolderHasXml(u"properties/particles/*.xml"),
+                      Exists("properties/particles.bindump"));
+    return particles.SaveBindump();
 }
 
 void LoadClips(CApplication&)
@@ -37,7 +78,13 @@ void LoadClips(CApplication&)
 bool SaveClips()
 {
     misc::anim::CClipsLoader& clips = misc::anim::CClipsLoader::Instance();
-    return !clips.IsOwned() || clips.SaveBindump();
+    if (clips.Size() != 0 && !clips.IsOwned())
+        return true; // read from its dump
+    if (clips.GetClipCount() == 0)
+        return NoDump(misc::anim::CClipsLoader::kDumpPath, misc::anim::CClipsLoader::kXmlPath,
+                      Exists(misc::anim::CClipsLoader::kXmlPath) || FolderHasXml(u"clips/*.xml"),
+                      Exists(misc::anim::CClipsLoader::kDumpPath));
+    return clips.SaveBindump();
 }
 
 void LoadFontDeclarations(CApplication& app)
@@ -58,7 +105,13 @@ void LoadTextures(CApplication&)
 bool SaveTextures()
 {
     CTexturesBindump textures;
-    return !textures.Load() || !textures.IsOwned() || textures.Save();
+    const bool loaded = textures.Load();
+    if (loaded && !textures.IsOwned())
+        return true; // read from its dump
+    if (!loaded || textures.ImageCount() == 0)
+        return NoDump(CTexturesBindump::kDumpPath, CTexturesBindump::kXmlPath, Exists(CTexturesBindump::kXmlPath),
+                      Exists(CTexturesBindump::kDumpPath));
+    return textures.Save();
 }
 
 // The sound descriptions are dropped once the audio manager has made its sound types.
@@ -72,22 +125,34 @@ void LoadSounds(CApplication&)
 bool SaveSounds()
 {
     sound::CSoundDecls sounds;
-    return !sounds.Load() || !sounds.Owned || sounds.WriteBindump();
+    const bool loaded = sounds.Load();
+    if (loaded && !sounds.Owned)
+        return true; // read from its dump
+    if (!loaded || sounds.GetCount() == 0)
+        return NoDump("properties/sounds.bindump", "properties/sounds.xml", Exists("properties/sounds.xml"),
+                      Exists("properties/sounds.bindump"));
+    return sounds.WriteBindump();
 }
 
 bool SaveStrings()
 {
     const misc::CStringTable& strings = misc::CStringTable::Instance();
-    return !strings.GetImage() || strings.SaveBinaries();
+    if (!strings.GetImage() || strings.GetCount() == 0)
+        return NoDump("strings.xml.bin_utf16le", "properties/strings.xml", Exists("properties/strings.xml"), false);
+    return strings.SaveBinaries();
 }
 
 void LoadFonts(CApplication& app)
 {
     CFontManager::Instance().CreateItems(*app.GetResourceDeclarations(), nullptr);
+    if (CFontManager::Instance().GetItems().empty())
+        diag::CLog::Instance().Write("font", diag::LogWarning, "properties/fonts.xml declares no font that loads: no text is drawn");
 }
 
 bool SaveFonts()
 {
+    if (CFontManager::Instance().GetItems().empty() && Exists("properties/fonts.xml"))
+        return NoDump("the font dumps", "properties/fonts.xml", true, false);
     return CFontManager::Instance().SaveBindumps();
 }
 

@@ -203,6 +203,14 @@ bool CGamePack::DiskFileExists(const std::string& path) const
     return !resolved.empty() && std::filesystem::is_regular_file(resolved, ec);
 }
 
+bool CGamePack::IsEmptyDiskFile(const std::string& path) const
+{
+    const std::string resolved = os::ResolvePath(path);
+    std::error_code error;
+    return !resolved.empty() && std::filesystem::is_regular_file(resolved, error) &&
+           std::filesystem::file_size(resolved, error) == 0 && !error;
+}
+
 const void* CGamePack::ReadFile(const char* rawPath, uint32_t* size)
 {
     if (size) *size = 0;
@@ -216,7 +224,12 @@ const void* CGamePack::ReadFile(const char* rawPath, uint32_t* size)
     if (m_LanguageSet) data = misc::MapFileA(LanguageDiskPath(path).c_str(), &mapped);
     if (!data) data = misc::MapFileA(DiskPath(path).c_str(), &mapped);
     if (!data) {
-        diag::CLog::Instance().Write("gamepack", diag::LogInfo, "File \"%s\" not found", path.c_str());
+        // An empty file cannot be mapped: it is there, and damaged, not missing.
+        const bool empty = (m_LanguageSet && IsEmptyDiskFile(LanguageDiskPath(path))) || IsEmptyDiskFile(DiskPath(path));
+        if (empty)
+            diag::CLog::Instance().Write("gamepack", diag::LogWarning, "File \"%s\" is empty", path.c_str());
+        else
+            diag::CLog::Instance().Write("gamepack", diag::LogInfo, "File \"%s\" not found", path.c_str());
         return nullptr;
     }
     if (mapped > UINT32_MAX) {

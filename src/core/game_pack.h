@@ -77,6 +77,7 @@ private:
     std::string DiskPath(const std::string& path) const;
     std::string LanguageDiskPath(const std::string& path) const;
     bool DiskFileExists(const std::string& path) const;
+    bool IsEmptyDiskFile(const std::string& path) const;
 
     std::string m_Folder;
     char m_Language[misc::kLanguageCodeSize] = {0};

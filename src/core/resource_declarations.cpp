@@ -133,11 +133,11 @@ void CResourceDeclarations::LoadFile(const char* path, const char* groupName)
     uint32_t size = 0;
     const void* data = pack.ReadFile(path, &size);
     if (!data) return;
-    Parse(static_cast<const char*>(data), size, groupName);
+    Parse(static_cast<const char*>(data), size, groupName, path);
     pack.ReleaseFile(data);
 }
 
-bool CResourceDeclarations::Parse(const char* buffer, size_t length, const char* groupName)
+bool CResourceDeclarations::Parse(const char* buffer, size_t length, const char* groupName, const char* source)
 {
     CResourceDeclarations* target = this;
     bool named = groupName && *groupName;
@@ -149,7 +149,7 @@ bool CResourceDeclarations::Parse(const char* buffer, size_t length, const char*
         }
     }
     ParseContext ctx{target, {}};
-    bool ok = misc::ParseXml(buffer, length, &ctx, OnElement, OnAttribute, OnStartTagEnd, nullptr, nullptr);
+    bool ok = misc::ParseXml(buffer, length, &ctx, OnElement, OnAttribute, OnStartTagEnd, nullptr, nullptr, source);
     if (named) target->id = Intern(groupName);
     return ok;
 }

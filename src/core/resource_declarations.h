@@ -52,7 +52,7 @@ public:
     // Through the game pack; a missing file loads nothing. groupName may be null (the root).
     void LoadFile(const char* path, const char* groupName);
     // False when the text is not XML.
-    bool Parse(const char* buffer, size_t length, const char* groupName);
+    bool Parse(const char* buffer, size_t length, const char* groupName, const char* source = nullptr);
     CResourceDeclarations* FindGroup(const CInternedString& name, bool recursive);
     CResourceDeclarations* FindGroup(const char* name, bool recursive);
 

@@ -88,10 +88,10 @@ void OnAttribute(void* context, misc::XmlStackEntry* stack, int depth, const mis
 
 } // namespace
 
-bool CSettings::ParseInto(CSettingsGroup& group, const char* data, size_t size)
+bool CSettings::ParseInto(CSettingsGroup& group, const char* data, size_t size, const char* source)
 {
     BuildContext ctx{&group, {}};
-    return misc::ParseXml(data, size, &ctx, OnElementStart, OnAttribute, nullptr, nullptr, nullptr);
+    return misc::ParseXml(data, size, &ctx, OnElementStart, OnAttribute, nullptr, nullptr, nullptr, source);
 }
 
 bool CSettings::LoadXml(const char* path)
@@ -100,7 +100,7 @@ bool CSettings::LoadXml(const char* path)
     CGamePack& pack = CGamePack::Instance();
     uint32_t size = 0;
     const void* data = pack.ReadFile(path, &size);
-    bool ok = data && ParseInto(*this, static_cast<const char*>(data), size);
+    bool ok = data && ParseInto(*this, static_cast<const char*>(data), size, path);
     pack.ReleaseFile(data);
     if (!ok) diag::CLog::Instance().Write("core", diag::LogError, "CSettings::LoadXml failed on file %s", path);
     return ok;
@@ -117,7 +117,7 @@ bool CSettings::LoadXmlDirect(const std::u16string& widePath)
     }
     size_t size = 0;
     const void* data = misc::MapFileW(path, &size);
-    bool ok = data && ParseInto(*this, static_cast<const char*>(data), size);
+    bool ok = data && ParseInto(*this, static_cast<const char*>(data), size, shown.c_str());
     misc::UnmapFile(data);
     if (!ok) diag::CLog::Instance().Write("core", diag::LogError, "CSettings::LoadXml failed on file %s", shown.c_str());
     return ok;

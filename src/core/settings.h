@@ -19,7 +19,7 @@ public:
     bool LoadXmlString(const std::string& text);
 
     // Builds the tree of an XML buffer into group. False (nothing added) when it is not XML.
-    static bool ParseInto(CSettingsGroup& group, const char* data, size_t size);
+    static bool ParseInto(CSettingsGroup& group, const char* data, size_t size, const char* source = nullptr);
 };
 
 // Loads the files of one mask (or, when it finds none, of the other) and gathers the children of

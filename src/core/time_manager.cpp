@@ -146,7 +146,12 @@ void CTimeManager::RemoveGroupTimer(CGroupTimer* group)
         diag::CLog::Instance().Write("core", diag::LogWarning, "CTimeManager: the root timer group stays");
         return;
     }
-    if (!group->m_Name.Empty()) m_Named.erase(group->m_Name);
+    // The name goes only when it is still this group's: a group attached later under the same name
+    // keeps it.
+    if (!group->m_Name.Empty()) {
+        auto named = m_Named.find(group->m_Name);
+        if (named != m_Named.end() && named->second == group) m_Named.erase(named);
+    }
     if (group->m_Parent && HoldsGroup(group->m_Parent)) group->m_Parent->m_Children.erase(group);
     const std::vector<CTimer*> timers(group->m_Timers.begin(), group->m_Timers.end());
     for (CTimer* timer : timers) RemoveTimer(timer);

@@ -7,6 +7,11 @@
 
 namespace qz::diag {
 
+namespace {
+// Enough for every line of a start-up that failed early; the rest is counted.
+constexpr size_t kMaxHeldLines = 1000;
+} // namespace
+
 CLog& CLog::Instance()
 {
     static CLog log;
@@ -26,8 +31,13 @@ bool CLog::Open(const std::string& path)
         m_File = std::fopen(path.c_str(), "w");
         m_StartTick = m_Clock ? m_Clock() : os::TickCount();
         if (!m_File) return false;
+        m_Unflushed = false;
     }
     Write("log", LogInfo, "log created");
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        WriteHeldLinesLocked();
+    }
     return true;
 }
 
@@ -58,6 +68,41 @@ void CLog::Close()
     std::lock_guard<std::mutex> guard(m_Lock);
     if (m_File) std::fclose(m_File);
     m_File = nullptr;
+    m_Unflushed = false;
+    m_Holding = false;
+    m_Held.clear();
+    m_HeldDropped = 0;
+}
+
+void CLog::HoldLinesUntilOpen()
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    if (!m_File) m_Holding = true;
+}
+
+std::vector<CLog::HeldLine> CLog::ReleaseHeldLines()
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    std::vector<HeldLine> lines;
+    lines.swap(m_Held);
+    if (m_HeldDropped > 0)
+        lines.push_back({"log", LogWarning, std::to_string(m_HeldDropped) + " more lines were not kept"});
+    m_Holding = false;
+    m_HeldDropped = 0;
+    return lines;
+}
+
+void CLog::WriteHeldLinesLocked()
+{
+    if (!m_File || !m_Holding) return;
+    for (const HeldLine& line : m_Held)
+        std::fprintf(m_File, "[00:00:00:000][%s][%i]: %s\n", line.channel.c_str(), line.level, line.text.c_str());
+    if (m_HeldDropped > 0)
+        std::fprintf(m_File, "[00:00:00:000][log][2]: %zu more lines before the log opened were not kept\n", m_HeldDropped);
+    m_Holding = false;
+    m_Held.clear();
+    m_HeldDropped = 0;
+    std::fflush(m_File);
 }
 
 void CLog::Write(const char* channel, int level, const char* format, ...)
@@ -88,7 +133,10 @@ void CLog::WriteV(const char* channel, int level, const char* format, va_list ar
 
 void CLog::WriteWArgs(const char* channel, int level, const char16_t* format, std::span<const misc::FormatArg> args)
 {
-    if (!IsOpen()) return;
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        if (!m_File && !m_Holding) return;
+    }
     if (!format) format = u"";
     // The formatter cuts at its capacity: grow until the text fits (a sane line is far shorter).
     std::u16string text(1024, u'\0');
@@ -107,20 +155,42 @@ void CLog::WriteWArgs(const char* channel, int level, const char16_t* format, st
 void CLog::WriteLine(const char* channel, int level, const char* text, size_t length)
 {
     std::lock_guard<std::mutex> guard(m_Lock);
-    if (!m_File) return;
+    if (!m_File) {
+        if (m_Holding) {
+            if (m_Held.size() < kMaxHeldLines)
+                m_Held.push_back({channel ? channel : "", level, std::string(text, length)});
+            else
+                ++m_HeldDropped;
+        }
+        return;
+    }
     const uint32_t t = (m_Clock ? m_Clock() : os::TickCount()) - m_StartTick;
     std::fprintf(m_File, "[%02i:%02i:%02i:%03i][%s][%i]: ", static_cast<int>(t / 3600000),
                  static_cast<int>(t / 60000 % 60), static_cast<int>(t / 1000 % 60), static_cast<int>(t % 1000),
                  channel ? channel : "", level);
     std::fwrite(text, 1, length, m_File);
     std::fputc('\n', m_File);
-    if (level >= LogError) std::fflush(m_File);
+    if (level >= LogWarning) {
+        std::fflush(m_File);
+        m_Unflushed = false;
+    } else {
+        m_Unflushed = true;
+    }
 }
 
 void CLog::Flush()
 {
     std::lock_guard<std::mutex> guard(m_Lock);
     if (m_File) std::fflush(m_File);
+    m_Unflushed = false;
+}
+
+void CLog::FlushIfWritten()
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    if (!m_Unflushed) return;
+    if (m_File) std::fflush(m_File);
+    m_Unflushed = false;
 }
 
 } // namespace qz::diag

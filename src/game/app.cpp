@@ -24,6 +24,7 @@
 #include "game/game_options.h"
 #include "game/profile_manager.h"
 #include "game/record_table.h"
+#include "game/save_failure.h"
 #include "game/track_manager.h"
 #include "gui/edit_widget.h"
 #include "luabind/call_lua.h"
@@ -287,11 +288,38 @@ void CApp::ReadReplayWords()
 void CApp::OnClose()
 {
     // A bare game without its main script has no quest to close.
-    if (!m_SavesDisabled && m_Lua && m_HasMainScript) {
-        bool ignored = false;
-        qz::luabind::CallLuaFunction(*m_Lua, "quest.OnClose", ignored);
-    }
+    if (!m_SavesDisabled && m_Lua && m_HasMainScript)
+        RunCloseScript();
     CApplication::OnClose();
+}
+
+void CApp::RunCloseScript()
+{
+    // The close script saves the player's files. Lua 5.1 collects nothing when an allocation
+    // fails, so a heap full of garbage fails it: one full collection, then one more try.
+    qz::luabind::CLuaHeap& heap = qz::luabind::SharedLuaHeap();
+    const CProfileManager& profiles = g_ProfileManager::Instance();
+    CGameOptions& options = g_GameOptions::Instance();
+    const unsigned lists = profiles.ListsWritten(), optionFiles = options.FilesWritten();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const size_t refusals = heap.Refusals();
+        bool ignored = false;
+        if (qz::luabind::CallLuaFunction(*m_Lua, "quest.OnClose", ignored) || heap.Refusals() == refusals)
+            return;
+        if (attempt == 0) {
+            Log().Write("app", qz::diag::LogWarning, "%s",
+                        "quest.OnClose ran out of Lua memory; collecting garbage and trying again");
+            m_Lua->CollectGarbage();
+        }
+    }
+    const std::string list = qz::misc::ToSystemPath(profiles.GetListPath(), "CApp::OnClose");
+    const std::string optionsFile = qz::misc::ToSystemPath(options.GetFilePath(), "CApp::OnClose");
+    for (auto [path, written] : {std::pair{&list, profiles.ListsWritten() != lists},
+                                 std::pair{&optionsFile, options.FilesWritten() != optionFiles}}) {
+        if (written) continue;
+        Log().Write("app", qz::diag::LogError, "The Lua heap is full: %s was not written at exit", path->c_str());
+        ReportSaveFailure(*path, "the Lua heap is full");
+    }
 }
 
 int32_t CApp::OnSystemEvent()

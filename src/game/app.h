@@ -47,6 +47,7 @@ public:
     void StartGame();
 
 private:
+    void RunCloseScript();
     void RedirectStandardStreams();
     void ReadReplayWords();
 

@@ -2,10 +2,12 @@
 
 #include "app/application.h"
 #include "diag/log.h"
+#include "game/save_failure.h"
 #include "game/track_manager.h"
 #include "graphics/renderer.h"
 #include "graphics/video_player.h"
 #include "gui/cursor.h"
+#include "misc/atomic_file.h"
 #include "misc/file_system.h"
 #include "misc/string_conversion.h"
 #include "misc/xml_writer.h"
@@ -181,10 +183,16 @@ bool CGameOptions::Save()
             WriteOption(element, "dificulty_level", record.DificultyLevel);
         }
     }
-    const bool ok = writer.SaveToFile(GetFilePath());
-    if (!ok)
-        qz::diag::CLog::Instance().Write("game", qz::diag::LogError, "Options not saved to %s; the previous file stays",
-                                         qz::misc::WideToUtf8(GetFilePath()).c_str());
+    const std::string path = qz::misc::ToSystemPath(GetFilePath(), "CGameOptions::Save");
+    qz::misc::CAtomicFile file;
+    const bool ok = !path.empty() && file.Open(path) && writer.WriteTo(file) && file.Commit();
+    if (!ok) {
+        qz::diag::CLog::Instance().Write("game", qz::diag::LogError, "Options not saved to %s (%s); the previous file stays",
+                                         path.c_str(), file.Error().c_str());
+        ReportSaveFailure(path, file.Error());
+    } else {
+        ++m_FilesWritten;
+    }
     qz::misc::SetNamedFullAccess(GetFilePath(), false);
     m_SavedOptions = m_Current;
     m_SavedScreenMode = m_ScreenMode;

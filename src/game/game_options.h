@@ -60,6 +60,8 @@ public:
     void Load();
     // False (with a log line, the old file kept) when options.xml could not be written.
     bool Save();
+    // How many times options.xml was written in this run.
+    unsigned FilesWritten() const { return m_FilesWritten; }
     void SelectProfileOptions(const std::u16string& guid);
     void UpdateLocalSettings();
     bool RestoreOptions();
@@ -105,6 +107,7 @@ private:
     ScreenModeInfo m_ScreenMode;
     ProfileOptions m_SavedOptions;
     ScreenModeInfo m_SavedScreenMode;
+    unsigned m_FilesWritten = 0;
     std::u16string m_Folder;
     int m_DefaultWidth = 1024;
     int m_DefaultHeight = 768;

@@ -88,10 +88,10 @@ int CProfile::GetVariableValue(const std::string& name) const
     return it == m_Variables.end() ? 0 : it->second;
 }
 
-std::u16string CProfile::GetSaveFileName() const
+std::u16string CProfile::SaveFileNameOf(SaveGameType slot) const
 {
     const std::u16string& folder = (m_Manager ? *m_Manager : g_ProfileManager::Instance()).GetSavesFolder();
-    const std::u16string file = m_Guid + (m_SaveGameType == SaveGameTypeBase ? u".sav" : u"_bonus.sav");
+    const std::u16string file = m_Guid + (slot == SaveGameTypeBase ? u".sav" : u"_bonus.sav");
     return folder.empty() ? file : qz::misc::AppendPath(folder, file);
 }
 

@@ -121,8 +121,11 @@ public:
     const CProfileAchievementsStats& GetAchievementsStats() const { return m_Stats; }
 
     // The current slot's save file in the saves folder: guid + ".sav" or guid + "_bonus.sav".
-    std::u16string GetSaveFileName() const;
+    std::u16string GetSaveFileName() const { return SaveFileNameOf(m_SaveGameType); }
+    std::u16string SaveFileNameOf(SaveGameType slot) const;
     void UpdateSaveFileCRC();
+    // The current slot's checksum as the profile manager takes it for a save file it writes.
+    void SetSaveFileCRC(int32_t crc) { Slot().SaveGameCRC = crc; }
     bool CheckSaveFileCRC() const;
 
     void Save(qz::misc::CXmlElement& element) const;

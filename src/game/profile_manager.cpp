@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "diag/log.h"
 #include "game/game_options.h"
+#include "game/save_failure.h"
 #include "misc/atomic_file.h"
 #include "misc/compression.h"
 #include "misc/date_time.h"
@@ -134,14 +135,15 @@ CProfile* CProfileManager::Find(const std::u16string& name) const
 void CProfileManager::Load()
 {
     Clear();
+    m_DamagedListInPlace = false;
     m_Settings = std::make_unique<qz::core::CSettings>();
     const std::string listPath = qz::misc::ToSystemPath(GetListPath(), "CProfileManager::Load");
     const std::string checksumPath = listPath + ".crc";
     const int32_t actual = StoredFileChecksum(GetListPath());
     int32_t stored = ReadChecksumFile(checksumPath).value_or(-1);
     if (stored != actual) {
-        // A save stopped between renaming the list and its checksum: the new checksum waits in
-        // its temporary file.
+        // A save stopped between renaming the list and its checksum (a crash, or a rename that
+        // failed): the new checksum waits in its temporary file.
         const std::optional<int32_t> pending = ReadChecksumFile(checksumPath + ".tmp");
         if (pending && *pending == actual && qz::os::ReplaceFile(checksumPath + ".tmp", checksumPath)) {
             Log(qz::diag::LogWarning, "Finished an interrupted save of %s", listPath);
@@ -152,8 +154,9 @@ void CProfileManager::Load()
         if (qz::os::GetEntryKind(temp) == qz::os::PathKind::File) qz::os::RemoveFile(temp);
     if (stored != actual) {
         m_Corrupt = true;
-        Log(qz::diag::LogError, "%s does not match its checksum file; its save files are set aside", listPath);
-        SetAsideSaveFiles();
+        Log(qz::diag::LogError, "%s does not match its checksum file; it and its save files are set aside in corrupt",
+            listPath);
+        m_DamagedListInPlace = !SetAsideDamagedSaves();
         return;
     }
     if (actual == -1) return; // no list (or an empty one): no profiles
@@ -163,39 +166,97 @@ void CProfileManager::Load()
         if (!(child->GetId() == "profile")) continue;
         CreateProfile(qz::misc::Utf8ToWide(child->GetValue("name")), false)->Load(*child);
     }
+    FinishSaveFiles();
     SetCurrentProfile(qz::misc::Utf8ToWide(root.GetValue("current_profile_name")));
 }
 
-void CProfileManager::SetAsideSaveFiles() const
+void CProfileManager::FinishSaveFiles() const
+{
+    for (const std::unique_ptr<CProfile>& p : m_Profiles) {
+        for (CProfile::SaveGameType slot : {CProfile::SaveGameTypeBase, CProfile::SaveGameTypeBonus}) {
+            const std::u16string file = p->SaveFileNameOf(slot);
+            const std::string path = qz::misc::ToSystemPath(file, "CProfileManager::Load");
+            const std::string temp = path + ".tmp";
+            if (path.empty() || qz::os::GetEntryKind(temp) != qz::os::PathKind::File) continue;
+            // The list is whole: it names the save that belongs to it. The waiting bytes are that
+            // save when the file in place is not.
+            const int32_t expected = p->GetSlot(slot).SaveGameCRC;
+            if (StoredFileChecksum(file) != expected && StoredFileChecksum(file + u".tmp") == expected &&
+                qz::os::ReplaceFile(temp, path)) {
+                Log(qz::diag::LogWarning, "Finished an interrupted save of %s", path);
+                continue;
+            }
+            qz::os::RemoveFile(temp);
+        }
+    }
+}
+
+bool CProfileManager::SetAsideDamagedSaves() const
 {
     const std::string folder = m_SavesFolder.empty() ? std::string(".")
                                                      : qz::misc::ToSystemPath(m_SavesFolder, "CProfileManager::Load");
     std::vector<qz::os::FolderEntry> entries;
-    if (folder.empty() || !qz::os::ListFolder(folder, entries)) return;
+    if (folder.empty() || !qz::os::ListFolder(folder, entries)) return false;
     const std::string aside = folder + "/corrupt";
     bool asideReady = false;
-    for (const qz::os::FolderEntry& entry : entries) {
-        const std::string path = folder + "/" + entry.name;
-        // Only the save files themselves: no folder, no link that could lead elsewhere.
-        if (!EndsWith(entry.name, ".sav") || qz::os::GetEntryKind(path) != qz::os::PathKind::File) continue;
+    // A free name in the folder: the name itself, else with a number added.
+    const auto freeName = [&aside](const std::string& name) {
+        std::string target = aside + "/" + name;
+        for (int n = 1; qz::os::GetEntryKind(target) != qz::os::PathKind::Missing && n < 1000; ++n)
+            target = aside + "/" + name + "." + std::to_string(n);
+        return target;
+    };
+    const auto moveAside = [&](const std::string& name, const std::string& target) {
         if (!asideReady) {
             std::string error;
             qz::os::CreateFolderTree(aside, error);
             if (qz::os::GetEntryKind(aside) != qz::os::PathKind::Folder) {
-                Log(qz::diag::LogError, "Cannot make the folder %s; the save files stay", aside);
-                return;
+                Log(qz::diag::LogError, "Cannot make the folder %s; the damaged saves stay", aside);
+                return false;
             }
             asideReady = true;
         }
-        std::string target = aside + "/" + entry.name;
-        for (int n = 1; qz::os::GetEntryKind(target) != qz::os::PathKind::Missing && n < 1000; ++n)
-            target = aside + "/" + entry.name + "." + std::to_string(n);
-        if (!qz::os::ReplaceFile(path, target)) Log(qz::diag::LogError, "Cannot move %s aside", path);
+        if (qz::os::ReplaceFile(folder + "/" + name, target)) return true;
+        qz::diag::CLog::Instance().Write("game", qz::diag::LogError, "Cannot move %s/%s aside: %s", folder.c_str(),
+                                         name.c_str(), qz::os::LastErrorText().c_str());
+        return false;
+    };
+
+    // The list and its checksum file go first, before anything is written, under one time stamp
+    // (a later failure keeps its own pair): "saves.<stamp>.xml" and "saves.<stamp>.xml.crc".
+    int64_t now = 0;
+    qz::misc::GetTimeNow(now);
+    std::string stamp;
+    if (!qz::misc::FormatDateTime(&now, stamp)) stamp = std::to_string(now);
+    std::string base = "saves." + stamp;
+    for (int n = 1; n < 1000 && (qz::os::GetEntryKind(aside + "/" + base + ".xml") != qz::os::PathKind::Missing ||
+                                 qz::os::GetEntryKind(aside + "/" + base + ".xml.crc") != qz::os::PathKind::Missing);
+         ++n)
+        base = "saves." + stamp + "-" + std::to_string(n);
+    bool listKept = true;
+    for (const char* name : {"saves.xml", "saves.xml.crc"}) {
+        if (qz::os::GetEntryKind(folder + "/" + name) != qz::os::PathKind::File) continue;
+        const bool moved = moveAside(name, aside + "/" + base + (name[9] ? ".xml.crc" : ".xml"));
+        if (!moved && name[9] == 0) listKept = false;
     }
+    for (const qz::os::FolderEntry& entry : entries) {
+        // Only the save files themselves: no folder, no link that could lead elsewhere.
+        if (!EndsWith(entry.name, ".sav") || qz::os::GetEntryKind(folder + "/" + entry.name) != qz::os::PathKind::File)
+            continue;
+        moveAside(entry.name, freeName(entry.name));
+    }
+    return listKept;
 }
 
-bool CProfileManager::Save() const
+CProfileManager::ListCommit CProfileManager::CommitList() const
 {
+    const std::string listPath = qz::misc::ToSystemPath(GetListPath(), "CProfileManager::Save");
+    if (m_DamagedListInPlace && qz::os::GetEntryKind(listPath) == qz::os::PathKind::File) {
+        // The player's only copy of a list that failed its check: never written over.
+        Log(qz::diag::LogError, "Cannot write %s: the damaged list could not be set aside and is kept", listPath);
+        ReportSaveFailure(listPath, "the damaged list in its place could not be set aside");
+        return ListCommit::Failed;
+    }
     qz::misc::CXmlWriter writer(true);
     {
         qz::misc::CXmlElement root(writer, "Profiles");
@@ -205,33 +266,76 @@ bool CProfileManager::Save() const
             p->Save(element);
         }
     }
-    const std::string listPath = qz::misc::ToSystemPath(GetListPath(), "CProfileManager::Save");
+    const auto failed = [](const qz::misc::CAtomicFile& file, const std::string& path, const char* format) {
+        qz::diag::CLog::Instance().Write("game", qz::diag::LogError, format, path.c_str(), file.Error().c_str());
+        ReportSaveFailure(path, file.Error());
+    };
     qz::misc::CAtomicFile list, checksum;
     if (listPath.empty() || !list.Open(listPath) || !writer.WriteTo(list) || !list.Sync()) {
-        Log(qz::diag::LogError, "Cannot write %s; the saved profiles stay as they were", listPath);
-        return false;
+        failed(list, listPath, "Cannot write %s (%s); the saved profiles stay as they were");
+        return ListCommit::Failed;
     }
     ReachStep(ListSynced);
     const int32_t crc = int32_t(qz::misc::CalcFileCRC(qz::misc::Utf8ToWide(list.TempPath())));
     char text[16];
     const int length = std::snprintf(text, sizeof text, "%d", int(crc));
     if (!checksum.Open(listPath + ".crc") || !checksum.Write(text, size_t(length)) || !checksum.Sync()) {
-        Log(qz::diag::LogError, "Cannot write the checksum of %s; the saved profiles stay as they were", listPath);
-        return false;
+        failed(checksum, listPath + ".crc", "Cannot write %s (%s); the saved profiles stay as they were");
+        return ListCommit::Failed;
     }
     ReachStep(ChecksumSynced);
     if (!list.Commit()) {
-        Log(qz::diag::LogError, "Cannot replace %s; the saved profiles stay as they were", listPath);
-        return false;
+        failed(list, listPath, "Cannot write %s (%s); the saved profiles stay as they were");
+        return ListCommit::Failed;
     }
     ReachStep(ListRenamed);
-    if (!checksum.Commit()) {
-        Log(qz::diag::LogError, "Cannot replace the checksum of %s", listPath);
-        return false;
+    // The list is in place: from here its checksum's temporary file is what makes it whole, so a
+    // failed rename leaves it for the next load to finish.
+    if (!checksum.Rename()) {
+        failed(checksum, listPath + ".crc", "Cannot write %s (%s); the next start finishes the save");
+        return ListCommit::Pending;
     }
     ReachStep(ChecksumRenamed);
     qz::misc::SetNamedFullAccess(GetListPath(), false);
-    return true;
+    ++m_ListsWritten;
+    return ListCommit::Done;
+}
+
+bool CProfileManager::Save() const
+{
+    return CommitList() == ListCommit::Done;
+}
+
+bool CProfileManager::WriteSaveFile(CProfile* profile, const std::string& data)
+{
+    if (!profile) return false;
+    const std::u16string file = profile->GetSaveFileName();
+    const std::string path = qz::misc::ToSystemPath(file, "CProfileManager::WriteSaveFile");
+    qz::misc::CAtomicFile save;
+    if (path.empty() || !save.Open(path) || !save.Write(data.data(), data.size()) || !save.Sync()) {
+        qz::diag::CLog::Instance().Write("game", qz::diag::LogError, "Cannot write %s (%s); the previous save stays",
+                                         path.c_str(), save.Error().c_str());
+        ReportSaveFailure(path, save.Error());
+        return false;
+    }
+    ReachStep(SaveFileSynced);
+    // The list takes the new save's checksum and is the commit: until it is in place the old save
+    // and the old list stand, and once it is the next load finishes the save file's rename.
+    const int32_t previous = profile->GetSlot(profile->GetSaveGameType()).SaveGameCRC;
+    profile->SetSaveFileCRC(StoredFileChecksum(qz::misc::Utf8ToWide(save.TempPath())));
+    const ListCommit list = CommitList();
+    if (list == ListCommit::Failed) {
+        profile->SetSaveFileCRC(previous);
+        return false;
+    }
+    if (!save.Rename()) {
+        qz::diag::CLog::Instance().Write("game", qz::diag::LogError, "Cannot write %s (%s); the next start finishes the save",
+                                         path.c_str(), save.Error().c_str());
+        ReportSaveFailure(path, save.Error());
+        return false;
+    }
+    ReachStep(SaveFileRenamed);
+    return list == ListCommit::Done;
 }
 
 CProfile* CProfileManager::CreateProfile(const std::u16string& name, bool makeCurrent)

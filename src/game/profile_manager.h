@@ -24,11 +24,21 @@ std::optional<int32_t> ParseChecksumText(const char* text, size_t size);
 // The list of player profiles and the current one, stored in saves.xml beside its checksum file
 // saves.xml.crc. The pair is replaced as a unit: both go to temporaries that are synced first,
 // then the list and its checksum are renamed in that order, and a load finishes a commit that a
-// crash interrupted between the two renames.
+// crash (or a failed rename) interrupted between the two renames. A profile's save file joins the
+// same commit through WriteSaveFile: its new bytes wait in a synced temporary until the list that
+// holds their checksum is in place.
 class CProfileManager {
 public:
-    // Steps of a save's commit, for tests that stop the process at each of them.
-    enum CommitStep { ListSynced = 0, ChecksumSynced = 1, ListRenamed = 2, ChecksumRenamed = 3 };
+    // Steps of a save's commit, for tests that stop the process at each of them. WriteSaveFile
+    // goes SaveFileSynced, the list's four steps, SaveFileRenamed.
+    enum CommitStep {
+        ListSynced = 0,
+        ChecksumSynced = 1,
+        ListRenamed = 2,
+        ChecksumRenamed = 3,
+        SaveFileSynced = 4,
+        SaveFileRenamed = 5
+    };
     using CommitStepHook = void (*)(CommitStep step);
     static void SetCommitStepHookForTest(CommitStepHook hook);
 
@@ -41,8 +51,15 @@ public:
     void SetSavesFolder(const std::u16string& folder);
     const std::u16string& GetSavesFolder() const { return m_SavesFolder; }
     void Load();
-    // False, with a log line and the previous pair left in place, when anything failed.
+    // False, with a log line and the player told, when anything failed; the previous pair then
+    // stays (or, when only the checksum's rename failed, the next load finishes the new one).
     bool Save() const;
+    // Writes `data` as the save file of the profile's current slot and saves the list holding its
+    // checksum, as one commit: a crash or a failure at any step leaves the old save with the old
+    // list or the new save with the new list. False (the player told) when it did not complete.
+    bool WriteSaveFile(CProfile* profile, const std::string& data);
+    // How many times the list reached the disk whole in this run.
+    unsigned ListsWritten() const { return m_ListsWritten; }
 
     CProfile* CreateProfile(const std::u16string& name, bool makeCurrent);
     void DeleteProfile(const std::u16string& name);
@@ -67,8 +84,19 @@ private:
     CProfile* Find(const std::u16string& name) const;
     CGameOptions& Options() const;
     void SelectOptions(const CProfile& profile) const;
-    // Moves the save files (regular files named *.sav directly in the folder) into "corrupt".
-    void SetAsideSaveFiles() const;
+    enum class ListCommit { Failed, Pending, Done };
+    // Writes the pair. Pending: the list is in place and its checksum waits in its temporary
+    // file for the next load.
+    ListCommit CommitList() const;
+    // Moves the list, its checksum file (both stamped with the time) and the save files (regular
+    // files named *.sav directly in the folder) into "corrupt"; false when the list stayed.
+    bool SetAsideDamagedSaves() const;
+    // Finishes or drops the save files that a save left in their temporaries.
+    void FinishSaveFiles() const;
+
+    // The damaged list could not be set aside: a save must not overwrite it.
+    bool m_DamagedListInPlace = false;
+    mutable unsigned m_ListsWritten = 0;
 
     std::unique_ptr<qz::core::CSettings> m_Settings;
     std::list<std::unique_ptr<CProfile>> m_Profiles;

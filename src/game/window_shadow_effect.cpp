@@ -1,7 +1,6 @@
 #include "game/window_shadow_effect.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -15,20 +14,10 @@
 
 namespace game {
 
-namespace {
-
-bool IsFinite(const qz::misc::FloatMatrix& m)
-{
-    const float all[] = {m.m00, m.m01, m.m02, m.m10, m.m11, m.m12, m.m20, m.m21, m.m22};
-    return std::all_of(std::begin(all), std::end(all), [](float v) { return std::isfinite(v); });
-}
-
-} // namespace
-
 void FillDesignArea(qz::graphics::CRenderer& renderer, const qz::graphics::Color& color)
 {
-    const qz::misc::FloatMatrix inverse = qz::misc::MatrixInvert(renderer.GetMatrix());
-    if (!IsFinite(inverse))
+    qz::misc::FloatMatrix inverse;
+    if (!qz::misc::MatrixInvert(renderer.GetMatrix(), inverse))
         return;
     const qz::misc::Vector<int> source = renderer.GetSourceResolution();
     renderer.ApplyMatrix(inverse);

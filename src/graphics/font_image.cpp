@@ -125,10 +125,10 @@ void OnStartTagEnd(void* context, misc::XmlStackEntry* stack, int depth)
 } // namespace
 
 FontBuildResult BuildFontImage(const char* xml, size_t size, int textureWidth, int textureHeight,
-                               std::vector<uint8_t>& image)
+                               std::vector<uint8_t>& image, const char* source)
 {
     Builder b;
-    if (!misc::ParseXml(xml, size, &b, &OnElementStart, &OnAttribute, &OnStartTagEnd, nullptr, nullptr))
+    if (!misc::ParseXml(xml, size, &b, &OnElementStart, &OnAttribute, &OnStartTagEnd, nullptr, nullptr, source))
         return FontBuildResult::NotXml;
     if (b.tooLong) return FontBuildResult::ValueTooLong;
 

@@ -65,6 +65,6 @@ enum class FontBuildResult { Ok, NotXml, ValueTooLong };
 // Turns a properties file into a font image. The texture size turns glyph rectangles into texture
 // coordinates.
 FontBuildResult BuildFontImage(const char* xml, size_t size, int textureWidth, int textureHeight,
-                               std::vector<uint8_t>& image);
+                               std::vector<uint8_t>& image, const char* source = nullptr);
 
 } // namespace qz::graphics

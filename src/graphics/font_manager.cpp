@@ -113,7 +113,7 @@ bool CFontManager::BuildFromXml(const FontDeclaration& declaration, graphics::CT
     }
     std::vector<uint8_t> image;
     const graphics::FontBuildResult result = graphics::BuildFontImage(
-        static_cast<const char*>(xml), size, texture->GetWidth(), texture->GetHeight(), image);
+        static_cast<const char*>(xml), size, texture->GetWidth(), texture->GetHeight(), image, declaration.file.c_str());
     pack.ReleaseFile(xml);
     if (result == graphics::FontBuildResult::NotXml) {
         diag::CLog::Instance().Write("font", diag::LogError, "Font '%s' properties file '%s' is not XML",

@@ -128,11 +128,11 @@ void OnAttribute(void* context, misc::XmlStackEntry*, int, const misc::XmlSpan& 
         CParticlesLoader::ParseParticle(c->list->back(), name.View(), value.View());
 }
 
-void ParseFile(const void* data, size_t size, std::vector<ParticleDescription>& list)
+void ParseFile(const void* data, size_t size, std::vector<ParticleDescription>& list, const char* source = nullptr)
 {
     XmlContext context{&list};
     misc::ParseXml(static_cast<const char*>(data), size, &context, &OnElementStart, &OnAttribute, nullptr, nullptr,
-                   nullptr);
+                   nullptr, source);
 }
 
 bool ParseMappedFile(const char* path, std::vector<ParticleDescription>& list)
@@ -141,7 +141,7 @@ bool ParseMappedFile(const char* path, std::vector<ParticleDescription>& list)
     const void* view = misc::MapFileA(path, &size);
     if (!view)
         return false;
-    ParseFile(view, size, list);
+    ParseFile(view, size, list, path);
     misc::UnmapFile(view);
     return true;
 }
@@ -240,6 +240,9 @@ void CParticlesLoader::LoadXml()
             if (!path.empty())
                 ParseMappedFile(path.c_str(), list);
         }
+        if (files.empty())
+            Log().Write("particle", diag::LogWarning, "%s cannot be read (missing or empty) and properties/particles holds "
+                        "no description: no particle effect is declared", kXmlPath);
     }
     BuildBlock(list);
 }

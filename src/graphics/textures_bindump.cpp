@@ -195,8 +195,10 @@ bool CTexturesBindump::ParseXml(const char* path)
 {
     Release();
     const misc::CDumpBytes xml = misc::ReadFileBytes(CGamePack::Instance(), path);
-    if (xml.Empty())
+    if (xml.Empty()) {
+        diag::CLog::Instance().Write("texman", diag::LogWarning, "%s cannot be read: no image is declared", path);
         return false;
+    }
     misc::CDumpBytes image = BuildTexturesDump(reinterpret_cast<const char*>(xml.Data()), xml.Size(), path);
     if (image.Empty())
         return false;

@@ -400,7 +400,7 @@ misc::CDumpBytes BuildTexturesDump(const char* xml, size_t xmlSize, const char* 
 {
     Builder b;
     b.xmlPath = source;
-    misc::ParseXml(xml, xmlSize, &b, OnElementStart, OnAttribute, nullptr, OnElementEnd, nullptr);
+    misc::ParseXml(xml, xmlSize, &b, OnElementStart, OnAttribute, nullptr, OnElementEnd, nullptr, source);
     delete b.image;
     b.image = nullptr;
     if (b.partsDropped)

@@ -143,8 +143,12 @@ misc::Poly<4> CBaseWidget::GetPoly() const
 
 misc::Vector<int> CBaseWidget::AdaptPos(const misc::Vector<int>& pos) const
 {
+    misc::FloatMatrix inverse;
+    // A widget its transformation flattens covers no area: no point of the parent lands inside.
+    if (!misc::MatrixInvert(m_Rotation, inverse))
+        return {-2147483647 - 1, -2147483647 - 1};
     misc::Vector<float> p(float(pos.x) - m_Offset.x, float(pos.y) - m_Offset.y);
-    p *= misc::MatrixInvert(m_Rotation);
+    p *= inverse;
     return Rounded(p);
 }
 

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <set>
-#include <unordered_set>
 
 #include "core/settings_group.h"
 #include "diag/log.h"
@@ -82,42 +80,15 @@ CNode* LastChild(const CNode& parent)
     return last;
 }
 
-// Every node that exists: a node enters in its constructor and leaves in its destructor.
-struct LiveNodes {
-    std::mutex lock;
-    std::unordered_set<const CNode*> nodes;
-};
-
-LiveNodes& Live()
-{
-    static LiveNodes* live = new LiveNodes; // never destroyed: nodes may die during static destruction
-    return *live;
-}
-
 } // namespace
 
 CNode::CNode(const graphics::CImage& icon, const std::u16string& text, int userType, int userData)
     : m_Icon(icon), m_Text(text), m_UserData(userData), m_UserType(userType)
 {
-    LiveNodes& live = Live();
-    const std::lock_guard<std::mutex> guard(live.lock);
-    live.nodes.insert(this);
-}
-
-bool CNode::IsLive(const CNode* node)
-{
-    LiveNodes& live = Live();
-    const std::lock_guard<std::mutex> guard(live.lock);
-    return live.nodes.count(node) != 0;
 }
 
 CNode::~CNode()
 {
-    {
-        LiveNodes& live = Live();
-        const std::lock_guard<std::mutex> guard(live.lock);
-        live.nodes.erase(this);
-    }
     // Releasing a child or sibling chain recursively would take one stack frame per node: nodes
     // that die with this one hand their links over to a work list instead.
     std::vector<NodePtr> pending;

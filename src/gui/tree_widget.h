@@ -68,11 +68,6 @@ public:
         }
         int GetFlags() const { return m_Flags; }
 
-        // Whether `node` is the address of a node that exists now. Containers of raw node
-        // pointers (a script's copy of the selection) check their elements with it before
-        // reading one, since a pointer left behind by a released node cannot tell by itself.
-        static bool IsLive(const CNode* node);
-
     private:
         friend class CTreeWidget;
 

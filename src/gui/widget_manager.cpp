@@ -91,15 +91,19 @@ void CWidgetManager::SwitchPendingMainWindow()
 void CWidgetManager::Update()
 {
     SwitchPendingMainWindow();
+    // A disabled main window is still updated: the effect that disabled it (a window scaling or
+    // dropping in) runs there and enables it again when it ends. The window skips its own update
+    // while disabled.
     if (m_MainWindow && m_MainWindow->HasFlags(CBaseWidget::FlagDead))
         m_MainWindow = nullptr;
-    else if (m_MainWindow && !m_MainWindow->HasFlags(CBaseWidget::FlagDisabled))
+    else if (m_MainWindow)
         m_MainWindow->Update();
 }
 
 void CWidgetManager::Draw(graphics::CRenderer* renderer)
 {
-    if (MainWindowTakesInput())
+    // Disabled means deaf to input, not unseen: a window on its way in is drawn.
+    if (m_MainWindow && !m_MainWindow->HasFlags(CBaseWidget::FlagDead))
         m_MainWindow->Draw(renderer);
 }
 

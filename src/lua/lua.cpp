@@ -15,6 +15,7 @@
 #include "diag/message.h"
 #include "luabind/wide_text.h"
 #include "misc/file_watcher.h"
+#include "platforms/os/clock.h"
 
 namespace qz::lua {
 
@@ -28,6 +29,34 @@ uint32_t g_GcInterval = 1000;
 int g_GcStepSize = 5;
 uint32_t g_LastGcStep = 0;
 uint32_t (*g_GcTime)() = nullptr;
+
+// The count between two looks at a pending quit: cheap next to the instructions it follows, and
+// a few thousand times a second even in a tight loop.
+constexpr int kQuitCheckInstructions = 10000;
+bool (*g_QuitPending)() = nullptr;
+bool g_QuitSeen = false;
+uint32_t g_QuitSeenAt = 0;
+
+bool QuitOverdue()
+{
+    if (!g_QuitPending || !g_QuitPending()) {
+        g_QuitSeen = false;
+        return false;
+    }
+    const uint32_t now = qz::os::TickCount();
+    if (!g_QuitSeen) {
+        g_QuitSeen = true;
+        g_QuitSeenAt = now;
+    }
+    return now - g_QuitSeenAt >= kQuitGraceMs;
+}
+
+// Coroutines inherit the hook of the state that creates them.
+void QuitHook(lua_State* L, lua_Debug*)
+{
+    if (QuitOverdue())
+        luaL_error(L, "%s", kQuitErrorText);
+}
 
 // Script files come through the game pack: language folder first, then the plain path, each in
 // game.pack and then on disk. A missing file is no error here.
@@ -85,12 +114,16 @@ CLua::CLua(const std::string& name, bool watchScripts) : m_Name(name)
 {
     if (watchScripts) m_Watcher = std::make_unique<qz::misc::CFileWatcher>(true, 1000);
     lua_State* L = GetLuaState();
-    if (L) {
-        luaL_openlibs(L);
-        lua_pushcfunction(L, luaopen_lfs);
-        lua_pushliteral(L, "lfs");
-        lua_call(L, 1, 0);
-    }
+    // Protected: a state opened on an exhausted heap is reported instead of ending the process.
+    auto openLibraries = [](lua_State* S) {
+        luaL_openlibs(S);
+        lua_pushcfunction(S, luaopen_lfs);
+        lua_pushliteral(S, "lfs");
+        lua_call(S, 1, 0);
+        return 0;
+    };
+    if (L && lua_cpcall(L, openLibraries, nullptr) != 0) ReportStackError();
+    if (L) lua_sethook(L, &QuitHook, LUA_MASKCOUNT, kQuitCheckInstructions);
     if (!m_Name.empty()) g_States.emplace(m_Name, this); // the first state of a name stays
 }
 
@@ -111,6 +144,11 @@ void CLua::ReportError(const char* format, ...)
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    // A script ended because the program closes is no error to show: nobody is there to click.
+    if (std::strstr(text, kQuitErrorText) && g_QuitSeen) {
+        qz::diag::CLog::Instance().Write("lua", qz::diag::LogWarning, "%s", text);
+        return;
+    }
     ShowLuaErrorBox("Lua Error", text);
     qz::diag::CLog::Instance().Write("lua", qz::diag::LogError, "%s", text);
 }
@@ -162,6 +200,11 @@ void CLua::LoadLuaScripts(const char* folder)
         LoadScriptFile(file.c_str());
     }
     DeleteIdleStates();
+}
+
+void CLua::CollectGarbage()
+{
+    if (lua_State* L = GetLuaState()) lua_gc(L, LUA_GCCOLLECT, 0);
 }
 
 bool CLua::Run(const std::string& text)
@@ -222,6 +265,12 @@ void StepGarbageCollectors(uint32_t now)
 void StepGarbageCollectors()
 {
     StepGarbageCollectors(g_GcTime ? g_GcTime() : uint32_t(qz::core::CTimeManager::Instance().GetTime()));
+}
+
+void SetQuitPendingQuery(bool (*pending)())
+{
+    g_QuitPending = pending;
+    g_QuitSeen = false;
 }
 
 void SetGcStepSize(int size)

@@ -30,6 +30,8 @@ public:
     bool Run(const std::string& text);
     bool Run(const std::u16string& text);
     void CheckFileChanges();
+    // A full garbage collection of the state.
+    void CollectGarbage();
     const std::string& GetId() const { return m_Name; }
     qz::misc::CFileWatcher* GetFileWatcher() const { return m_Watcher.get(); }
 
@@ -51,6 +53,14 @@ void DeleteWhenIdle(CLua* state);
 void StepGarbageCollectors();
 void StepGarbageCollectors(uint32_t nowMs);
 void SetGcStepSize(int size);
+// A quit asked for (a termination request, the window's close) that the main loop has not taken
+// up yet; the application installs it. Every state counts the instructions its scripts run: a
+// script still running once such a quit has waited kQuitGraceMs is ended with the error
+// kQuitErrorText, so that a script that never returns cannot keep the program from closing.
+void SetQuitPendingQuery(bool (*pending)());
+constexpr uint32_t kQuitGraceMs = 1000;
+inline constexpr const char* kQuitErrorText = "script stopped: the program is closing";
+
 // Where StepGarbageCollectors() reads the application time (the time manager unless set).
 void SetGcTimeSource(uint32_t (*now)());
 // Forgets the time of the last step (tests).

@@ -26,10 +26,12 @@ void PushCallArg(CallContext& c, const A& a)
                   std::is_same_v<std::decay_t<A>, char*>) {
         Ret<A>::Push(c, a);
     } else if constexpr (std::is_same_v<A, std::string>) {
-        lua_pushlstring(c.L, a.data(), a.size());
+        PushText(c, a.data(), a.size());
     } else if constexpr (std::is_pointer_v<A>) {
+        // A pointer to a const object reaches the script const: only const members run on it.
         using T = std::remove_cv_t<std::remove_pointer_t<A>>;
-        if (PushClassResult(c, TypeId<T>(), typeid(T), const_cast<T*>(a), false, false, false) == 0)
+        if (PushClassResult(c, TypeId<T>(), typeid(T), const_cast<T*>(a), false,
+                            std::is_const_v<std::remove_pointer_t<A>>, false) == 0)
             lua_pushnil(c.L);
     } else if constexpr (std::is_copy_constructible_v<A>) {
         // A value goes as a copy that Lua owns: a script may keep it after the call returns.
@@ -39,7 +41,8 @@ void PushCallArg(CallContext& c, const A& a)
             lua_pushnil(c.L);
         }
     } else {
-        if (PushClassResult(c, TypeId<A>(), typeid(A), const_cast<A*>(&a), false, false, false) == 0)
+        // An object that can't be copied goes by reference, and the argument is a const one.
+        if (PushClassResult(c, TypeId<A>(), typeid(A), const_cast<A*>(&a), false, true, false) == 0)
             lua_pushnil(c.L);
     }
 }
@@ -48,28 +51,43 @@ void PushCallArg(CallContext& c, const A& a)
 namespace detail {
 // Runs `body` under lua_cpcall, so that a Lua error raised by the API itself (an exhausted heap
 // while arguments are pushed) cannot end the process through the panic handler, and a C++
-// exception inside never meets Lua's C frames.
+// exception inside (a value Lua could not take: PushFailed) never meets Lua's C frames: it is
+// reported like a Lua error.
 template <class F>
 bool RunProtected(CHost& host, F& body)
 {
-    struct Thunk {
-        static int Run(lua_State* L)
+    struct Run {
+        F* body;
+        std::string error;
+        bool threw = false;
+        static int Step(lua_State* L)
         {
-            auto* f = static_cast<F*>(lua_touserdata(L, 1));
+            auto* run = static_cast<Run*>(lua_touserdata(L, 1));
             lua_pop(L, 1);
-            (*f)(L);
+            try {
+                (*run->body)(L);
+            } catch (const std::exception& e) {
+                run->threw = true;
+                run->error = e.what();
+            } catch (...) {
+                run->threw = true;
+                run->error = "unknown C++ exception";
+            }
             return 0;
         }
     };
     lua_State* L = host.GetLuaState();
     int top = lua_gettop(L);
-    int status = lua_cpcall(L, &Thunk::Run, &body);
+    Run run{&body, {}, false};
+    int status = lua_cpcall(L, &Run::Step, &run);
     if (status != 0) {
         const char* msg = lua_tostring(L, -1);
         host.ReportText(msg ? msg : "CallLuaFunction: error");
+    } else if (run.threw) {
+        host.ReportText(run.error.c_str());
     }
     lua_settop(L, top);
-    return status == 0;
+    return status == 0 && !run.threw;
 }
 } // namespace detail
 

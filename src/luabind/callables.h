@@ -72,6 +72,15 @@ int InvokeArgs(CallContext& c, int adopt, F&& f, std::index_sequence<I...>)
     int pushed = 0;
     if constexpr (std::is_void_v<R>) {
         f(Arg<P>::Pass(std::get<I>(s))...);
+    } else if constexpr (std::is_pointer_v<R>) {
+        if (adopt == -1) {
+            // Lua owns the object from the push on: a push that fails releases it.
+            using T = std::remove_cv_t<std::remove_pointer_t<R>>;
+            R result = f(Arg<P>::Pass(std::get<I>(s))...);
+            return PushClassResult(c, TypeId<T>(), typeid(T), const_cast<T*>(result), result != nullptr,
+                                   std::is_const_v<std::remove_pointer_t<R>>, false);
+        }
+        pushed = Ret<R>::Push(c, f(Arg<P>::Pass(std::get<I>(s))...));
     } else {
         pushed = Ret<R>::Push(c, f(Arg<P>::Pass(std::get<I>(s))...));
     }

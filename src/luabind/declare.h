@@ -220,7 +220,10 @@ public:
         requires(std::is_integral_v<I> || std::is_enum_v<I>)
     Class& Constant(const char* name, I value)
     {
-        return Constant(name, double(int32_t(uint32_t(static_cast<int64_t>(value)))));
+        const int32_t number = int32_t(uint32_t(static_cast<int64_t>(value)));
+        // An enumeration's constants give the values its parameters take.
+        if constexpr (std::is_enum_v<I>) m_Host->NoteEnumValue(TypeId<I>(), number);
+        return Constant(name, double(number));
     }
     Class& Constant(const char* name, double value)
     {
@@ -280,6 +283,11 @@ public:
         requires(std::is_integral_v<I> || std::is_enum_v<I>)
     Namespace& Constant(const char* name, I value)
     {
+        if constexpr (std::is_enum_v<I>) {
+            CHost* host = CHost::Current();
+            assert(host);
+            host->NoteEnumValue(TypeId<I>(), static_cast<int64_t>(value));
+        }
         return Constant(name, double(static_cast<int64_t>(value)));
     }
     template <class T>

@@ -235,6 +235,7 @@ int FunctionEntry(lua_State* L)
     auto* group = static_cast<FunctionGroup*>(lua_touserdata(L, lua_upvalueindex(1)));
     int top = lua_gettop(L);
     CallContext c{L, group->host, 1, top, nullptr, false, false};
+    c.resultIntoArgs = true;
     int r = Choose(c, CallKind::Function, "", group->fullName.c_str(), group->overloads.data(),
                    group->overloads.size(), 1, top);
     return Finish(L, group->host, r);
@@ -660,6 +661,9 @@ void ClassTypeName(CHost& host, const ClassParam& p, std::string& out)
         out += "unknown type";
         return;
     }
+    // A const reference or pointer says so: a script reading the candidates learns that a const
+    // value passes there.
+    if (p.suffix && p.acceptsConst) out += "const ";
     out += rec->fullName;
     if (p.suffix) out += p.suffix;
 }
@@ -674,6 +678,18 @@ int64_t IntegerArg(CallContext& c, int idx)
 {
     if (c.Type(idx) == LUA_TBOOLEAN) return lua_toboolean(c.L, idx) ? 1 : 0;
     return ToInt64(lua_tonumber(c.L, idx));
+}
+
+int EnumCost(CallContext& c, int idx, size_t enumTypeId)
+{
+    int type = c.Type(idx);
+    if (type != LUA_TNUMBER && type != LUA_TBOOLEAN) return kNoMatch;
+    // A value outside the enumeration would be undefined in the program: it matches nothing, and
+    // the call is refused with the usual report. An enumeration no constant declares has no known
+    // values, so it takes none.
+    const EnumRange* range = c.host->FindEnumRange(enumTypeId);
+    if (!range || !range->Holds(IntegerArg(c, idx))) return kNoMatch;
+    return type == LUA_TNUMBER ? 1 : 2;
 }
 
 void AppendParams(std::vector<ParamInfo>& out, const ParamInfo* params, size_t count)
@@ -705,13 +721,51 @@ int PushClassResult(CallContext& c, size_t typeId, const std::type_info& type, v
                             Demangle(type).c_str());
         return 0;
     }
+    int parent = c.selfIndex;
+    bool intoParent = !owned || rec->refersIntoParent;
+    if (!parent && intoParent && c.resultIntoArgs && !rec->token) {
+        for (int i = 0; i < c.nargs && !parent; ++i)
+            if (ToHolder(c.L, c.base + i)) parent = c.base + i;
+    }
     if (owned && rec->acquire) rec->acquire(object);
-    c.host->PushObject(rec, object, owned, isConst, c.L);
-    if (c.selfIndex && (!owned || rec->refersIntoParent)) {
-        KeepParentAlive(c.L, c.selfIndex);
-        BorrowParentToken(c.L, c.selfIndex);
+    c.host->PushObject(rec, object, owned, isConst, c.L, intoParent ? parent : 0);
+    return 1;
+}
+
+namespace {
+struct TextJob {
+    const char* text;
+    size_t length;
+    const std::vector<std::string>* texts;
+};
+
+int PushTextStep(lua_State* L, void* data)
+{
+    auto& j = *static_cast<const TextJob*>(data);
+    if (!j.texts) {
+        lua_pushlstring(L, j.text, j.length);
+        return 1;
+    }
+    lua_createtable(L, static_cast<int>(j.texts->size()), 0);
+    int n = 0;
+    for (const std::string& text : *j.texts) {
+        lua_pushlstring(L, text.data(), text.size());
+        lua_rawseti(L, -2, ++n);
     }
     return 1;
+}
+} // namespace
+
+void PushText(CHost& host, lua_State* L, const char* text, size_t length)
+{
+    TextJob job{text, length, nullptr};
+    host.RunStep(L, &PushTextStep, &job, 0, 1);
+}
+
+void PushTexts(CHost& host, lua_State* L, const std::vector<std::string>& texts)
+{
+    TextJob job{nullptr, 0, &texts};
+    host.RunStep(L, &PushTextStep, &job, 0, 1);
 }
 
 void BorrowParentToken(lua_State* L, int parentIndex)
@@ -821,13 +875,19 @@ int GetTypeEx(lua_State* L)
     return 1;
 }
 
-int GetRttiType(lua_State* L)
+int GetRttiTypeCall(lua_State* L)
 {
     Holder* h = ToHolder(L, 1);
     if (!h) return GetType(L);
     std::string name = Demangle(*h->cls->type);
-    lua_pushlstring(L, name.data(), name.size());
+    PushText(*HelperHost(L), L, name.data(), name.size());
     return 1;
+}
+
+int GetRttiType(lua_State* L)
+{
+    CHost* host = HelperHost(L);
+    return Finish(L, host, Caught(host, [&] { return GetRttiTypeCall(L); }));
 }
 
 int SetConst(lua_State* L)
@@ -839,7 +899,8 @@ int SetConst(lua_State* L)
 }
 
 // Target class of a cast: a full name or a class table; null with `named` false when neither.
-ClassRecord* CastTarget(lua_State* L, CHost* host, bool& named, std::string& name)
+// `name` points into a Lua string the class table (or the argument) keeps.
+ClassRecord* CastTarget(lua_State* L, CHost* host, bool& named, const char*& name)
 {
     named = true;
     if (lua_type(L, 2) == LUA_TSTRING) {
@@ -852,7 +913,7 @@ ClassRecord* CastTarget(lua_State* L, CHost* host, bool& named, std::string& nam
     } else {
         named = false;
     }
-    return named ? host->FindClass(name) : nullptr;
+    return named ? host->FindClass(std::string_view(name)) : nullptr;
 }
 
 int CastCall(lua_State* L)
@@ -865,17 +926,19 @@ int CastCall(lua_State* L)
     }
     if (IsDead(h)) return ReportDead(host, h);
     bool named;
-    std::string name;
+    const char* name = "";
     ClassRecord* target = CastTarget(L, host, named, name);
     if (!named) {
         host->ReportText("LuaCast: can't retreive target type name");
         return 0;
     }
     if (!target) {
-        host->ReportError("LuaCast: can't target generic class for %s", name.c_str());
+        host->ReportError("LuaCast: can't target generic class for %s", name);
         return 0;
     }
-    host->PushObject(target, CastObject(*h, target), false, h->isConst, L);
+    // The cast value points into the same object: seen as a class that is not tracked, it keeps a
+    // Lua-owned one alive and dies with a tracked one (or with whatever the value pointed into).
+    host->PushObject(target, CastObject(*h, target), false, h->isConst, L, target->token ? 0 : 1);
     return 1;
 }
 
@@ -895,7 +958,7 @@ int CastUnsafeCall(lua_State* L)
         return 0;
     }
     bool named;
-    std::string name;
+    const char* name = "";
     ClassRecord* target = CastTarget(L, host, named, name);
     if (!named) {
         host->ReportText("LuaCastUnsafe: can't retreive target type name");
@@ -908,7 +971,7 @@ int CastUnsafeCall(lua_State* L)
     if (IsDead(h)) return ReportDead(host, h);
     // Checked like __cast: reinterpreting an address as an unrelated class would let a script
     // reach memory through the wrong layout. nil when the object is not of the target class.
-    host->PushObject(target, CastObject(*h, target), false, h->isConst, L);
+    host->PushObject(target, CastObject(*h, target), false, h->isConst, L, target->token ? 0 : 1);
     return 1;
 }
 

@@ -98,7 +98,10 @@ void* CLuaHeap::Realloc(void* block, size_t osize, size_t nsize)
         return block;
     }
     void* fresh = Allocate(newSize);
-    if (!fresh) return nullptr; // the old block stays valid; Lua raises its memory error
+    if (!fresh) {
+        ++m_Refusals;
+        return nullptr; // the old block stays valid; Lua raises its memory error
+    }
     if (block) {
         std::memcpy(fresh, block, oldSize);
         Free(block, oldSize);

@@ -23,6 +23,9 @@ public:
 
     size_t Capacity() const { return m_Capacity; }
     size_t BytesInUse() const { return m_InUse; }
+    // How many requests found no room, since the heap was made: a caller tells an exhausted
+    // heap from other Lua errors by this count moving.
+    size_t Refusals() const { return m_Refusals; }
 
 private:
     static constexpr size_t kSmallLimit = 512;
@@ -35,6 +38,7 @@ private:
     size_t m_Capacity = 0;
     size_t m_Top = 0;   // bump offset: everything above is untouched
     size_t m_InUse = 0;
+    size_t m_Refusals = 0;
     std::vector<void*> m_Small; // head of each free list, index size/8
     std::map<char*, size_t> m_Large; // free ranges by address
 };

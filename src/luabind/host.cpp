@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <exception>
+#include <unordered_set>
 
 #include "luabind/declare.h"
 #include "luabind/dispatch.h"
@@ -26,6 +28,42 @@ int Panic(lua_State* L)
     const char* msg = lua_tostring(L, -1);
     std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", msg ? msg : "");
     return 0;
+}
+
+// A protected step: the function and its data arrive as one light userdata, so calling a step
+// allocates nothing outside the protection.
+struct StepJob {
+    int (*step)(lua_State*, void*);
+    void* data;
+    std::exception_ptr thrown;
+};
+
+int StepEntry(lua_State* L)
+{
+    auto* job = static_cast<StepJob*>(lua_touserdata(L, 1));
+    try {
+        return job->step(L, job->data);
+    } catch (...) {
+        // No C++ exception may cross Lua's C frames: it is thrown again once the step is over.
+        job->thrown = std::current_exception();
+    }
+    return 0;
+}
+
+// Table fields named by a view (dotted names are cut into parts without copies).
+void GetField(lua_State* L, int table, std::string_view key)
+{
+    lua_pushlstring(L, key.data(), key.size());
+    lua_gettable(L, table < 0 ? table - 1 : table);
+}
+
+// Sets table[key] to the value on the top, which is popped.
+void SetField(lua_State* L, int table, std::string_view key)
+{
+    if (table < 0) table = lua_gettop(L) + table + 1;
+    lua_pushlstring(L, key.data(), key.size());
+    lua_insert(L, -2);
+    lua_settable(L, table);
 }
 } // namespace
 
@@ -95,6 +133,48 @@ CHost::~CHost()
     m_Owned.clear();
 }
 
+void CHost::RunStep(lua_State* L, int (*step)(lua_State*, void*), void* data, int parentIndex, int results)
+{
+    if (!L) L = m_L;
+    if (parentIndex < 0 && parentIndex > LUA_REGISTRYINDEX) parentIndex = lua_gettop(L) + parentIndex + 1;
+    StepJob job{step, data, nullptr};
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_StepRef);
+    lua_pushlightuserdata(L, &job);
+    if (parentIndex) lua_pushvalue(L, parentIndex);
+    if (lua_pcall(L, parentIndex ? 2 : 1, results, 0) != 0) {
+        const char* msg = lua_tostring(L, -1);
+        std::string text = msg ? msg : "a protected step failed";
+        lua_pop(L, 1);
+        throw PushFailed(std::move(text));
+    }
+    if (job.thrown) {
+        lua_pop(L, results);
+        std::rethrow_exception(job.thrown);
+    }
+}
+
+template <class F>
+bool CHost::Protected(const char* what, F&& body)
+{
+    using Body = std::remove_reference_t<F>;
+    struct Call {
+        static int Run(lua_State* L, void* data)
+        {
+            (*static_cast<Body*>(data))(L);
+            return 0;
+        }
+    };
+    try {
+        RunStep(m_L, &Call::Run, &body, 0, 0);
+        return true;
+    } catch (const std::exception& e) {
+        ReportError("can't %s: %s", what, e.what());
+    } catch (...) {
+        ReportError("can't %s", what);
+    }
+    return false;
+}
+
 void CHost::CloseState()
 {
     if (m_L && m_OwnsState) lua_close(m_L);
@@ -130,6 +210,16 @@ void CHost::PopCurrent()
 bool CHost::IsRunning(const CHost* host)
 {
     return std::find(g_Current.begin(), g_Current.end(), host) != g_Current.end();
+}
+
+void CHost::NoteEnumValue(size_t typeId, int64_t value)
+{
+    auto [it, fresh] = m_Enums.try_emplace(typeId);
+    EnumRange& r = it->second;
+    if (fresh || value < r.low) r.low = value;
+    if (fresh || value > r.high) r.high = value;
+    r.bits |= uint64_t(value);
+    if (value < 0 || (value & (value - 1)) != 0) r.flags = false;
 }
 
 void CHost::KeepOwned(void* object, void (*drop)(void*))
@@ -334,17 +424,18 @@ bool CHost::PushTablePath(std::string_view path, std::string_view what, bool rep
     size_t start = 0;
     for (;;) {
         size_t dot = path.find('.', start);
-        std::string part(path.substr(start, dot == std::string_view::npos ? path.npos : dot - start));
-        lua_getfield(L, -1, part.c_str());
+        std::string_view part = path.substr(start, dot == std::string_view::npos ? path.npos : dot - start);
+        GetField(L, -1, part);
         if (lua_isnil(L, -1)) {
             lua_pop(L, 1);
             lua_newtable(L);
             lua_pushvalue(L, -1);
-            lua_setfield(L, -3, part.c_str());
+            SetField(L, -3, part);
         } else if (!lua_istable(L, -1)) {
             lua_pop(L, 2);
             if (report)
-                ReportError("can't declare %s: %s is not a table", std::string(what).c_str(), part.c_str());
+                ReportError("can't declare %s: %s is not a table", std::string(what).c_str(),
+                            std::string(part).c_str());
             return false;
         }
         lua_remove(L, -2);
@@ -353,7 +444,7 @@ bool CHost::PushTablePath(std::string_view path, std::string_view what, bool rep
     }
 }
 
-bool CHost::WalkToParent(std::string_view fullName, std::string& last)
+bool CHost::WalkToParent(std::string_view fullName, std::string_view& last)
 {
     if (HasEmptyPart(fullName)) {
         ReportError("can't declare '%s': a part of the name is empty", std::string(fullName).c_str());
@@ -362,7 +453,7 @@ bool CHost::WalkToParent(std::string_view fullName, std::string& last)
     size_t dot = fullName.rfind('.');
     std::string_view parent = dot == std::string_view::npos ? std::string_view() : fullName.substr(0, dot);
     if (!PushTablePath(parent, fullName, true)) return false;
-    last.assign(fullName.substr(dot == std::string_view::npos ? 0 : dot + 1));
+    last = fullName.substr(dot == std::string_view::npos ? 0 : dot + 1);
     return true;
 }
 
@@ -374,9 +465,12 @@ bool CHost::EnsureTable(std::string_view dottedName)
         ReportError("can't make table '%s': a part of the name is empty", std::string(dottedName).c_str());
         return false;
     }
-    if (!PushTablePath(dottedName, dottedName, false)) return false;
-    lua_pop(m_L, 1);
-    return true;
+    bool made = false;
+    Protected("make a table", [&](lua_State* L) {
+        made = PushTablePath(dottedName, dottedName, false);
+        if (made) lua_pop(L, 1);
+    });
+    return made;
 }
 
 bool CHost::SetGlobalObject(std::string_view name, ClassRecord* cls, const std::type_info& type, void* object,
@@ -388,12 +482,16 @@ bool CHost::SetGlobalObject(std::string_view name, ClassRecord* cls, const std::
         return false;
     }
     CurrentHost scope(*this);
-    std::string last;
-    if (!WalkToParent(name, last)) return false;
-    PushObject(cls, object, false, isConst);
-    lua_setfield(m_L, -2, last.c_str());
-    lua_pop(m_L, 1);
-    return true;
+    bool set = false;
+    Protected("set a global", [&](lua_State* L) {
+        std::string_view last;
+        if (!WalkToParent(name, last)) return;
+        PushObject(cls, object, false, isConst);
+        SetField(L, -2, last);
+        lua_pop(L, 1);
+        set = true;
+    });
+    return set;
 }
 
 namespace {
@@ -415,15 +513,15 @@ void CHost::InsertClass(ClassRecord* cls)
                      [](const Callable* a, const Callable* b) { return a->name < b->name; });
     m_ByName[cls->fullName] = cls;
     if (cls->name.empty()) return; // serves results only
-    std::string last;
+    std::string_view last;
     if (!WalkToParent(cls->fullName, last)) return;
     lua_State* L = m_L;
-    lua_getfield(L, -1, last.c_str());
+    GetField(L, -1, last);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         lua_newtable(L);
         lua_pushvalue(L, -1);
-        lua_setfield(L, -3, last.c_str());
+        SetField(L, -3, last);
     }
     int table = lua_gettop(L);
     lua_pushstring(L, cls->fullName.c_str());
@@ -450,22 +548,22 @@ void CHost::InsertFunction(Callable* fn)
     group->host = this;
     group->fullName = fn->name;
     group->overloads.push_back(fn);
-    std::string last;
+    std::string_view last;
     if (!WalkToParent(fn->name, last)) return;
     lua_pushlightuserdata(m_L, group);
     lua_pushcclosure(m_L, detail::FunctionEntry, 1);
-    lua_setfield(m_L, -2, last.c_str());
+    SetField(m_L, -2, last);
     lua_pop(m_L, 1);
 }
 
 void CHost::InsertConstant(const Constant& c)
 {
-    std::string last;
+    std::string_view last;
     if (!WalkToParent(c.name, last)) return;
     if (c.object && c.objectClass) PushObject(c.objectClass, c.object, false, false);
     else if (c.object) lua_pushlightuserdata(m_L, c.object);
     else lua_pushnumber(m_L, c.number);
-    lua_setfield(m_L, -2, last.c_str());
+    SetField(m_L, -2, last);
     lua_pop(m_L, 1);
 }
 
@@ -473,9 +571,12 @@ void CHost::Insert(Namespace& list)
 {
     if (!m_L) return;
     CurrentHost scope(*this);
-    for (ClassRecord* c : list.m_Classes) InsertClass(c);
-    for (Callable* f : list.m_Functions) InsertFunction(f);
-    for (const Constant& c : list.m_Constants) InsertConstant(c);
+    std::string what = "declare " + (list.m_Name.empty() ? std::string("into the global table") : list.m_Name);
+    Protected(what.c_str(), [&](lua_State*) {
+        for (ClassRecord* c : list.m_Classes) InsertClass(c);
+        for (Callable* f : list.m_Functions) InsertFunction(f);
+        for (const Constant& c : list.m_Constants) InsertConstant(c);
+    });
     list.m_Classes.clear();
     list.m_Functions.clear();
     list.m_Constants.clear();
@@ -507,6 +608,8 @@ void ResolveAncestors(ClassRecord* cls)
 
 bool CostsByType(const ParamInfo& p)
 {
+    // An enumeration's cost depends on the value too.
+    if (p.enumeration) return false;
     return p.kind == ParamInfo::Number || p.kind == ParamInfo::Boolean || p.kind == ParamInfo::NarrowText ||
            p.kind == ParamInfo::WideText;
 }
@@ -564,22 +667,15 @@ void CHost::Resolve(ClassRecord* cls)
 
     std::vector<Visit> order;
     DepthFirst(cls, {}, order, 0);
-    lua_State* L = m_L;
-    lua_newtable(L);
-    int members = lua_gettop(L);
-    auto taken = [&](const std::string& name) {
-        lua_getfield(L, members, name.c_str());
-        bool t = !lua_isnil(L, -1);
-        lua_pop(L, 1);
-        return t;
-    };
-    // Methods of the class and its bases first, then properties and constants.
+    // The first class on the path to declare a name has it: methods of the class and its bases
+    // first, then properties and constants.
+    std::unordered_set<std::string_view> taken;
     for (const Visit& v : order) {
         auto& methods = v.cls->methods;
         for (size_t i = 0; i < methods.size();) {
             size_t j = i;
             while (j < methods.size() && methods[j]->name == methods[i]->name) ++j;
-            if (!taken(methods[i]->name)) {
+            if (taken.insert(methods[i]->name).second) {
                 auto e = std::make_unique<MemberEntry>();
                 e->kind = MemberEntry::Method;
                 e->owner = v.cls;
@@ -592,8 +688,6 @@ void CHost::Resolve(ClassRecord* cls)
                                     return CostsByTypes(*this, m, takesClass);
                                 });
                 e->memoWithoutObjects = takesClass;
-                lua_pushlightuserdata(L, e.get());
-                lua_setfield(L, members, methods[i]->name.c_str());
                 cls->entries.push_back(std::move(e));
             }
             i = j;
@@ -601,30 +695,40 @@ void CHost::Resolve(ClassRecord* cls)
     }
     for (const Visit& v : order) {
         for (const Property* p : v.cls->properties) {
-            if (taken(p->name)) continue;
+            if (!taken.insert(p->name).second) continue;
             auto e = std::make_unique<MemberEntry>();
             e->kind = MemberEntry::Prop;
             e->owner = v.cls;
             e->path = v.path;
             e->name = p->name.c_str();
             e->property = p;
-            lua_pushlightuserdata(L, e.get());
-            lua_setfield(L, members, p->name.c_str());
             cls->entries.push_back(std::move(e));
         }
         for (const Constant& c : v.cls->constants) {
-            if (taken(c.name)) continue;
+            if (!taken.insert(c.name).second) continue;
             auto e = std::make_unique<MemberEntry>();
             e->kind = MemberEntry::Const;
             e->owner = v.cls;
             e->name = c.name.c_str();
             e->number = c.number;
-            lua_pushlightuserdata(L, e.get());
-            lua_setfield(L, members, c.name.c_str());
             cls->entries.push_back(std::move(e));
         }
     }
-    cls->membersRef = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+void CHost::PushMembers(ClassRecord* cls, lua_State* L)
+{
+    if (cls->membersRef == LUA_NOREF) {
+        // Lua calls only: an exhausted heap leaves no C++ object behind, and the table is made
+        // again next time.
+        lua_createtable(L, 0, int(cls->entries.size()));
+        for (const auto& e : cls->entries) {
+            lua_pushlightuserdata(L, e.get());
+            lua_setfield(L, -2, e->name);
+        }
+        cls->membersRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->membersRef);
 }
 
 void CHost::PushMetatable(ClassRecord* cls, lua_State* L)
@@ -639,10 +743,10 @@ void CHost::PushMetatable(ClassRecord* cls, lua_State* L)
     int mt = lua_gettop(L);
     lua_pushcfunction(L, detail::GcEntry);
     lua_setfield(L, mt, "__gc");
-    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->membersRef);
+    PushMembers(cls, L);
     lua_pushcclosure(L, detail::IndexEntry, 1);
     lua_setfield(L, mt, "__index");
-    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->membersRef);
+    PushMembers(cls, L);
     lua_pushcclosure(L, detail::NewIndexEntry, 1);
     lua_setfield(L, mt, "__newindex");
     for (int op = 0; op < OpCount; ++op) {
@@ -666,7 +770,37 @@ void CHost::PushMetatable(ClassRecord* cls, lua_State* L)
     cls->metatableRef = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
-void CHost::PushObject(ClassRecord* cls, void* object, bool owned, bool isConst, lua_State* L)
+namespace {
+struct HolderJob {
+    CHost* host;
+    ClassRecord* cls;
+    void* object;
+    misc::LivenessToken* token;
+    bool owned;
+    bool isConst;
+    bool withParent;
+};
+
+// Runs protected: the holder (and a first metatable of its class) is allocated before it takes
+// the object over, so a heap that runs out in between leaves the object to the caller.
+int PushHolderStep(lua_State* L, void* data)
+{
+    auto& j = *static_cast<HolderJob*>(data);
+    auto* h = static_cast<Holder*>(lua_newuserdata(L, sizeof(Holder)));
+    *h = Holder{kHolderMagic, nullptr, j.cls, false, j.isConst, false};
+    j.host->PushMetatable(j.cls, L);
+    if (!lua_setmetatable(L, -2)) j.host->ReportText("can't set metatable!\n");
+    if (j.withParent) detail::KeepParentAlive(L, 2);
+    // Nothing from here on allocates.
+    h->object = j.object;
+    h->owned = j.owned;
+    h->token = j.token;
+    if (j.withParent) detail::BorrowParentToken(L, 2);
+    return 1;
+}
+} // namespace
+
+void CHost::PushObject(ClassRecord* cls, void* object, bool owned, bool isConst, lua_State* L, int parentIndex)
 {
     if (!L) L = m_L;
     if (!object) {
@@ -675,19 +809,36 @@ void CHost::PushObject(ClassRecord* cls, void* object, bool owned, bool isConst,
     }
     // The token before the allocations: they may run a collection whose finalizers free this very
     // object (its only owner was garbage), and a token taken afterwards would read freed memory.
-    // Taken first, it sees the object go. Only when the heap is exhausted here does its count stay
-    // taken (a few bytes).
+    // Taken first, it sees the object go.
     misc::LivenessToken* token = cls->token ? cls->token(object) : nullptr;
-    auto* h = static_cast<Holder*>(lua_newuserdata(L, sizeof(Holder)));
-    *h = Holder{kHolderMagic, object, cls, owned, isConst, false};
-    h->token = token;
-    PushMetatable(cls, L);
-    if (!lua_setmetatable(L, -2)) ReportText("can't set metatable!\n");
+    HolderJob job{this, cls, object, token, owned, isConst, parentIndex != 0};
+    try {
+        RunStep(L, &PushHolderStep, &job, parentIndex, 1);
+    } catch (...) {
+        misc::ReleaseLivenessToken(token);
+        if (owned && cls->release) cls->release(object);
+        throw;
+    }
 }
 
 void CHost::OpenHelpers()
 {
-    detail::RegisterHelpers(m_L, this);
+    // Protected: a state opened on an exhausted heap reports instead of ending the process.
+    struct Open {
+        static int Run(lua_State* L)
+        {
+            auto* host = static_cast<CHost*>(lua_touserdata(L, 1));
+            lua_pushcfunction(L, StepEntry);
+            host->m_StepRef = luaL_ref(L, LUA_REGISTRYINDEX);
+            detail::RegisterHelpers(L, host);
+            return 0;
+        }
+    };
+    if (lua_cpcall(m_L, &Open::Run, this) != 0) {
+        const char* msg = lua_tostring(m_L, -1);
+        ReportError("can't open the binding helpers: %s", msg ? msg : "");
+        lua_pop(m_L, 1);
+    }
 }
 
 } // namespace qz::luabind

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdarg>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,20 @@ namespace qz::luabind {
 
 class Namespace;
 struct Callable;
+
+// The values an enumeration parameter takes: those its declared constants span. Constants that
+// are all single bits are flags, and any combination of them is a value too.
+struct EnumRange {
+    int64_t low = 0;
+    int64_t high = 0;
+    uint64_t bits = 0;     // every declared value or'ed together
+    bool flags = true;     // every declared value is 0 or a single bit
+    bool Holds(int64_t v) const
+    {
+        if (v >= low && v <= high) return true;
+        return flags && v >= 0 && (uint64_t(v) & ~bits) == 0;
+    }
+};
 struct ClassRecord;
 struct Constant;
 struct FunctionGroup;
@@ -82,6 +97,14 @@ public:
     ClassRecord* Find() const { return FindClass(TypeId<T>()); }
     ClassRecord* FindClass(std::string_view fullName) const;
     const std::vector<ClassRecord*>& Classes() const { return m_Classes; }
+    // The values of an enumeration, noted from the constants declared of its type; null when
+    // none was declared.
+    void NoteEnumValue(size_t typeId, int64_t value);
+    const EnumRange* FindEnumRange(size_t typeId) const
+    {
+        auto it = m_Enums.find(typeId);
+        return it == m_Enums.end() ? nullptr : &it->second;
+    }
     // Second declarations of declared types, which never reached Lua (for the registry walk).
     const std::vector<ClassRecord*>& DiscardedClasses() const { return m_Discarded; }
     FunctionGroup* FindFunction(std::string_view fullName) const;
@@ -92,7 +115,7 @@ public:
     ClassRecord* NewClass();
     void RegisterType(ClassRecord* cls);
     void NoteDiscarded(ClassRecord* cls) { m_Discarded.push_back(cls); }
-    // Works out a class's ancestors and member table (once, on first use).
+    // Works out a class's ancestors and members (once, on first use). Touches no Lua state.
     void Resolve(ClassRecord* cls);
     template <class R, class... A>
     R* Keep(A&&... args)
@@ -115,8 +138,18 @@ public:
 
     // Pushes a holder for `object` of class `cls`; null gives nil.
     // Pushes on `L` (the host's own state when null): a call running in a coroutine gets its
-    // results on the coroutine's stack.
-    void PushObject(ClassRecord* cls, void* object, bool owned, bool isConst, lua_State* L = nullptr);
+    // results on the coroutine's stack. With `parentIndex`, the holder points into the object held
+    // there: it keeps a Lua-owned parent alive and shares a tracked parent's liveness.
+    // The allocations run in a protected step: when Lua can't take the holder, nothing is pushed,
+    // an owned object is released, and PushFailed is thrown.
+    void PushObject(ClassRecord* cls, void* object, bool owned, bool isConst, lua_State* L = nullptr,
+                    int parentIndex = 0);
+    // For the kit: runs `step` in a protected call on `L` (the host's state when null), with the
+    // value at `parentIndex` (0 for none) as its second argument; the `results` values it returns
+    // stay pushed. A Lua error inside (an exhausted heap) throws PushFailed with nothing pushed,
+    // and a C++ exception inside is thrown again here: neither crosses the caller's frames as a
+    // long jump. `step` itself keeps no C++ object alive across a Lua call.
+    void RunStep(lua_State* L, int (*step)(lua_State*, void*), void* data, int parentIndex, int results);
     // The object metatable of a class on this host's state.
     void PushMetatable(ClassRecord* cls, lua_State* L = nullptr);
 
@@ -138,8 +171,14 @@ private:
     // declaration of `what` when `report` is set.
     bool PushTablePath(std::string_view path, std::string_view what, bool report);
     // Pushes the table that holds the last part of `fullName` (made as by PushTablePath) and
-    // gives that part in `last`; false (reported, nothing pushed) when it can't be reached.
-    bool WalkToParent(std::string_view fullName, std::string& last);
+    // gives that part in `last` (a view into `fullName`); false (reported, nothing pushed) when
+    // it can't be reached.
+    bool WalkToParent(std::string_view fullName, std::string_view& last);
+    // The member table of a resolved class on the state (made on first use).
+    void PushMembers(ClassRecord* cls, lua_State* L);
+    // Runs `body` in a protected step; a failure is reported with `what` and gives false.
+    template <class F>
+    bool Protected(const char* what, F&& body);
 
     struct Temp {
         void* object;
@@ -148,11 +187,13 @@ private:
 
     lua_State* m_L = nullptr;
     bool m_OwnsState = false;
+    int m_StepRef = -2; // LUA_NOREF until the helpers are open
     std::vector<ClassRecord*> m_ByType;
     std::vector<ClassRecord*> m_Classes;
     std::vector<ClassRecord*> m_Discarded;
     std::unordered_map<std::string, ClassRecord*> m_ByName;
     std::unordered_map<std::string, FunctionGroup*> m_Functions;
+    std::unordered_map<size_t, EnumRange> m_Enums;
     std::vector<std::unique_ptr<void, void (*)(void*)>> m_Owned;
     std::vector<Temp> m_Temps;
     std::string m_PendingError;

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -16,6 +17,15 @@ namespace qz::luabind {
 
 class CHost;
 struct ClassRecord;
+
+// Thrown when Lua could not take a value the program pushes (its heap is exhausted, say). The
+// text is Lua's own; the call it interrupts ends with it as a Lua error once its C++ frames have
+// unwound, so no destructor is skipped and nothing the call made is lost.
+struct PushFailed : std::exception {
+    std::string text;
+    explicit PushFailed(std::string t) : text(std::move(t)) {}
+    const char* what() const noexcept override { return text.c_str(); }
+};
 
 // Cost of a value for a parameter: 1 is best, kNoMatch means it cannot be passed.
 constexpr int kNoMatch = 1000000;
@@ -91,6 +101,9 @@ struct CallContext {
     bool noImplicit;    // set while costing an implicit construction: no second one
     int adoptIndex = 0; // stack index of the argument the program takes over, 0 for none
     int selfIndex = 0;  // index of the holder a method or property runs on, 0 for none
+    // A free function's reference result may point into its object arguments: it shares the
+    // liveness of the first of them (and keeps it alive when Lua owns it).
+    bool resultIntoArgs = false;
     // Lua types of the first arguments, read once per call for all candidates.
     int knownTypes = 0;
     signed char types[10] = {};
@@ -110,8 +123,9 @@ struct CallContext {
 // What a parameter takes, for tools that build arguments from the records (tests, fuzzers).
 struct ParamInfo {
     enum Kind : char { Number, Boolean, NarrowText, WideText, Character, Object } kind;
-    size_t typeId = 0;    // the class of an Object parameter
+    size_t typeId = 0;    // the class of an Object parameter, the enumeration of an enumeration
     bool pointer = false; // an Object parameter that also takes nil
+    bool enumeration = false; // a Number parameter of an enumeration type (CHost::FindEnumRange)
 };
 
 // One bound operation: a method, operator, free function or constructor.

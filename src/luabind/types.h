@@ -42,9 +42,11 @@ template <class T>
 constexpr bool IsNarrowText = std::is_same_v<std::remove_cv_t<T>, const char*>;
 template <class T>
 constexpr bool IsWideText = std::is_same_v<std::remove_cv_t<T>, const char16_t*>;
-// Parameters whose cost is decided by the Lua type of the value alone.
+// Parameters whose cost is decided by the Lua type of the value alone (an enumeration's depends
+// on the value: only its declared values match).
 template <class T>
-constexpr bool CostsByType = IsNumber<T> || std::is_same_v<Bare<T>, bool> || IsNarrowText<T> || IsWideText<T>;
+constexpr bool CostsByType = (IsNumber<T> && !std::is_enum_v<Bare<T>>) || std::is_same_v<Bare<T>, bool> ||
+                             IsNarrowText<T> || IsWideText<T>;
 template <class T>
 constexpr bool IsScalar = IsNumber<T> || std::is_same_v<Bare<T>, bool> || IsCharLike<T> ||
                           IsNarrowText<T> || IsWideText<T>;
@@ -78,6 +80,10 @@ std::string Demangle(const std::type_info& type);
 // parameter of every bound signature.
 double NumberArg(CallContext& c, int idx);
 int64_t IntegerArg(CallContext& c, int idx);
+// The cost of a value for an enumeration parameter: a number or boolean within the values the
+// host's declared constants of the enumeration span (CHost::FindEnumRange), else no match (also
+// when no constant of the enumeration is declared).
+int EnumCost(CallContext& c, int idx, size_t enumTypeId);
 
 // Class parameters share one non-template path, so thousands of bound members cost little code.
 struct ClassParam {
@@ -100,6 +106,11 @@ void KeepParentAlive(lua_State* L, int parentIndex);
 // `parentIndex`, so it is refused once the object it points into is gone.
 void BorrowParentToken(lua_State* L, int parentIndex);
 void AdoptResult(CallContext& c);
+// Push a text, or a table of texts, in a protected step: a heap that can't take them throws
+// PushFailed with nothing pushed.
+void PushText(CHost& host, lua_State* L, const char* text, size_t length);
+void PushTexts(CHost& host, lua_State* L, const std::vector<std::string>& texts);
+inline void PushText(CallContext& c, const char* text, size_t length) { PushText(*c.host, c.L, text, length); }
 
 } // namespace detail
 
@@ -135,6 +146,7 @@ struct Arg<P, std::enable_if_t<detail::IsNumber<P>>> {
     using Stored = V;
     static int Cost(CallContext& c, int idx)
     {
+        if constexpr (std::is_enum_v<V>) return detail::EnumCost(c, idx, TypeId<V>());
         int t = c.Type(idx);
         return t == LUA_TNUMBER ? 1 : t == LUA_TBOOLEAN ? 2 : kNoMatch;
     }
@@ -161,7 +173,11 @@ struct Arg<P, std::enable_if_t<detail::IsNumber<P>>> {
         else if constexpr (std::is_signed_v<V>) out += "long";
         else out += "unsigned long";
     }
-    static ParamInfo Describe() { return {ParamInfo::Number}; }
+    static ParamInfo Describe()
+    {
+        if constexpr (std::is_enum_v<V>) return {ParamInfo::Number, TypeId<V>(), false, true};
+        return {ParamInfo::Number};
+    }
 };
 
 template <class P>
@@ -247,12 +263,12 @@ struct Ret {
             return 1;
         } else if constexpr (std::is_same_v<B, char>) {
             char ch = value;
-            lua_pushlstring(L, &ch, 1);
+            detail::PushText(c, &ch, 1);
             return 1;
         } else if constexpr (std::is_same_v<B, char16_t>) {
             char16_t w[2] = {value, 0};
             std::string narrow = ToNarrowText(w);
-            lua_pushlstring(L, narrow.data(), narrow.size());
+            detail::PushText(c, narrow.data(), narrow.size());
             return 1;
         } else if constexpr (std::is_enum_v<B>) {
             lua_pushnumber(L, static_cast<lua_Number>(static_cast<std::underlying_type_t<B>>(value)));
@@ -263,7 +279,7 @@ struct Ret {
         } else if constexpr (std::is_same_v<std::decay_t<B>, const char*> ||
                              std::is_same_v<std::decay_t<B>, char*>) {
             const char* s = value;
-            if (s) lua_pushstring(L, s);
+            if (s) detail::PushText(c, s, std::char_traits<char>::length(s));
             else lua_pushnil(L);
             return 1;
         } else if constexpr (std::is_same_v<std::decay_t<B>, const char16_t*> ||
@@ -271,7 +287,7 @@ struct Ret {
             const char16_t* s = value;
             if (s) {
                 std::string narrow = ToNarrowText(s);
-                lua_pushlstring(L, narrow.data(), narrow.size());
+                detail::PushText(c, narrow.data(), narrow.size());
             } else {
                 lua_pushnil(L);
             }
@@ -279,16 +295,13 @@ struct Ret {
         } else if constexpr (std::is_same_v<B, std::vector<std::string>> ||
                              std::is_same_v<B, std::vector<std::u16string>>) {
             // A list of texts has no class of its own: it reaches Lua as a table of strings.
-            lua_createtable(L, static_cast<int>(value.size()), 0);
-            int n = 0;
-            for (const auto& text : value) {
-                if constexpr (std::is_same_v<B, std::vector<std::string>>) {
-                    lua_pushlstring(L, text.data(), text.size());
-                } else {
-                    std::string narrow = ToNarrowText(text);
-                    lua_pushlstring(L, narrow.data(), narrow.size());
-                }
-                lua_rawseti(L, -2, ++n);
+            if constexpr (std::is_same_v<B, std::vector<std::string>>) {
+                detail::PushTexts(*c.host, L, value);
+            } else {
+                std::vector<std::string> narrow;
+                narrow.reserve(value.size());
+                for (const auto& text : value) narrow.push_back(ToNarrowText(text));
+                detail::PushTexts(*c.host, L, narrow);
             }
             return 1;
         } else if constexpr (std::is_reference_v<R> && detail::IsSmartPointer<B>::value) {

@@ -1,30 +1,54 @@
 #include "misc/atomic_file.h"
 
+#include <cerrno>
+
 #include "platforms/os/folders.h"
 
 namespace qz::misc {
+
+namespace {
+
+CAtomicFile::RenameFailure g_RenameFailure = nullptr;
+
+} // namespace
+
+void CAtomicFile::SetRenameFailureForTest(RenameFailure fails)
+{
+    g_RenameFailure = fails;
+}
 
 CAtomicFile::~CAtomicFile()
 {
     Discard();
 }
 
+bool CAtomicFile::Fail()
+{
+    m_Error = os::LastErrorText();
+    m_Failed = true;
+    return false;
+}
+
 bool CAtomicFile::Open(const std::string& path)
 {
     Discard();
-    if (path.empty()) return false;
+    m_Error.clear();
+    if (path.empty()) {
+        m_Error = "no path";
+        return false;
+    }
     m_Path = path;
     m_TempPath = path + ".tmp";
     m_File = std::fopen(m_TempPath.c_str(), "wbe");
-    m_Failed = m_File == nullptr;
-    return m_File != nullptr;
+    if (!m_File) return Fail();
+    return true;
 }
 
 bool CAtomicFile::Write(const void* data, size_t size)
 {
     if (!m_File || m_Failed) return false;
-    if (size && std::fwrite(data, 1, size, m_File) != size) m_Failed = true;
-    return !m_Failed;
+    if (size && std::fwrite(data, 1, size, m_File) != size) return Fail();
+    return true;
 }
 
 bool CAtomicFile::Sync()
@@ -35,7 +59,8 @@ bool CAtomicFile::Sync()
         return false;
     }
     bool ok = os::SyncFile(m_File);
-    ok = std::fclose(m_File) == 0 && ok;
+    if (!ok) Fail();
+    if (std::fclose(m_File) != 0 && ok) ok = Fail();
     m_File = nullptr;
     if (!ok) {
         os::RemoveFile(m_TempPath);
@@ -46,11 +71,29 @@ bool CAtomicFile::Sync()
     return true;
 }
 
+bool CAtomicFile::RenameOver()
+{
+    if (g_RenameFailure && g_RenameFailure(m_Path)) {
+        errno = EIO;
+        return Fail();
+    }
+    return os::ReplaceFile(m_TempPath, m_Path) || Fail();
+}
+
 bool CAtomicFile::Commit()
 {
     if (!Sync()) return false;
-    bool ok = os::ReplaceFile(m_TempPath, m_Path);
+    const bool ok = RenameOver();
     if (!ok) os::RemoveFile(m_TempPath);
+    m_TempPath.clear();
+    m_Synced = false;
+    return ok;
+}
+
+bool CAtomicFile::Rename()
+{
+    if (!m_Synced) return false;
+    const bool ok = RenameOver();
     m_TempPath.clear();
     m_Synced = false;
     return ok;
@@ -68,10 +111,12 @@ void CAtomicFile::Discard()
     m_Synced = false;
 }
 
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* error)
 {
     CAtomicFile file;
-    return file.Open(path) && file.Write(data, size) && file.Commit();
+    const bool ok = file.Open(path) && file.Write(data, size) && file.Commit();
+    if (!ok && error) *error = file.Error();
+    return ok;
 }
 
 } // namespace qz::misc

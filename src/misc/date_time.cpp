@@ -94,8 +94,11 @@ bool FormatShortDate(const int32_t* time, std::string& out)
 std::string FormatGUIDString(const os::Guid& guid)
 {
     char buffer[40];
-    int n = std::snprintf(buffer, sizeof buffer, "%x%x%x", guid.data1, guid.data2, guid.data3);
-    for (uint8_t b : guid.data4) n += std::snprintf(buffer + n, sizeof buffer - static_cast<size_t>(n), "%x", b);
+    // Every field at its full width: without the leading zeros two GUIDs could print alike, and a
+    // GUID names a profile's save files.
+    int n = std::snprintf(buffer, sizeof buffer, "%08x%04x%04x", unsigned(guid.data1), unsigned(guid.data2),
+                          unsigned(guid.data3));
+    for (uint8_t b : guid.data4) n += std::snprintf(buffer + n, sizeof buffer - static_cast<size_t>(n), "%02x", b);
     return buffer;
 }
 

@@ -19,9 +19,9 @@ bool ParseDateTime(int64_t& out, const char* text);
 // The date (UTC) in the user's short date form, at most 63 characters.
 bool FormatShortDate(const int32_t* time, std::string& out);
 
-// A new GUID as lower-case hexadecimal text without separators or leading zeros: the 32-bit
-// field, the two 16-bit fields, then the eight bytes (11 to 32 characters). The buffer belongs
-// to the calling thread and is overwritten by its next call.
+// A new GUID as lower-case hexadecimal text without separators, every field zero-padded to its
+// width: the 32-bit field, the two 16-bit fields, then the eight bytes (32 characters). The buffer
+// belongs to the calling thread and is overwritten by its next call.
 const char* CreateGUIDString();
 // The same text for a given GUID.
 std::string FormatGUIDString(const os::Guid& guid);

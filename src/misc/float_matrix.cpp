@@ -70,15 +70,19 @@ FloatMatrix MatrixRotation(float angle, float cx, float cy)
     return MatrixTranslation(-cx, -cy) * MatrixRotation(angle) * MatrixTranslation(cx, cy);
 }
 
-FloatMatrix MatrixInvert(const FloatMatrix& m)
+bool MatrixInvert(const FloatMatrix& m, FloatMatrix& inverse)
 {
     float det = m.m00 * (m.m11 * m.m22 - m.m12 * m.m21) - m.m01 * (m.m22 * m.m10 - m.m12 * m.m20) +
                 m.m02 * (m.m21 * m.m10 - m.m11 * m.m20);
+    if (det == 0.0f || !std::isfinite(det)) return false;
     FloatMatrix r(m.m11 * m.m22 - m.m12 * m.m21, -(m.m01 * m.m22 - m.m21 * m.m02), m.m01 * m.m12 - m.m02 * m.m11,
                   -(m.m10 * m.m22 - m.m12 * m.m20), m.m00 * m.m22 - m.m20 * m.m02, -(m.m00 * m.m12 - m.m10 * m.m02),
                   m.m10 * m.m21 - m.m11 * m.m20, -(m.m00 * m.m21 - m.m01 * m.m20), m.m00 * m.m11 - m.m10 * m.m01);
     r /= det;
-    return r;
+    for (float e : {r.m00, r.m01, r.m02, r.m10, r.m11, r.m12, r.m20, r.m21, r.m22})
+        if (!std::isfinite(e)) return false;
+    inverse = r;
+    return true;
 }
 
 } // namespace qz::misc

@@ -33,7 +33,10 @@ FloatMatrix MatrixTranslation(float x, float y);
 FloatMatrix MatrixScale(float sx, float sy);
 FloatMatrix MatrixRotation(float angle);
 FloatMatrix MatrixRotation(float angle, float cx, float cy);
-FloatMatrix MatrixInvert(const FloatMatrix& m);
+// The inverse of m (its adjugate divided by its determinant) into `inverse`. False, and `inverse`
+// left as it was, when m has none: a zero determinant (a transformation that flattens the plane),
+// or elements that do not fit in floats.
+bool MatrixInvert(const FloatMatrix& m, FloatMatrix& inverse);
 
 inline Vector<float> operator*(const Vector<float>& p, const FloatMatrix& m)
 {

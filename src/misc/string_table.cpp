@@ -159,14 +159,19 @@ void CStringTable::Load(IFileSource& source)
     }
 
     const CDumpBytes xml = ReadFileBytes(source, "properties/strings.xml");
-    if (xml.Empty() || !LoadXml(reinterpret_cast<const char*>(xml.Data()), xml.Size()))
+    if (xml.Empty() || !LoadXml(reinterpret_cast<const char*>(xml.Data()), xml.Size(), "properties/strings.xml")) {
+        // Which file it was: the line below names none.
+        if (xml.Empty())
+            diag::CLog::Instance().Write("StringTable", diag::LogWarning,
+                                         "properties/strings.xml cannot be read: every text shows its id");
         diag::CLog::Instance().Write("StringTable", diag::LogError, "Failed to load StringTable data");
+    }
 }
 
-bool CStringTable::LoadXml(const char* data, size_t size)
+bool CStringTable::LoadXml(const char* data, size_t size, const char* source)
 {
     ParseContext ctx;
-    if (!ParseXml(data, size, &ctx, nullptr, OnAttribute, nullptr, nullptr, OnText)) return false;
+    if (!ParseXml(data, size, &ctx, nullptr, OnAttribute, nullptr, nullptr, OnText, source)) return false;
     std::stable_sort(ctx.strings.begin(), ctx.strings.end(), [](const Parsed& a, const Parsed& b) { return a.id < b.id; });
 
     size_t total = sizeof(StringTableHeader) + ctx.strings.size() * sizeof(StringTableIndexEntry);

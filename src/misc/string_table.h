@@ -43,7 +43,7 @@ public:
     // Load through the data-file source (misc/file_source.h: the game pack in the program).
     void Load();
     // Builds the table from strings.xml text; false when it is not XML.
-    bool LoadXml(const char* data, size_t size);
+    bool LoadXml(const char* data, size_t size, const char* source = nullptr);
     // Copies a binary image after checking it; false (nothing changed) when it is not a valid table.
     bool LoadImage(const void* data, size_t size, const char magic[4]);
     static bool IsValidImage(const void* data, size_t size, const char magic[4]);

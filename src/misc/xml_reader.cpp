@@ -1,7 +1,10 @@
 #include "misc/xml_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include "diag/log.h"
 
 namespace qz::misc {
 
@@ -43,7 +46,7 @@ bool Contains(const char* data, size_t size, const char* needle)
 
 class Parser {
 public:
-    Parser(const char* data, size_t size) : m_Pos(data), m_End(data + size)
+    Parser(const char* data, size_t size) : m_Begin(data), m_Pos(data), m_End(data + size)
     {
         for (int c = 0; c < 256; ++c)
             m_NameChar[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -51,8 +54,17 @@ public:
 
     bool Run(void* context, XmlElementCallback onElementStart, XmlAttributeCallback onAttribute,
              XmlElementCallback onStartTagEnd, XmlElementCallback onElementEnd, XmlTextCallback onText);
+    // After Run: where the input stopped before its constructs were complete, told for `source`.
+    void ReportUnfinished(const char* source) const;
 
 private:
+    int LineOf(const char* p) const { return 1 + int(std::count(m_Begin, p, '\n')); }
+    void Cut(const char* at, const char* kind)
+    {
+        m_CutAt = at;
+        m_CutKind = kind;
+    }
+
     bool IsName(const char* p) const { return m_NameChar[static_cast<unsigned char>(*p)]; }
     const char* Find(const char* from, char c) const
     {
@@ -68,8 +80,13 @@ private:
     }
     XmlSpan Decode(const char* data, size_t size);
 
+    const char* m_Begin;
     const char* m_Pos;
     const char* m_End;
+    // The construct the input ended in (null: none), and the innermost element still open.
+    const char* m_CutAt = nullptr;
+    const char* m_CutKind = "";
+    XmlSpan m_OpenName;
     bool m_Utf8 = false;
     bool m_NameChar[256];
     std::vector<char> m_Scratch;
@@ -170,12 +187,15 @@ bool Parser::Run(void* context, XmlElementCallback onElementStart, XmlAttributeC
         if (m_End - next >= 3 && next[0] == '!' && next[1] == '-' && next[2] == '-') {
             const char* q = next + 3;
             m_Pos = m_End;
+            bool closed = false;
             for (; m_End - q >= 3; ++q) {
                 if (q[0] == '-' && q[1] == '-' && q[2] == '>') {
                     m_Pos = q + 3;
+                    closed = true;
                     break;
                 }
             }
+            if (!closed) Cut(p, "a comment");
             continue;
         }
 
@@ -185,7 +205,10 @@ bool Parser::Run(void* context, XmlElementCallback onElementStart, XmlAttributeC
         while (q < m_End && !IsName(q)) ++q;
         const char* nameStart = q;
         while (q < m_End && IsName(q)) ++q;
-        if (q >= m_End) break; // tag cut by the end of the input
+        if (q >= m_End) { // tag cut by the end of the input
+            Cut(p, "the tag");
+            break;
+        }
         bool reported = skipped == 0 && depth < kXmlMaxDepth;
         if (reported) {
             XmlStackEntry& entry = stack[depth];
@@ -210,7 +233,10 @@ bool Parser::Run(void* context, XmlElementCallback onElementStart, XmlAttributeC
                 if (*q == '&') hasReference = true;
                 q += Step(q, m_End);
             }
-            if (q >= m_End) break; // value cut by the end of the input
+            if (q >= m_End) { // value cut by the end of the input
+                Cut(p, "the tag");
+                break;
+            }
             XmlSpan value{valueStart, static_cast<size_t>(q - valueStart)};
             ++q;
             if (reported && onAttribute) {
@@ -218,7 +244,10 @@ bool Parser::Run(void* context, XmlElementCallback onElementStart, XmlAttributeC
                 onAttribute(context, stack, depth, attrName, value, m_Utf8);
             }
         }
-        if (q >= m_End) break; // start tag cut by the end of the input
+        if (q >= m_End) { // start tag cut by the end of the input
+            Cut(p, "the tag");
+            break;
+        }
 
         if (reported && onStartTagEnd) onStartTagEnd(context, stack, depth);
         if (*q == '/') {
@@ -227,6 +256,7 @@ bool Parser::Run(void* context, XmlElementCallback onElementStart, XmlAttributeC
                 if (reported && onElementEnd) onElementEnd(context, stack, depth);
                 continue;
             }
+            Cut(p, "the malformed tag");
             break;
         }
         m_Pos = q + 1; // '>'
@@ -238,18 +268,74 @@ bool Parser::Run(void* context, XmlElementCallback onElementStart, XmlAttributeC
         if (depth + 1 < kXmlMaxDepth) stack[depth + 1].text = XmlSpan{};
         ++depth;
     }
+    if (depth > 0) m_OpenName = stack[depth - 1].name;
     return true;
+}
+
+// The first byte of a file declared UTF-8 that does not belong to a well-formed sequence (a
+// damaged byte in a value changes no structure, but this it shows), or null.
+const char* FirstInvalidUtf8(const char* p, const char* end)
+{
+    while (p < end) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        const size_t n = Utf8SequenceLength(c);
+        if (n == 1 || size_t(end - p) < n) return p;
+        for (size_t i = 1; i < n; ++i)
+            if ((static_cast<unsigned char>(p[i]) & 0xC0) != 0x80) return p;
+        p += n;
+    }
+    return nullptr;
+}
+
+void Parser::ReportUnfinished(const char* source) const
+{
+    diag::CLog& log = diag::CLog::Instance();
+    if (m_Utf8) {
+        if (const char* bad = FirstInvalidUtf8(m_Begin, m_End))
+            log.Write("xml", diag::LogWarning, "\"%s\" is declared UTF-8 but holds a byte 0x%02X that is not on line %d",
+                      source, unsigned(static_cast<unsigned char>(*bad)), LineOf(bad));
+    }
+    if (m_CutAt) {
+        // The tag's name runs from its start to the first blank, quote or end of the input.
+        const char* name = m_CutAt + 1;
+        const char* nameEnd = name;
+        while (nameEnd < m_End && nameEnd - name < 64 && IsName(nameEnd)) ++nameEnd;
+        if (nameEnd > name)
+            log.Write("xml", diag::LogWarning, "\"%s\" ends inside %s \"%.*s\" begun on line %d: the rest of the file is missing",
+                      source, m_CutKind, int(nameEnd - name), name, LineOf(m_CutAt));
+        else
+            log.Write("xml", diag::LogWarning, "\"%s\" ends inside %s begun on line %d: the rest of the file is missing",
+                      source, m_CutKind, LineOf(m_CutAt));
+        return;
+    }
+    if (m_OpenName.data)
+        log.Write("xml", diag::LogWarning, "\"%s\" ends inside the element \"%.*s\" opened on line %d: the rest of the file is missing",
+                  source, int(std::min<size_t>(m_OpenName.size, 64)), m_OpenName.data, LineOf(m_OpenName.data));
 }
 
 } // namespace
 
 bool ParseXml(const char* data, size_t size, void* context, XmlElementCallback onElementStart,
               XmlAttributeCallback onAttribute, XmlElementCallback onStartTagEnd, XmlElementCallback onElementEnd,
-              XmlTextCallback onText)
+              XmlTextCallback onText, const char* sourceName)
 {
-    if (!data || size == 0) return false;
+    if (!data || size == 0) {
+        if (sourceName) diag::CLog::Instance().Write("xml", diag::LogWarning, "\"%s\" is empty", sourceName);
+        return false;
+    }
     Parser parser(data, size);
-    return parser.Run(context, onElementStart, onAttribute, onStartTagEnd, onElementEnd, onText);
+    const bool ok = parser.Run(context, onElementStart, onAttribute, onStartTagEnd, onElementEnd, onText);
+    if (sourceName) {
+        if (!ok)
+            diag::CLog::Instance().Write("xml", diag::LogWarning, "\"%s\" is not an XML file: it does not begin with an XML declaration", sourceName);
+        else
+            parser.ReportUnfinished(sourceName);
+    }
+    return ok;
 }
 
 } // namespace qz::misc

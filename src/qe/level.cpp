@@ -34,12 +34,14 @@ CLevel::~CLevel()
 void CLevel::RemoveScene(const CScenePtr& scene)
 {
     RemoveEvery(m_Scenes, scene.get());
+    ++m_SceneChanges;
 }
 
 void CLevel::InsertScene(const CScenePtr& scene, CScene* after)
 {
     scene->SetParentLevel(this);
     InsertBehind(m_Scenes, scene, after);
+    ++m_SceneChanges;
 }
 
 CScene* CLevel::GetSceneById(const ObjectId& id) const
@@ -152,6 +154,7 @@ CLevel* CLevel::Clone() const
 {
     auto* copy = new CLevel(*this);
     copy->m_Scenes.clear();
+    ++copy->m_SceneChanges;
     for (const auto& scene : m_Scenes) {
         CScenePtr cloned(scene->Clone());
         cloned->SetParentLevel(copy);
@@ -173,6 +176,7 @@ void CLevel::Load(const qz::core::CSettingsGroup* node, bool stateOnly)
         scene->Load(child, stateOnly);
         scene->SetParentLevel(this);
         m_Scenes.push_back(scene);
+        ++m_SceneChanges;
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <list>
 #include <string>
 
@@ -35,15 +36,22 @@ public:
 
     const ObjectId& GetId() const { return m_Id; }
     void SetId(const ObjectId& id) { m_Id = id; }
-    qz::misc::CGenericIterator<SceneList> GetScenes() { return qz::misc::CGenericIterator<SceneList>(m_Scenes); }
+    qz::misc::CGenericIterator<SceneList> GetScenes()
+    {
+        return qz::misc::CGenericIterator<SceneList>(m_Scenes, &m_SceneChanges);
+    }
     qz::misc::CConstGenericIterator<SceneList> GetScenes() const
     {
-        return qz::misc::CConstGenericIterator<SceneList>(m_Scenes);
+        return qz::misc::CConstGenericIterator<SceneList>(m_Scenes, &m_SceneChanges);
     }
     unsigned EnumScenes() const { return unsigned(m_Scenes.size()); }
     const SceneList& GetSceneList() const { return m_Scenes; }
     CScene* GetSceneById(const ObjectId& id) const;
-    void ClearObjectsList() { m_Scenes.clear(); }
+    void ClearObjectsList()
+    {
+        m_Scenes.clear();
+        ++m_SceneChanges;
+    }
     void UpdateLinks();
     const std::string& GetLuaScript(int index) const;
     void SetLuaScript(const std::string& text, int index);
@@ -66,6 +74,8 @@ private:
     void RunScript(int index, const char* name);
 
     SceneList m_Scenes;
+    // Raised on every change of the list, so that script iterators may keep their place.
+    uint32_t m_SceneChanges = 0;
     ObjectId m_Id;
     std::string m_Scripts[ScriptCount];
     // Counted, so that an object taken out of its scene by other means never dangles here.

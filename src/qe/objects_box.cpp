@@ -83,11 +83,13 @@ void CObjectsBox::InsertObject(const boost::intrusive_ptr<CBaseSceneObject>& obj
             at = std::next(found);
     }
     m_Objects.insert(at, std::move(item));
+    ++m_Changes;
 }
 
 void CObjectsBox::RemoveObject(const ObjectId& fullId)
 {
     m_Objects.remove_if([&](const BoxItem& item) { return HasFullId(item, fullId); });
+    ++m_Changes;
 }
 
 bool CObjectsBox::FindObjectInBox(const ObjectId& fullId) const

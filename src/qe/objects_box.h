@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <list>
 #include <string>
 
@@ -34,11 +35,18 @@ public:
     bool FindObjectInBox(const ObjectId& fullId) const;
     void SetItemNextState(const ObjectId& fullId);
     void SetItemStateById(const ObjectId& fullId, const ObjectId& stateId);
-    void Clear() { m_Objects.clear(); }
-    qz::misc::CGenericIterator<ObjectsList> GetObjects() { return qz::misc::CGenericIterator<ObjectsList>(m_Objects); }
+    void Clear()
+    {
+        m_Objects.clear();
+        ++m_Changes;
+    }
+    qz::misc::CGenericIterator<ObjectsList> GetObjects()
+    {
+        return qz::misc::CGenericIterator<ObjectsList>(m_Objects, &m_Changes);
+    }
     qz::misc::CConstGenericIterator<ObjectsList> GetObjects() const
     {
-        return qz::misc::CConstGenericIterator<ObjectsList>(m_Objects);
+        return qz::misc::CConstGenericIterator<ObjectsList>(m_Objects, &m_Changes);
     }
     unsigned EnumObjects() const { return unsigned(m_Objects.size()); }
     BoxItem* GetObject(unsigned index);
@@ -53,6 +61,8 @@ public:
 
 private:
     ObjectsList m_Objects;
+    // Raised on every change of the list, so that script iterators may keep their place.
+    uint32_t m_Changes = 0;
 };
 
 using CObjectsBoxPtr = boost::intrusive_ptr<CObjectsBox>;

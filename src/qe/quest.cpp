@@ -10,11 +10,13 @@ namespace qe {
 void CQuest::RemoveLevel(const CLevelPtr& level)
 {
     RemoveEvery(m_Levels, level.get());
+    ++m_LevelChanges;
 }
 
 void CQuest::InsertLevel(const CLevelPtr& level, CLevel* after)
 {
     InsertBehind(m_Levels, level, after);
+    ++m_LevelChanges;
 }
 
 void CQuest::Load()
@@ -22,6 +24,7 @@ void CQuest::Load()
     auto& log = qz::diag::CLog::Instance();
     log.Write("app", qz::diag::LogTrace, "CQuest::Load()");
     m_Levels.clear();
+    ++m_LevelChanges;
     qz::core::CSettings settings;
     settings.LoadXml("properties/quest.xml");
     LoadFrom(settings);
@@ -34,6 +37,7 @@ void CQuest::LoadFrom(const qz::core::CSettingsGroup& root)
         CLevelPtr level(new CLevel);
         level->Load(node, false);
         m_Levels.push_back(level);
+        ++m_LevelChanges;
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <list>
 #include <string>
 
@@ -31,10 +32,13 @@ public:
     // The whole quest as quest.xml text.
     std::string SaveToText() const;
     CLevel* GetLevelById(const ObjectId& id) const;
-    qz::misc::CGenericIterator<LevelList> GetLevels() { return qz::misc::CGenericIterator<LevelList>(m_Levels); }
+    qz::misc::CGenericIterator<LevelList> GetLevels()
+    {
+        return qz::misc::CGenericIterator<LevelList>(m_Levels, &m_LevelChanges);
+    }
     qz::misc::CConstGenericIterator<LevelList> GetLevels() const
     {
-        return qz::misc::CConstGenericIterator<LevelList>(m_Levels);
+        return qz::misc::CConstGenericIterator<LevelList>(m_Levels, &m_LevelChanges);
     }
     unsigned EnumLevels() const { return unsigned(m_Levels.size()); }
     const LevelList& GetLevelList() const { return m_Levels; }
@@ -44,6 +48,8 @@ private:
     void Write(qz::misc::CXmlWriter& writer) const;
 
     LevelList m_Levels;
+    // Raised on every change of the list, so that script iterators may keep their place.
+    uint32_t m_LevelChanges = 0;
 };
 
 } // namespace qe

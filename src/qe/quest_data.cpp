@@ -43,6 +43,16 @@ void CQuestData::Load()
     // A dump that is there but cannot be read (or is empty) counts as damaged.
     if (pack.FileExists(dump::kDumpPath)) TakeDump(qz::misc::ReadFileBytes(pack, dump::kDumpPath));
     else ConvertXml();
+    // An empty dump (written from a missing quest.xml) must not hide the quest.xml beside it.
+    if (!m_FromXml && !m_Image.Empty() && !HoldsLevels() && pack.FileExists(dump::kXmlPath)) {
+        Log().Write("quest", qz::diag::LogWarning, "%s holds no level: reading %s", dump::kDumpPath, dump::kXmlPath);
+        ConvertXml();
+    }
+}
+
+bool CQuestData::HoldsLevels() const
+{
+    return m_Image.Size() > sizeof(dump::kMagic);
 }
 
 bool CQuestData::TakeDump(qz::misc::CDumpBytes bytes)
@@ -83,9 +93,18 @@ bool CQuestData::SaveBindump()
                     dump::kDumpPath);
         return false;
     }
+    // A dump of the magic alone would be read instead of a quest.xml put back later.
+    if (!qz::core::CGamePack::Instance().FileExists(dump::kXmlPath)) {
+        Log().Write("quest", qz::diag::LogWarning, "%s not written: %s not found", dump::kDumpPath, dump::kXmlPath);
+        return true;
+    }
     if (m_Image.Empty()) {
         Log().Write("quest", qz::diag::LogError, "%s not written: quest.xml could not be converted",
                     dump::kDumpPath);
+        return false;
+    }
+    if (!HoldsLevels()) {
+        Log().Write("quest", qz::diag::LogError, "%s not written: %s holds no level", dump::kDumpPath, dump::kXmlPath);
         return false;
     }
     if (!qz::misc::WriteFileAtomically(dump::kDumpPath, m_Image.Data(), m_Image.Size())) {

@@ -24,8 +24,8 @@ public:
     // there is no image or no level of that id.
     CLevel* CreateLevel(const char* id) const;
     // Writes the converted image to "properties/quest.bindump" (through a temporary file, never
-    // half a file). False when the image came from the dump file, or there is none, or writing
-    // failed.
+    // half a file). False when the image came from the dump file, or there is none, or it holds
+    // no level, or writing failed; without a quest.xml nothing is written, which is no failure.
     bool SaveBindump();
     // Frees the converted image or hands the dump back to the pack.
     void Release();
@@ -41,6 +41,8 @@ public:
 
 private:
     void ConvertXml();
+    // More than the magic: at least one level.
+    bool HoldsLevels() const;
 
     qz::misc::CDumpBytes m_Image;
     bool m_FromXml = false;

@@ -198,14 +198,12 @@ void CSceneWidget::DoUpdate()
 
 bool CSceneWidget::MapToScene(const Vector<int>& pos, Vector<int>& scene) const
 {
-    const qz::misc::FloatMatrix& m = m_Transformation;
-    const float det = m.m00 * (m.m11 * m.m22 - m.m12 * m.m21) - m.m01 * (m.m22 * m.m10 - m.m12 * m.m20) +
-                      m.m02 * (m.m21 * m.m10 - m.m11 * m.m20);
+    qz::misc::FloatMatrix inverse;
     // A transformation that flattens the scene has no way back: no point maps.
-    if (!(std::fabs(det) > 1e-12f))
+    if (!qz::misc::MatrixInvert(m_Transformation, inverse))
         return false;
     const Vector<float> d(float(pos.x - int(m_SceneOrigin.x)), float(pos.y - int(m_SceneOrigin.y)));
-    const Vector<float> s = d * qz::misc::MatrixInvert(m);
+    const Vector<float> s = d * inverse;
     if (!(std::fabs(s.x) < 2e9f) || !(std::fabs(s.y) < 2e9f))
         return false;
     scene = Vector<int>(int(s.x), int(s.y));

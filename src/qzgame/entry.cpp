@@ -72,6 +72,15 @@ int WriteVersion()
     return 0;
 }
 
+// A start that cannot go on: the reason on the standard error stream and, unless the run is
+// unattended (where the box itself goes there), in a box.
+void TellStartFailure(const std::string& text, bool batch)
+{
+    if (!batch)
+        std::fprintf(stderr, "%s\n", text.c_str());
+    os::ShowMessageBox("Error", text.c_str());
+}
+
 } // namespace
 
 std::u16string VersionText()
@@ -102,6 +111,11 @@ int GameMain(const std::string& commandLine)
     if (Has(commandLine, "--version"))
         return WriteVersion();
 
+    // The dump writers run unattended: nothing waits for a click, and whatever would have been
+    // shown in a box is on the standard error stream (and in the log, as always).
+    const bool batch = Has(commandLine, "--create-dumps") || Has(commandLine, "--dump-textures");
+    os::SetBoxesToStandardError(batch);
+
     // No script watcher threads in a normal run.
     misc::CFileWatcher::SetWatchingDisabled(true);
 
@@ -116,9 +130,7 @@ int GameMain(const std::string& commandLine)
         std::u16string cwd;
         if (misc::GetCurrentDir(cwd))
             where = misc::WideToUtf8(cwd);
-        const std::string text = "game.xml not found in " + where;
-        std::fprintf(stderr, "%s\n", text.c_str());
-        os::ShowMessageBox("Error", text.c_str());
+        TellStartFailure("game.xml not found in " + where, batch);
         return 2;
     }
 
@@ -131,6 +143,10 @@ int GameMain(const std::string& commandLine)
         misc::GetCurrentDir(cwd);
         app.SetWorkingFolder(cwd);
 
+        if (!app.GetGameSettingsProblem().empty()) {
+            TellStartFailure(app.GetGameSettingsProblem(), batch);
+            return 2;
+        }
         const bool ready = app.Init();
 #if QZ_ADDRESS_SANITIZER
         // The leak report at exit must be able to name the OpenGL driver whose blocks it is told

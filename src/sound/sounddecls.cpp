@@ -228,8 +228,10 @@ bool CSoundDecls::ParseXml(const char* path)
     }
     SoundDeclsParser parser;
     misc::ParseXml(static_cast<const char*>(xml), size, &parser, &SoundDeclsParser::OnElementStart,
-                   &SoundDeclsParser::OnAttribute, nullptr, &SoundDeclsParser::OnElementEnd, nullptr);
+                   &SoundDeclsParser::OnAttribute, nullptr, &SoundDeclsParser::OnElementEnd, nullptr, path);
     core::CGamePack::Instance().ReleaseFile(xml);
+    if (parser.records.empty())
+        diag::CLog::Instance().Write("sound", diag::LogWarning, "%s declares no sound: the game has no sounds", path);
 
     const size_t bytes = sizeof(SoundDeclsHeader) + parser.records.size() * sizeof(SoundDecl);
     uint8_t* image = static_cast<uint8_t*>(std::malloc(bytes));

@@ -154,13 +154,14 @@ TEST_F(TimeTest, NamesAndRemoval)
     EXPECT_EQ(m_Manager->GetRootGroup()->GetChildGroupTimer("main"), first < second ? first : second);
     EXPECT_EQ(m_Manager->GetRootGroup()->GetChildGroupTimer(""), nullptr);
     first->Destroy();
-    EXPECT_EQ(m_Manager->GetTimer("main"), nullptr); // either one takes the name with it
+    EXPECT_EQ(m_Manager->GetTimer("main"), second) << "the name stays with the group that took it later";
     EXPECT_TRUE(m_Manager->HoldsGroup(second));
 
     CGroupTimer* child = second->AttachGroupTimer("child");
     CTimer* inChild = child->AttachTimer();
     CTimer* inSecond = second->AttachTimer();
     m_Manager->RemoveGroupTimer(second);
+    EXPECT_EQ(m_Manager->GetTimer("main"), nullptr) << "its own name goes with it";
     EXPECT_FALSE(m_Manager->HoldsGroup(child));
     EXPECT_FALSE(m_Manager->HoldsTimer(inChild));
     EXPECT_FALSE(m_Manager->HoldsTimer(inSecond));

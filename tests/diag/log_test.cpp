@@ -96,11 +96,54 @@ TEST_F(LogFile, ForeignTextIsNeverAFormat)
                       "[00:00:00:000][lua][7]: " + longLine + "\n");
 }
 
-TEST_F(LogFile, ErrorsReachTheDiskAtOnce)
+TEST_F(LogFile, ErrorsAndWarningsReachTheDiskAtOnceOtherLinesWithTheFrame)
 {
+    // Read without flushing: level-2 and level-3 lines must already be there.
     CLog::Instance().Write("core", qz::diag::LogError, "failed");
-    // Read without flushing: the level-3 line must already be there.
     EXPECT_NE(ReadAll(m_Path).find("[core][3]: failed\n"), std::string::npos);
+    CLog::Instance().Write("core", qz::diag::LogWarning, "doubtful");
+    EXPECT_NE(ReadAll(m_Path).find("[core][2]: doubtful\n"), std::string::npos);
+
+    // An info line waits for the frame's flush, which writes only when there is something.
+    CLog::Instance().Write("core", qz::diag::LogInfo, "fine");
+    EXPECT_EQ(ReadAll(m_Path).find("[core][1]: fine\n"), std::string::npos) << "buffered until the frame ends";
+    CLog::Instance().FlushIfWritten();
+    EXPECT_NE(ReadAll(m_Path).find("[core][1]: fine\n"), std::string::npos);
+}
+
+// The string table and game.xml are read before the log opens: when asked, their lines wait and
+// follow "log created"; otherwise (and after a Close) lines without a file are dropped.
+TEST(Log, LinesBeforeOpenWaitWhenAsked)
+{
+    const qz::testing::TempFolder folder("qz_log_held_");
+    const std::string path = (folder / "held.qzlog").string();
+    CLog& log = CLog::Instance();
+    g_Now = 500;
+    log.SetClockForTest(&FakeClock);
+
+    log.Write("core", qz::diag::LogError, "dropped");
+    log.HoldLinesUntilOpen();
+    log.Write("StringTable", qz::diag::LogError, "Failed to load %s", "StringTable data");
+    log.WriteW("core", qz::diag::LogWarning, u"wide %s", u"text");
+    ASSERT_TRUE(log.Open(path));
+    log.Write("app", qz::diag::LogInfo, "app created");
+    log.Flush();
+    EXPECT_EQ(ReadAll(path), "[00:00:00:000][log][1]: log created\n"
+                             "[00:00:00:000][StringTable][3]: Failed to load StringTable data\n"
+                             "[00:00:00:000][core][2]: wide text\n"
+                             "[00:00:00:000][app][1]: app created\n");
+    log.Close();
+
+    // Held lines the log never gets are handed back; a bound keeps a runaway writer in check.
+    log.HoldLinesUntilOpen();
+    for (int i = 0; i < 1005; ++i)
+        log.Write("core", qz::diag::LogInfo, "line %d", i);
+    const std::vector<CLog::HeldLine> held = log.ReleaseHeldLines();
+    ASSERT_EQ(held.size(), 1001u);
+    EXPECT_EQ(held.front().text, "line 0");
+    EXPECT_EQ(held.back().text, "5 more lines were not kept");
+    EXPECT_TRUE(log.ReleaseHeldLines().empty());
+    log.SetClockForTest(nullptr);
 }
 
 TEST_F(LogFile, LinesFromManyThreadsStayWhole)

@@ -194,6 +194,99 @@ std::vector<Row> Rows()
                     EXPECT_TRUE(fs::exists(r.game.Game() / "properties/clips.bindump")) << "the other dumps are written";
                 },
         },
+        {
+            .name = "--create-dumps without game.xml waits for no click",
+            .damage = [](const GameCopy& g, GameLaunch&) { fs::remove(g.Game() / "game.xml"); },
+            .arguments = {"--create-dumps"},
+            .exitCode = 2,
+            .check =
+                [](const GameRun& r) {
+                    EXPECT_NE(r.Output().find("Error: game.xml not found in " + r.game.Game().string() + "\n"), std::string::npos)
+                        << r.Output();
+                    EXPECT_EQ(qz::testing::XFrame().Find("Error"), 0u) << "no box";
+                },
+        },
+        {
+            .name = "an empty game.xml stops the start and writes nothing to the data folder",
+            .damage = [](const GameCopy& g, GameLaunch&) { WriteBytes(g.Game() / "game.xml", {}); },
+            .ready = [](const GameRun& r) { return qz::testing::XFrame().Find("Error") != 0; },
+            .exitCode = 2,
+            .check =
+                [](const GameRun& r) {
+                    EXPECT_NE(r.Output().find((r.game.Game() / "game.xml").string() +
+                                              " is empty: it must name the game's \"company\" and \"product\"\n"),
+                              std::string::npos)
+                        << r.Output();
+                    EXPECT_FALSE(fs::exists(r.game.Data()) && !fs::is_empty(r.game.Data())) << "nothing in the data folder";
+                },
+        },
+        {
+            .name = "--create-dumps with quest.xml removed writes no quest dump",
+            .damage = [](const GameCopy& g, GameLaunch&) { fs::remove(g.Game() / "properties/quest.xml"); },
+            .arguments = {"--create-dumps"},
+            .lines = WithCleanEnd({"[quest][2]: properties/quest.bindump not written: properties/quest.xml not found"}),
+            .check =
+                [](const GameRun& r) {
+                    EXPECT_FALSE(fs::exists(r.game.Game() / "properties/quest.bindump"));
+                    EXPECT_TRUE(fs::exists(r.game.Game() / "properties/clips.bindump")) << "the other dumps are written";
+                },
+        },
+        {
+            .name = "--create-dumps with garbage for sounds.xml fails and writes no sounds dump",
+            .damage = [](const GameCopy& g, GameLaunch&) { WriteBytes(g.Game() / "properties/sounds.xml", {0x89, 'g', 'a', 'r', 'b', 0}); },
+            .arguments = {"--create-dumps"},
+            .lines = WithCleanEnd({"[xml][2]: \"properties/sounds.xml\" is not an XML file",
+                                   "[app][3]: properties/sounds.bindump not written: nothing usable was read from properties/sounds.xml"}),
+            .exitCode = 1,
+            .check =
+                [](const GameRun& r) {
+                    EXPECT_FALSE(fs::exists(r.game.Game() / "properties/sounds.bindump"));
+                    EXPECT_TRUE(fs::exists(r.game.Game() / "properties/quest.bindump")) << "the other dumps are written";
+                },
+        },
+        {
+            .name = "gui.xml cut in half",
+            .damage = [](const GameCopy& g, GameLaunch&) { Truncate(g.Game() / "properties/gui.xml", 0.5); },
+            .ready = [](const GameRun& r) { return LogHas(r, "[xml][2]: \"properties/gui.xml\" ends inside"); },
+            .lines = WithCleanEnd({"the rest of the file is missing"}),
+        },
+        {
+            .name = "an empty strings.xml, read before the log opens",
+            .damage = [](const GameCopy& g, GameLaunch&) { WriteBytes(g.Game() / "properties/strings.xml", {}); },
+            .ready = [](const GameRun& r) { return LogHas(r, "[gamepack][2]: File \"properties/strings.xml\" is empty"); },
+            .lines = WithCleanEnd({"[StringTable][3]: Failed to load StringTable data"}),
+        },
+        {
+            .name = "garbage for sounds.xml",
+            .damage = [](const GameCopy& g, GameLaunch&) { WriteBytes(g.Game() / "properties/sounds.xml", {'x', 'y', '>', 'z'}); },
+            .ready = [](const GameRun& r) { return LogHas(r, "[sound][2]: properties/sounds.xml declares no sound"); },
+            .lines = WithCleanEnd({"[xml][2]: \"properties/sounds.xml\" is not an XML file"}),
+        },
+        {
+            .name = "the image, particle and string descriptions removed",
+            .damage =
+                [](const GameCopy& g, GameLaunch&) {
+                    for (const char* file : {"properties/resources.xml", "properties/particle.xml", "properties/strings.xml"})
+                        fs::remove(g.Game() / file);
+                },
+            .ready = [](const GameRun& r) { return LogHas(r, "[texman][2]: properties/resources.xml cannot be read"); },
+            .lines = WithCleanEnd({"[particle][2]: properties/particle.xml cannot be read",
+                                   "[StringTable][2]: properties/strings.xml cannot be read"}),
+        },
+        {
+            .name = "a script that never returns still ends on a termination request",
+            .damage =
+                [](const GameCopy& g, GameLaunch&) {
+                    std::ofstream(g.Game() / "scripts" / "main.lua")
+                        << "function Init(app) end\n"
+                           "function Run()\n"
+                           "  qz.diag.LogA('sample', qz.diag.LogWarning, 'the script runs away')\n"
+                           "  while true do end\n"
+                           "end\n";
+                },
+            .ready = [](const GameRun& r) { return LogHas(r, "the script runs away"); },
+            .lines = WithCleanEnd({"[app][1]: app init complete...", "script stopped: the program is closing"}),
+        },
     };
 }
 

@@ -182,9 +182,13 @@ inline bool MenuShown(const Frame& f)
 // A playback file of clicks, each a move, a press and a release 50 ms apart at one point,
 // followed by a pause, and of keys; the last record parks the pointer far beyond any test run, so
 // playback is still on when the test reads its frames.
+// The main menu drops in and takes no input while it drops (its first frames): the first record
+// comes seconds after playback starts, when the menu has settled.
+constexpr uint32_t kMenuSettled = 2000;
+
 class ClickReplay {
 public:
-    explicit ClickReplay(uint32_t start = 300) : m_Time(start) {}
+    explicit ClickReplay(uint32_t start = kMenuSettled) : m_Time(start) {}
     ClickReplay& Click(int x, int y, uint32_t pause)
     {
         m_Events.push_back(replay::MakePointerRecord(replay::EventMouseMove, 0, 0, x, y, m_Time));

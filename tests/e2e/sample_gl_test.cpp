@@ -125,15 +125,17 @@ TEST_F(SampleGame, TheLogosShowUntilClickedAndTheScriptsRunOnce)
 TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
 {
     // Positions are the screen's, the menu (400 x 240 at 312, 234) being the main window. The
-    // keys come first: once the frame shows the window moved, they have been handled. The drag
-    // starts a second after them, so a loaded machine closes the question before the press.
+    // keys come first, once the menu has dropped in: once the frame shows the window moved, they
+    // have been handled. The drag starts a second after them, so a loaded machine closes the
+    // question before the press.
+    constexpr int t = kMenuSettled;
     WriteReplay("menu.replay", {
-                                   MakeKeyRecord(qz::replay::EventKeyDown, 0, 10014, 0x00010001u, 100),
-                                   MakeKeyRecord(qz::replay::EventKeyDown, 0, 10014, 0x00010001u, 300),
-                                   MakePointerRecord(qz::replay::EventMouseMove, 0, 0, kMenuX + 20, kMenuY + 20, 1400),
-                                   MakePointerRecord(qz::replay::EventMouseDown, 0, 0, kMenuX + 20, kMenuY + 20, 1500),
-                                   MakePointerRecord(qz::replay::EventMouseMove, 0, 0, kMenuX + 120, kMenuY + 70, 1600),
-                                   MakePointerRecord(qz::replay::EventMouseUp, 0, 0, kMenuX + 120, kMenuY + 70, 1700),
+                                   MakeKeyRecord(qz::replay::EventKeyDown, 0, 10014, 0x00010001u, t),
+                                   MakeKeyRecord(qz::replay::EventKeyDown, 0, 10014, 0x00010001u, t + 200),
+                                   MakePointerRecord(qz::replay::EventMouseMove, 0, 0, kMenuX + 20, kMenuY + 20, t + 1300),
+                                   MakePointerRecord(qz::replay::EventMouseDown, 0, 0, kMenuX + 20, kMenuY + 20, t + 1400),
+                                   MakePointerRecord(qz::replay::EventMouseMove, 0, 0, kMenuX + 120, kMenuY + 70, t + 1500),
+                                   MakePointerRecord(qz::replay::EventMouseUp, 0, 0, kMenuX + 120, kMenuY + 70, t + 1600),
                                    MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000),
                                });
     const auto opened = std::chrono::steady_clock::now();
@@ -152,11 +154,11 @@ TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
                        << frame.Find(kCursorFill).first << "," << frame.Find(kCursorFill).second << " (want 432,304 to its tip)";
     EXPECT_FALSE(frame.RowHas(262, 320, 372, kCursorFill)) << "no sprite left where the pointer was before";
     // A few seconds of menu music, then the end.
-    std::this_thread::sleep_until(opened + 8s);
+    std::this_thread::sleep_until(opened + 8s + std::chrono::milliseconds(kMenuSettled));
     run.Signal(SIGTERM);
     EXPECT_EQ(run.Wait(), 0) << Output();
 
-    ExpectLinesInOrder({"[lua][1]: Init: ui timer 'ui' at speed 1, sound volume 80, music volume 60",
+    ExpectLinesInOrder({"[lua][1]: Init: ui timer 'ui' at speed 1, sound volume 80, music volume 70",
                         "[sample][1]: started: Hidden Garden: Main menu, Quit?, Score: 0",
                         "[lua][1]: MainMenu: shown", "[lua][1]: MainMenu.OnKeyDown escape",
                         "[lua][1]: QuitDialog.OnKeyDown escape", "[lua][1]: MainMenu: quit? answered 0",
@@ -175,9 +177,16 @@ TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
         EXPECT_GT(music, 10 * mix.ToneAmplitude(hz, from, to)) << "the game music's group stays silent: " << hz << " Hz";
     // Before that, the windows' chimes: opening the menu and "quit?", closing "quit?" (measured
     // against a frequency nothing plays: the loading window's story clip plays the title cue).
-    const double silence = mix.ToneAmplitude(1000.0, 0, from);
-    EXPECT_GT(mix.ToneAmplitude(kWindowOpenHz, 0, from), std::max(0.002, 10 * silence));
-    EXPECT_GT(mix.ToneAmplitude(kWindowCloseHz, 0, from), std::max(0.002, 10 * silence));
+    // Each chime is short: its loudest half second, not its share of the whole span.
+    auto peak = [&](double hz) {
+        double loudest = 0;
+        for (double at = 0; at + 0.5 <= from; at += 0.25)
+            loudest = std::max(loudest, mix.ToneAmplitude(hz, at, at + 0.5));
+        return loudest;
+    };
+    const double silence = peak(1000.0);
+    EXPECT_GT(peak(kWindowOpenHz), std::max(0.01, 10 * silence));
+    EXPECT_GT(peak(kWindowCloseHz), std::max(0.01, 10 * silence));
 }
 
 // The options window of the sample's menu: a replay opens it with the menu's button; on the
@@ -190,7 +199,7 @@ TEST_F(SampleGame, TheOptionsWindowTakesItsControlsAndRecords)
     // positions); the options window lies at the menu's top left corner. The panels start at
     // (8, 40) in the window (sample/properties/gui.xml).
     std::vector<qz::replay::EventRecord> events;
-    int time = 100;
+    int time = kMenuSettled;
     auto pointer = [&](int kind, int x, int y) {
         events.push_back(MakePointerRecord(kind, 0, 0, kMenuX + x, kMenuY + y, time));
         time += 50;
@@ -218,12 +227,12 @@ TEST_F(SampleGame, TheOptionsWindowTakesItsControlsAndRecords)
     pointer(qz::replay::EventMouseUp, 440, 94);
     click(280, 164); // the second window mode
     click(280, 136); // and the first again: closing applies the choice, and the frames are read in a window
-    time = 7000;     // time enough to read the name box
+    time = kMenuSettled + 7000; // time enough to read the name box
     click(200, 24);  // the "Records" tab
     click(426, 150); // the table's lower arrow: 35 further down
     click(150, 112); // row 3, now at 97 to 125
     pointer(qz::replay::EventMouseMove, -200, -200); // the pointer's sprite off the row that is read
-    time = 12000;    // time enough to read the selected row
+    time = kMenuSettled + 12000; // time enough to read the selected row
     click(60, 378);  // Close
     events.push_back(MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000));
     WriteReplay("options.replay", events);
@@ -333,11 +342,13 @@ namespace {
 
 // "Play" on the sample's menu starts the first level: the quest state is made, the game window
 // replaces the menu, the quest script's StartLevel runs, and the window shows the level's title.
-// The level's title in the font's white, centred over the inventory row.
+// The level's title, "LEVEL 1" in the font's white (seven glyphs 20 pixels apart), centred under
+// the inventory row.
 bool TitleShown(const Frame& f)
 {
     for (int y = kTitleRow - 10; y <= kTitleRow + 10; ++y)
-        if (f.RowHas(y, 390, 400, kText) && f.RowHas(y, 610, 630, kText) && !f.RowHas(y, 0, 380, kText))
+        if (f.RowHas(y, 440, 462, kText) && f.RowHas(y, 560, 584, kText) && !f.RowHas(y, 0, 430, kText) &&
+            !f.RowHas(y, 594, kWidth, kText))
             return true;
     return false;
 }
@@ -349,9 +360,9 @@ TEST_F(SampleGame, PlayStartsTheFirstLevelInTheGameWindow)
     // (the main window) at (312, 234).
     const int px = kPlayX, py = kPlayY;
     const std::vector<qz::replay::EventRecord> events{
-        MakePointerRecord(qz::replay::EventMouseMove, 0, 0, px, py, 300),
-        MakePointerRecord(qz::replay::EventMouseDown, 0, 0, px, py, 400),
-        MakePointerRecord(qz::replay::EventMouseUp, 0, 0, px, py, 500),
+        MakePointerRecord(qz::replay::EventMouseMove, 0, 0, px, py, kMenuSettled),
+        MakePointerRecord(qz::replay::EventMouseDown, 0, 0, px, py, kMenuSettled + 100),
+        MakePointerRecord(qz::replay::EventMouseUp, 0, 0, px, py, kMenuSettled + 200),
         MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000),
     };
     const std::vector<uint8_t> bytes = qz::replay::SerializeEvents(events);

@@ -393,3 +393,98 @@ TEST_F(AppFixture, StartUpReadsTheOptionsAndTheProfilesUnlessSavesAreDisabled)
 }
 
 } // namespace
+
+namespace {
+
+// game.xml must name the game: without its company and product the data folder would be the
+// user's bare application-data folder, so nothing is made or written there and the start stops,
+// naming the file and what it lacks.
+TEST_F(AppFixture, AGameXmlThatDoesNotNameTheGameStopsTheStart)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> text; // none: no file
+        std::string problem;
+    };
+    const std::string decl = "<?xml version=\"1.0\"?>\n";
+    const Case cases[] = {
+        {"missing", std::nullopt, "game.xml not found in "},
+        {"empty", "", "game.xml is empty: it must name the game's \"company\" and \"product\""},
+        {"garbage", "\x01\x02 not xml at all", "game.xml cannot be read as XML: it must name the game's \"company\" and \"product\""},
+        {"cut", decl + "<settings company=\"QZ Te", "game.xml does not name the game's \"company\" and \"product\""},
+        {"no product", decl + "<settings company=\"QZ Tests\"/>", "game.xml does not name the game's \"product\""},
+        {"no company", decl + "<settings product=\"App Test\"/>", "game.xml does not name the game's \"company\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root / "data");
+        fs::remove(root / "game" / "game.xml");
+        if (c.text)
+            std::ofstream(root / "game" / "game.xml") << *c.text;
+        {
+            FramesApp app;
+            EXPECT_NE(app.GetGameSettingsProblem().find(c.problem), std::string::npos) << app.GetGameSettingsProblem();
+            EXPECT_FALSE(app.Init());
+        }
+        EXPECT_FALSE(fs::exists(root / "data")) << "nothing in the user's data folder";
+    }
+}
+
+// The string table is read before the log opens: what it reports is in the log all the same.
+TEST_F(AppFixture, WhatTheStartUpReportsBeforeTheLogOpensIsKept)
+{
+    fs::create_directories(root / "game" / "properties");
+    std::ofstream(root / "game" / "properties" / "strings.xml") << "\x01\x02 not xml";
+    {
+        FramesApp app;
+    }
+    const std::string log = ReadAll(LogPath());
+    const size_t created = log.find("[log][1]: log created");
+    const size_t table = log.find("[StringTable][3]: Failed to load StringTable data");
+    EXPECT_NE(table, std::string::npos) << log;
+    EXPECT_NE(log.find("[xml][2]: \"properties/strings.xml\" is not an XML file"), std::string::npos) << log;
+    EXPECT_LT(created, table);
+}
+
+// A second copy leaves at its Init, saying why on the standard error stream (it has no log).
+TEST_F(AppFixture, ASecondCopySaysWhyItLeaves)
+{
+    CSingleInstance running;
+    ASSERT_TRUE(running.Acquire("App Test"));
+    const fs::path err = root / "stderr.txt";
+    {
+        qz::testing::KeepStreams streams;
+        ASSERT_TRUE(std::freopen(err.c_str(), "w", stderr));
+        FramesApp second;
+        EXPECT_FALSE(second.Init());
+        std::fflush(stderr);
+    }
+    EXPECT_EQ(ReadAll(err), "App Test is already running: its window is asked to come to the front, and this copy ends\n");
+}
+
+// What a frame logs is on disk when the next frame starts, even lines that do not flush at once.
+class LoggingApp : public FramesApp {
+public:
+    fs::path logPath;
+    std::string seenInFrame4;
+    void OnUpdate() override
+    {
+        FramesApp::OnUpdate();
+        if (frames == 3)
+            qz::diag::CLog::Instance().Write("app", qz::diag::LogInfo, "frame three");
+        if (frames == 4)
+            seenInFrame4 = ReadAll(logPath); // read without flushing
+    }
+};
+
+TEST_F(AppFixture, EachFrameLeavesWhatItLoggedOnDisk)
+{
+    LoggingApp app;
+    app.logPath = LogPath();
+    app.stopAt = 5;
+    ASSERT_TRUE(app.Init());
+    app.Run();
+    EXPECT_NE(app.seenInFrame4.find("[app][1]: frame three\n"), std::string::npos);
+}
+
+} // namespace

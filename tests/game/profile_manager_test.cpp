@@ -6,7 +6,9 @@
 #include <set>
 
 #include "game/profile_fixture.h"
+#include "game/save_failure.h"
 #include "misc/compression.h"
+#include "platforms/os/message_box.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -141,7 +143,24 @@ TEST_F(ProfileManagerTest, TheChecksumFileDecidesTheCorruptFlag)
     }
 }
 
-TEST_F(ProfileManagerTest, AFailedCheckSetsOnlyTheSaveFilesAside)
+// What a failed check set aside: the entries of "corrupt", the time stamp of a kept list
+// ("saves.<stamp>.xml") read as "saves.*.xml".
+std::set<std::string> Aside(const fs::path& corrupt)
+{
+    std::set<std::string> out;
+    if (!fs::exists(corrupt)) return out;
+    for (const auto& e : fs::directory_iterator(corrupt)) {
+        std::string name = e.path().filename().string();
+        if (name.rfind("saves.", 0) == 0) {
+            const size_t end = name.find(".xml");
+            name = "saves.*" + name.substr(end);
+        }
+        out.insert(name);
+    }
+    return out;
+}
+
+TEST_F(ProfileManagerTest, AFailedCheckSetsTheListItsChecksumAndTheSaveFilesAside)
 {
     struct Case {
         const char* name;
@@ -174,18 +193,50 @@ TEST_F(ProfileManagerTest, AFailedCheckSetsOnlyTheSaveFilesAside)
         m.Load();
         EXPECT_EQ(m.GetCorruptFlag(), c.corrupt) << c.name;
         EXPECT_EQ(m.EnumProfiles(), 0u) << c.name;
-        std::set<std::string> expected = before;
+        std::set<std::string> expected = before, aside;
         if (c.corrupt) {
-            for (const char* moved : {"a.sav", "b_bonus.sav"}) {
-                expected.erase(std::string("x.sav/saves/") + moved);
-                expected.insert(std::string("x.sav/saves/corrupt/") + moved);
+            for (const char* moved : {"a.sav", "b_bonus.sav", "saves.xml", "saves.xml.crc"}) {
+                if (!expected.erase(std::string("x.sav/saves/") + moved)) continue;
+                aside.insert(std::string(moved).find("saves") == 0 ? std::string("saves.*") + (moved + 5) : moved);
             }
-            expected.insert("x.sav/saves/corrupt");
             EXPECT_EQ(qz::testing::ReadAll(dir / "corrupt" / "a.sav"), "a.sav") << c.name;
         }
+        EXPECT_EQ(Aside(dir / "corrupt"), aside) << c.name;
+        fs::remove_all(dir / "corrupt");
         EXPECT_EQ(Entries(root.Path()), expected) << c.name;
         EXPECT_EQ(qz::testing::ReadAll(root / "outside.txt"), "keep") << c.name;
     }
+}
+
+// A damaged checksum file must not cost the player the list: it is kept before anything is
+// written, and a later save (the one at exit) writes beside it. A second failure keeps its own.
+TEST_F(ProfileManagerTest, AListThatFailsItsCheckIsKeptThroughTheNextSaveAndASecondFailure)
+{
+    const std::string first = GoldenList();
+    WriteFile(saves / "saves.xml", first);
+    WriteFile(saves / "saves.xml.crc", "1");
+    WriteFile(saves / "g.sav", "progress");
+    manager->Load();
+    ASSERT_TRUE(manager->GetCorruptFlag());
+    manager->CreateProfile(u"new", true);
+    ASSERT_TRUE(manager->Save());
+
+    const std::string second = "<?xml version=\"1.0\"?><Profiles><profile name=\"second\"/></Profiles>";
+    WriteFile(saves / "saves.xml", second);
+    fs::remove(saves / "saves.xml.crc");
+    manager->Load();
+    ASSERT_TRUE(manager->GetCorruptFlag());
+
+    std::multiset<std::string> lists, checksums;
+    for (const auto& e : fs::directory_iterator(saves / "corrupt")) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0) lists.insert(qz::testing::ReadAll(e.path()));
+        if (name.size() > 8 && name.compare(name.size() - 8, 8, ".xml.crc") == 0)
+            checksums.insert(qz::testing::ReadAll(e.path()));
+    }
+    EXPECT_EQ(lists, (std::multiset<std::string>{first, second}));
+    EXPECT_EQ(checksums, std::multiset<std::string>{"1"});
+    EXPECT_EQ(qz::testing::ReadAll(saves / "corrupt" / "g.sav"), "progress");
 }
 
 TEST_F(ProfileManagerTest, FinishesASaveInterruptedBetweenItsTwoRenames)
@@ -219,6 +270,36 @@ TEST_F(ProfileManagerTest, AFailedSaveKeepsThePreviousPairAndSaysSo)
         EXPECT_EQ(Checksum(), checksum);
         EXPECT_EQ(Entries(saves), (std::set<std::string>{"saves.xml", "saves.xml.crc"}));
     }
+}
+
+int g_Boxes = 0;
+std::string g_BoxText;
+
+// Each failure is logged with the file and the reason; the player hears of a file once a run,
+// on standard error and through the message channel.
+TEST_F(ProfileManagerTest, AFailedSaveIsLoggedEveryTimeAndToldToThePlayerOnce)
+{
+    game::ResetSaveFailureReportsForTest();
+    g_Boxes = 0;
+    qz::os::SetMessageBoxHook([](const char*, const char* text) {
+        ++g_Boxes;
+        g_BoxText = text;
+        return 1;
+    });
+    manager->CreateProfile(u"first", true);
+    fs::create_directory(saves / "saves.xml.tmp");
+    const std::string path = (saves / "saves.xml").string();
+    qz::testing::LogCapture log;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(manager->Save());
+    EXPECT_FALSE(manager->Save());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    qz::os::SetMessageBoxHook(nullptr);
+    EXPECT_EQ(log.Count("Cannot write " + path + " (Is a directory)"), 2) << log.Text();
+    EXPECT_EQ(err, "Cannot save " + path + ": Is a directory\n");
+    EXPECT_EQ(g_Boxes, 1);
+    EXPECT_NE(g_BoxText.find(path + ": Is a directory"), std::string::npos) << g_BoxText;
+    game::ResetSaveFailureReportsForTest();
 }
 
 TEST_F(ProfileManagerTest, NamesAreFoundWithoutRegardToCaseFirstMatchFirst)

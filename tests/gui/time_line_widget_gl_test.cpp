@@ -46,7 +46,7 @@ TEST(TimeLineWidgetGL, ScaleTicksLabelsAndThumb)
     root->Update();
 
     const qz::testing::WidgetFrame f = qz::testing::DrawTree(window, *root);
-    // A vertical line on a whole x lands on that pixel column.
+    // A vertical line on a whole x lands on the pixel column that starts there.
     auto x = [](int frame) { return 100 + 20 + frame * 5; };
     const struct {
         int x, y;

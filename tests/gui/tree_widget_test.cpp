@@ -349,21 +349,6 @@ TEST_F(TreeTest, MoveNodeChecksInOrderAndReports)
     EXPECT_EQ(Children(a), "");
 }
 
-// Containers of raw node pointers ask whether an address is a node that exists.
-TEST_F(TreeTest, NodesAreLiveFromTheirConstructionToTheirRelease)
-{
-    CNode* g = Add("g", nullptr, true);
-    CNode* inner = Add("inner", g);
-    EXPECT_TRUE(CNode::IsLive(g));
-    EXPECT_TRUE(CNode::IsLive(inner));
-    EXPECT_TRUE(CNode::IsLive(tree->GetRoot()));
-    EXPECT_FALSE(CNode::IsLive(nullptr));
-    const CTreeWidget::NodePtr kept(inner);
-    tree->RemoveNode(*g);
-    EXPECT_FALSE(CNode::IsLive(g));
-    EXPECT_TRUE(CNode::IsLive(inner)) << "still held";
-}
-
 TEST_F(TreeTest, WholeTreeWalksReachCollapsedBranches)
 {
     CNode* g = Add("g", nullptr, true, 1);

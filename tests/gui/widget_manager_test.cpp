@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "../graphics/device_test_helpers.h"
 #include "fake_shell.h"
 #include "graphics/renderer.h"
 #include "gui/base_window.h"
 #include "gui/cursor.h"
+#include "gui/effect.h"
 #include "gui/widget_manager.h"
 #include "gui/widget_manager_sink.h"
 #include "replay/playback.h"
@@ -294,6 +296,52 @@ TEST_F(ManagerFixture, RecordedInputPlaysBackWhereItHappened)
     EXPECT_EQ(journal, live);
     EXPECT_EQ(shell.calls, (std::vector<std::string>{"cursor at 494,348"})) << "design point, then client to screen";
     EXPECT_EQ(gui::CCursor::Instance().GetPosition(), misc::Vector<int>(394, 298));
+}
+
+// A window's show effect as the window effects make one: it disables its window while it runs (two
+// updates here), enables it at its end, and counts the frames that draw the window.
+class ShowEffect : public gui::CEffect {
+public:
+    void InitWidget(CBaseWidget& w) override { w.AddFlags(CBaseWidget::FlagDisabled); }
+    void UpdateWidget(CBaseWidget& w) override
+    {
+        if (++updates == 2) {
+            w.RemFlags(CBaseWidget::FlagDisabled);
+            m_Dead = true;
+        }
+    }
+    bool Draw(CBaseWidget& w, graphics::CRenderer* r) override
+    {
+        ++draws;
+        return CEffect::Draw(w, r);
+    }
+    int updates = 0, draws = 0;
+};
+
+TEST_F(ManagerFixture, AMainWindowDisabledByItsShowEffectIsUpdatedAndDrawnButTakesNoInput)
+{
+    ASSERT_NE(qz::testing::UseRecordingDevice(), nullptr);
+    {
+        graphics::CRenderer renderer;
+        renderer.InitWindow(false, true, 100, 100);
+        boost::intrusive_ptr<ShowEffect> effect(new ShowEffect);
+        window->AddEffect(effect);
+        ASSERT_TRUE(window->HasFlags(CBaseWidget::FlagDisabled));
+        manager.Draw(&renderer);
+        EXPECT_EQ(effect->draws, 1) << "the window is seen while its effect runs";
+        Send(WM_LBUTTONDOWN, 0, MakeLParam(300, 250));
+        Send(WM_LBUTTONUP, 0, MakeLParam(300, 250));
+        EXPECT_TRUE(journal.empty()) << "a disabled window takes no input";
+        manager.Update();
+        EXPECT_EQ(effect->updates, 1);
+        EXPECT_TRUE(window->HasFlags(CBaseWidget::FlagDisabled));
+        manager.Update();
+        EXPECT_EQ(effect->updates, 2);
+        EXPECT_FALSE(window->HasFlags(CBaseWidget::FlagDisabled)) << "the effect ran to its end";
+        Send(WM_LBUTTONDOWN, 0, MakeLParam(300, 250));
+        EXPECT_EQ(journal, Twice("down 100,100 b0 m0"));
+    }
+    graphics::CDirect3D::Instance()->Release(false);
 }
 
 } // namespace

@@ -218,6 +218,12 @@ TEST(WidgetTree, PositionsRoundHalfAwayFromZeroAndDrawingTruncates)
     EXPECT_EQ(turned->AdaptPos({10, 5}).y, 0);
     EXPECT_EQ(turned->LocalToParentPos({5, 0}).x, 10);
     EXPECT_EQ(turned->LocalToParentPos({5, 0}).y, 5);
+    // A widget flattened to a line covers no point of its parent.
+    WidgetPtr flat(new CWidget("f", 1));
+    flat->SetSize(20, 20);
+    flat->SetRotation(misc::MatrixScale(0, 1));
+    for (const misc::Vector<int> at : {misc::Vector<int>(0, 0), misc::Vector<int>(0, 5), misc::Vector<int>(3, 3)})
+        EXPECT_FALSE(flat->HitTest(flat->AdaptPos(at))) << at.x << "," << at.y;
 
     ASSERT_NE(qz::testing::UseRecordingDevice(), nullptr);
     graphics::CRenderer renderer;

@@ -1,6 +1,7 @@
 // The Lua host: named states, script loading, error reports, collector steps, file watching.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "diag/message.h"
 #include "lua/lua.h"
 #include "misc/file_watcher.h"
+#include "platforms/os/message_box.h"
 #include "support/read_file.h"
 
 namespace {
@@ -213,6 +215,50 @@ TEST_F(LuaHost, ChangedScriptsAreReloaded)
     EXPECT_EQ(Global(lua, "other"), 1);
     EXPECT_FALSE(lua.GetFileWatcher()->IsFilesChanged());
     EXPECT_EQ(lua.GetFileWatcher()->WatchCount(), 2u) << "a reloaded script is not watched twice";
+}
+
+} // namespace
+
+namespace {
+
+// A quit that the main loop has not taken up: a script that never returns is ended once the
+// quit has waited its grace, in coroutines too, without a box; short scripts before the grace
+// ends, and every script once the quit is taken up, run to their end.
+bool g_QuitPending = false;
+bool QuitPending()
+{
+    return g_QuitPending;
+}
+
+TEST_F(LuaHost, ARunawayScriptEndsOnceAQuitIsPending)
+{
+    qz::diag::message::Supress(false);
+    int boxes = 0;
+    static int* s_Boxes = &boxes;
+    qz::os::SetMessageBoxHook([](const char*, const char*) { return ++*s_Boxes, 1; });
+    qz::lua::SetQuitPendingQuery(&QuitPending);
+    {
+        CLua lua("quit_test", false);
+        g_QuitPending = true;
+        EXPECT_TRUE(lua.Run("local s = 0 for i = 1, 100000 do s = s + i end done = s")) << "within the grace";
+        EXPECT_EQ(Global(lua, "done"), 5000050000.0);
+
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(lua.Run("while true do end"));
+        EXPECT_FALSE(lua.Run("local co = coroutine.create(function() while true do end end) "
+                             "local ok, e = coroutine.resume(co) error(e, 0)"));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+        EXPECT_EQ(Count(Log(), "[lua][2]: " + std::string(qz::lua::kQuitErrorText)), 2) << Log();
+        EXPECT_EQ(Count(Log(), "[lua][3]"), 0) << Log();
+        EXPECT_EQ(boxes, 0);
+
+        // Taken up: the closing's scripts run to their end.
+        g_QuitPending = false;
+        EXPECT_TRUE(lua.Run("local s = 0 for i = 1, 1000000 do s = s + 1 end done = s"));
+        EXPECT_EQ(Global(lua, "done"), 1000000.0);
+    }
+    qz::lua::SetQuitPendingQuery(nullptr);
+    qz::os::SetMessageBoxHook(nullptr);
 }
 
 } // namespace

@@ -200,6 +200,18 @@ inline IntIterator GetItems(int n)
     return it;
 }
 
+// Enumeration parameters: a plain one and flags, both declared as class constants.
+enum Shade { ShadeLight = 1, ShadeMid = 2, ShadeDark = 3 };
+enum Sides : int { SideLeft = 1, SideRight = 2, SideTop = 4 };
+struct Painter {
+    Shade shade = ShadeLight;
+    int sides = 0;
+    void SetShade(Shade s) { shade = s; }
+    int GetShade() const { return int(shade); }
+    void SetSides(Sides s) { sides = s; }
+    int GetSides() const { return sides; }
+};
+
 struct Thrower {
     void Throw() { throw std::runtime_error("boom from C++"); }
     int ThrowInGetter() const { throw std::logic_error("getter failed"); }
@@ -251,6 +263,7 @@ inline Timer* ProgramTimer()
 }
 inline void DeleteProgramTimer() { ProgramTimerSlot().reset(); }
 inline int TimerTicks(const Timer& t) { return t.ticks; }
+inline Vec& OriginOf(Timer& t) { return t.origin; }
 inline Timer* LastTimer() { return LastTimerSlot(); }
 
 // A value made by a function of its own that refuses long texts, joined by an operator that
@@ -464,6 +477,18 @@ inline void Declare(lb::CHost& host)
         .Add(lb::DeclareGenericIteratorClass<ConstLabelledIterator>("ConstLabelledIteratorT", lb::ElementCopies{}));
     test.Add(std::move(shelf));
     test.Add(lb::Class<Label>("Label").Constructor<const char*>(lb::Required{1}));
+    test.Add(lb::Class<Painter>("Painter")
+                 .Constructor<>()
+                 .Method("SetShade", &Painter::SetShade)
+                 .Method("GetShade", &Painter::GetShade)
+                 .Method("SetSides", &Painter::SetSides)
+                 .Method("GetSides", &Painter::GetSides)
+                 .Constant("ShadeLight", ShadeLight)
+                 .Constant("ShadeMid", ShadeMid)
+                 .Constant("ShadeDark", ShadeDark)
+                 .Constant("SideLeft", SideLeft)
+                 .Constant("SideRight", SideRight)
+                 .Constant("SideTop", SideTop));
     test.Add(lb::Class<Thrower>("Thrower").Constructor<>().Method("Throw", &Thrower::Throw).Property("Bad", &Thrower::ThrowInGetter));
     test.Function("BorrowTracked", &BorrowTracked)
         .Function("MakeTracked", &MakeTracked)
@@ -482,6 +507,7 @@ inline void Declare(lb::CHost& host)
         .Function("ProgramTimer", &ProgramTimer)
         .Function("DeleteProgramTimer", &DeleteProgramTimer)
         .Function("TimerTicks", &TimerTicks)
+        .Function("OriginOf", &OriginOf)
         .Function("LastTimer", &LastTimer)
         .Function("TextLength", &TextLength, lb::Required{1})
         .Function("LabelLength", &LabelLength)

@@ -2,6 +2,9 @@
 // over every fixture member, and the shared Lua heap.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -120,6 +123,43 @@ TEST(KitHosts, DeclaringAClassTwiceKeepsTheFirstAndReports)
     const kitfix::SweepResult walk = kitfix::RunRegistrySweep(host);
     ASSERT_FALSE(walk.failures.empty());
     EXPECT_EQ(walk.failures.front(), "declared twice: (anonymous namespace)::OnlyA as 'Again' after 'dup.A'");
+}
+
+// The sweep gives each enumeration parameter rows with values outside its declared ones, and each
+// class a holder whose object was deleted: all refused with the kit's reports, or the sweep fails.
+enum Level { LevelLow = 0, LevelHigh = 1 };
+enum Unnamed { UnnamedOne = 1 };
+struct Gauge {
+    Level level = LevelLow;
+    void Set(Level l) { level = l; }
+    int Get() const { return int(level); }
+};
+
+TEST(KitHosts, TheSweepRefusesOutOfRangeEnumerationsAndDeadHolders)
+{
+    TestHost host;
+    {
+        lb::CurrentHost scope(host);
+        lb::Namespace ns("sweep");
+        ns.Add(lb::Class<Gauge>("Gauge").Constructor<>().Method("Set", &Gauge::Set).Method("Get", &Gauge::Get)
+                   .Constant("LevelLow", LevelLow).Constant("LevelHigh", LevelHigh));
+        ns.Function("Read", +[](const Gauge& g) { return g.Get(); });
+        host.Insert(ns);
+    }
+    kitfix::SweepResult walk = kitfix::RunRegistrySweep(host);
+    EXPECT_GT(walk.calls, 50);
+    for (const std::string& f : walk.failures) ADD_FAILURE() << f;
+
+    // An enumeration no constant declares has no range to check against: the sweep says so.
+    {
+        lb::CurrentHost scope(host);
+        lb::Namespace ns("sweep");
+        ns.Function("TakeUnnamed", +[](Unnamed) {});
+        host.Insert(ns);
+    }
+    walk = kitfix::RunRegistrySweep(host);
+    ASSERT_EQ(walk.failures.size(), 1u);
+    EXPECT_EQ(walk.failures[0], "sweep.TakeUnnamed: enumeration parameter 1 has no declared values");
 }
 
 TEST(KitHosts, RecordsOfOneNameJoinOneTable)
@@ -385,6 +425,52 @@ TEST_F(KitCalls, ConstMembersOfObjectsPassedToLua)
     EXPECT_TRUE(host.reports.empty()) << host.reports.front();
 }
 
+// What the program passes as const reaches the script const: a const pointer, and an object that
+// can't be copied (it goes by reference, and the arguments are const references). The script's
+// non-const calls are refused and change nothing; a plain pointer stays writable.
+struct Unique {
+    int n = 4;
+    Unique() = default;
+    Unique(const Unique&) = delete;
+    int Get() const { return n; }
+    void Set(int v) { n = v; }
+};
+
+TEST_F(KitCalls, ConstArgumentsReachTheScriptConst)
+{
+    {
+        lb::CurrentHost scope(host);
+        lb::Namespace ns("const_args");
+        ns.Add(lb::Class<Unique>("Unique").Method("Get", &Unique::Get).Method("Set", &Unique::Set));
+        host.Insert(ns);
+    }
+    ASSERT_EQ(host.Run("function poke(o) local kind = __get_typeex(o) o.SetValue(1) return kind end "
+                       "function poke_unique(u) local kind = __get_typeex(u) u.Set(1) return kind .. u.Get() end"),
+              "");
+    boost::intrusive_ptr<kitfix::Widget> ptr = kitfix::NewWidgetPtr(7);
+    const kitfix::Widget* cw = ptr.get();
+    std::string kind;
+    EXPECT_TRUE(lb::CallLuaFunction(host, "poke", kind, cw));
+    EXPECT_EQ(kind, "test.Widget const");
+    EXPECT_EQ(ptr->value, 7) << "a const object was changed by the script";
+    ASSERT_EQ(host.reports.size(), 1u);
+    EXPECT_NE(host.reports[0].find("Can't match method to call 'test.Widget.SetValue const'"), std::string::npos)
+        << host.reports[0];
+    host.reports.clear();
+
+    Unique u;
+    EXPECT_TRUE(lb::CallLuaFunction(host, "poke_unique", kind, u));
+    EXPECT_EQ(kind, "const_args.Unique const4");
+    EXPECT_EQ(u.n, 4);
+    EXPECT_EQ(host.reports.size(), 1u);
+    host.reports.clear();
+
+    EXPECT_TRUE(lb::CallLuaFunction(host, "poke", kind, ptr.get()));
+    EXPECT_EQ(kind, "test.Widget");
+    EXPECT_EQ(ptr->value, 1);
+    EXPECT_TRUE(host.reports.empty()) << host.reports.front();
+}
+
 TEST_F(KitCalls, LuaFunctionExistsLooksWithoutReporting)
 {
     lua_State* L = host.GetLuaState();
@@ -487,7 +573,7 @@ TEST_F(KitCalls, RecordsKeepWhatTheDeclarationsSay)
     EXPECT_TRUE(kConst->isConst);
     EXPECT_EQ(SignatureText(host, k), "()");
     EXPECT_EQ(SignatureText(host, pair), "(int, float)");
-    EXPECT_EQ(SignatureText(host, h), "(test.Vec&)");
+    EXPECT_EQ(SignatureText(host, h), "(const test.Vec&)");
     EXPECT_TRUE(pair->costByTypes);
     EXPECT_FALSE(h->costByTypes);
     std::vector<lb::ParamInfo> params;
@@ -563,7 +649,7 @@ TEST_F(KitCalls, BadArgumentsNeverCrash)
         test.Thrower(), __const(test.Vec()), test.WidgetPtrT(nil), test.Line(), test.ConstLine(),
         test.Timer(), test.ProgramTimer(), test.Id("i"), test.Numbers(), test.Numbers().First(),
         test.Shelf(), test.Shelf().GetItems(), __const(test.Shelf()).GetItems(), test.Shelf().Front(),
-        test.Shelf().GetLabelled(), __const(test.Shelf()).GetLabelled(), test.Label("l"),
+        test.Shelf().GetLabelled(), __const(test.Shelf()).GetLabelled(), test.Label("l"), test.Painter(),
       }
       test.DeleteProgramTimer()
       local covered = {}
@@ -667,6 +753,138 @@ TEST(KitHeap, ExhaustedHeapRaisesLuaMemoryErrorAndStateSurvives)
     EXPECT_EQ(luaL_dostring(L, "x = 1 + 1"), 0);
     lua_close(L);
     EXPECT_EQ(heap.BytesInUse(), 0u);
+}
+
+// A Lua heap over malloc whose limit a test moves: a state that has a few bytes left.
+struct LimitedHeap {
+    size_t inUse = 0;
+    size_t limit = SIZE_MAX;
+    static void* Alloc(void* ud, void* ptr, size_t osize, size_t nsize)
+    {
+        auto* heap = static_cast<LimitedHeap*>(ud);
+        if (nsize == 0) {
+            std::free(ptr);
+            heap->inUse -= osize;
+            return nullptr;
+        }
+        if (nsize > osize && heap->inUse - osize + nsize > heap->limit) return nullptr;
+        void* p = std::realloc(ptr, nsize);
+        if (p) heap->inUse = heap->inUse - osize + nsize;
+        return p;
+    }
+};
+
+int PanicLoudly(lua_State* L)
+{
+    std::fprintf(stderr, "the heap test reached Lua's panic: %s\n", lua_tostring(L, -1));
+    return 0;
+}
+
+// Every kind of entry into the kit runs against a heap that has 0, 8, 16... bytes left, so the
+// memory error falls on each allocation of its path in turn: each attempt either works or ends in
+// "not enough memory" (raised to the script, or reported for a call from the program), nothing
+// aborts, nothing the attempt made outlives it, and the state works once memory is back.
+TEST(KitHeap, EveryEntryReportsAnExhaustedHeapAndKeepsNothing)
+{
+    LimitedHeap heap;
+    lua_State* L = lua_newstate(&LimitedHeap::Alloc, &heap);
+    ASSERT_NE(L, nullptr);
+    lua_atpanic(L, PanicLoudly);
+    {
+        TestHost host(L);
+        kitfix::Declare(host);
+        ASSERT_EQ(host.Run("line = test.Line() timer = test.Timer() shelf = test.Shelf() "
+                           "shelf.Add(test.WidgetPtrT(test.Widget())) vec = test.Vec(1, 2) "
+                           "function handler(t, v, s) return t.GetId() + v.x + #s end "
+                           "kinds = {"
+                           "  function() return test.MakeTracked(5) end,"
+                           "  function() return test.BorrowTracked() end,"
+                           "  function() return test.NewTrackedAdopted(4) end,"
+                           "  function() return tostring(vec) end,"
+                           "  function() return test.Tracked(3) end,"
+                           "  function() return test.Tracked(test.NameLength('made for the call')) end,"
+                           "  function() return line.from end,"
+                           "  function() return timer.origin end,"
+                           "  function() return vec + vec end,"
+                           "  function() return test.Over().K() end,"
+                           "  function() return shelf.GetItems().Get() end,"
+                           "  function() return shelf.Front() end,"
+                           "  function() return __cast(test.Derived(), 'test.Base') end,"
+                           "  function() return __get_rtti_type(vec) end,"
+                           "}"),
+                  "");
+        lua_getglobal(L, "kinds");
+        const int kinds = int(lua_objlen(L, -1));
+        lua_pop(L, 1);
+        kitfix::Tracked tracked(7);
+        const int fromProgram = 3; // the handler call, SetGlobal, a declaration
+        for (int kind = 1; kind <= kinds + fromProgram; ++kind) {
+            int failed = 0, worked = 0;
+            const bool failedBefore = ::testing::Test::HasFailure();
+            for (size_t slack = 0; slack <= 6144; slack += 8) {
+                const int tracked0 = kitfix::Tracked::alive, names0 = kitfix::Name::alive;
+                const long counted0 = qz::misc::CRefCountedObj::LiveCount();
+                lua_gc(L, LUA_GCCOLLECT, 0);
+                lua_gc(L, LUA_GCSTOP, 0);
+                heap.limit = heap.inUse + slack;
+                bool ok = true;
+                std::string error;
+                if (kind <= kinds) {
+                    lua_getglobal(L, "kinds");
+                    lua_rawgeti(L, -1, kind);
+                    lb::CurrentHost scope(host);
+                    if (lua_pcall(L, 0, 1, 0) != 0) {
+                        ok = false;
+                        error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "(no text)";
+                    }
+                    lua_settop(L, 0);
+                } else if (kind == kinds + 1) {
+                    int n = 0;
+                    ok = lb::CallLuaFunction(host, "handler", n, &tracked, kitfix::Vec(1, 2), std::string("abc"));
+                    EXPECT_TRUE(!ok || n == 11);
+                } else if (kind == kinds + 2) {
+                    ok = host.SetGlobal("test.globals.tracked", &tracked);
+                } else {
+                    lb::CurrentHost scope(host);
+                    lb::Namespace ns("declared" + std::to_string(slack));
+                    ns.Function("Echo", &kitfix::EchoWide).Constant("Seven", 7);
+                    host.Insert(ns);
+                    ok = host.reports.empty();
+                }
+                heap.limit = SIZE_MAX;
+                lua_gc(L, LUA_GCRESTART, 0);
+                if (!ok && error.empty()) {
+                    EXPECT_EQ(host.reports.size(), 1u) << "kind " << kind << ", " << slack << " bytes left";
+                    if (!host.reports.empty()) error = host.reports.front();
+                }
+                if (!ok) {
+                    EXPECT_NE(error.find("not enough memory"), std::string::npos)
+                        << "kind " << kind << ", " << slack << " bytes left: " << error;
+                }
+                host.reports.clear();
+                (ok ? worked : failed)++;
+                lua_gc(L, LUA_GCCOLLECT, 0);
+                EXPECT_EQ(kitfix::Tracked::alive, tracked0) << "kind " << kind << ", " << slack << " bytes left";
+                EXPECT_EQ(kitfix::Name::alive, names0) << "kind " << kind << ", " << slack << " bytes left";
+                EXPECT_EQ(qz::misc::CRefCountedObj::LiveCount(), counted0) << "kind " << kind << ", " << slack;
+                EXPECT_EQ(host.TempMark(), 0u);
+                if (::testing::Test::HasFailure() && !failedBefore) break;
+            }
+            EXPECT_GT(failed, 0) << "kind " << kind << " never met the limit";
+            EXPECT_GT(worked, 0) << "kind " << kind << " never had room enough";
+        }
+        // Memory is back: the state works as before.
+        EXPECT_EQ(host.Run("assert(test.MakeTracked(2).GetId() == 2) assert(line.from.x == 0) "
+                           "assert(shelf.GetItems().Get().GetValue() == 0)"),
+                  "");
+        int n = 0;
+        EXPECT_TRUE(lb::CallLuaFunction(host, "handler", n, &tracked, kitfix::Vec(1, 2), std::string("abc")));
+        EXPECT_EQ(n, 11);
+        EXPECT_TRUE(host.reports.empty()) << host.reports.front();
+        // Closed while the host's records live: the holders' finalizers read them.
+        lua_close(L);
+    }
+    kitfix::ReleaseHeldWidgets();
 }
 
 } // namespace

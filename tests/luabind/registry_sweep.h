@@ -5,13 +5,21 @@
 // colon form and the awkward numbers. Every call must end in a report or a defined result: a
 // raised Lua error is a failure (and a crash or hang ends the test). A class with members but no
 // sample object fails the sweep unless the caller excludes it with a reason, and so does a native
-// type declared twice (the second declaration never reaches Lua).
+// type declared twice (the second declaration never reaches Lua). Two kinds of rows must give the
+// kit's report rather than merely no error: a value outside an enumeration parameter's declared
+// values ("Can't match ..."), and a holder whose object the program deleted, used in every way
+// and passed for every class parameter (the dead-object report; its object is poisoned memory, so
+// a read through it fails under ASan).
 #include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <lua.hpp>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "luabind/kit.h"
 
@@ -47,6 +55,32 @@ inline std::string KindOf(qz::luabind::CHost& host, const qz::luabind::ParamInfo
     return cls ? cls->fullName : "?";
 }
 
+// For an enumeration parameter: sets `good[pos]` to a declared value and `bad[pos]` to the values
+// just outside the declared ones (the table on the top holds `good` and `bad`). An enumeration
+// without declared values gets the kind "e?" instead, which fails the sweep.
+inline std::string EnumerationRows(lua_State* L, qz::luabind::CHost& host, const qz::luabind::ParamInfo& p, int pos)
+{
+    const qz::luabind::EnumRange* range = host.FindEnumRange(p.typeId);
+    if (!range) return "e?";
+    lua_getfield(L, -1, "good");
+    lua_pushnumber(L, double(range->low));
+    lua_rawseti(L, -2, pos);
+    lua_pop(L, 1);
+    lua_getfield(L, -1, "bad");
+    lua_newtable(L);
+    int n = 0;
+    int64_t top = 1;
+    while (top <= range->high && top < (int64_t(1) << 53)) top <<= 1;
+    for (int64_t v : {range->low - 1, range->high + 1, top, int64_t(1) << 40, -(int64_t(1) << 40)}) {
+        if (range->Holds(v)) continue;
+        lua_pushnumber(L, double(v));
+        lua_rawseti(L, -2, ++n);
+    }
+    lua_rawseti(L, -2, pos);
+    lua_pop(L, 1);
+    return "e";
+}
+
 inline void PushSignatures(lua_State* L, qz::luabind::CHost& host, const std::vector<qz::luabind::Callable*>& list,
                            const std::string& only = "")
 {
@@ -57,8 +91,14 @@ inline void PushSignatures(lua_State* L, qz::luabind::CHost& host, const std::ve
         std::vector<qz::luabind::ParamInfo> params;
         c->Params(params);
         lua_newtable(L);
+        lua_newtable(L);
+        lua_setfield(L, -2, "good");
+        lua_newtable(L);
+        lua_setfield(L, -2, "bad");
         for (size_t i = 0; i < params.size(); ++i) {
-            lua_pushstring(L, KindOf(host, params[i]).c_str());
+            std::string kind = params[i].enumeration ? EnumerationRows(L, host, params[i], int(i) + 1)
+                                                     : KindOf(host, params[i]);
+            lua_pushstring(L, kind.c_str());
             lua_rawseti(L, -2, int(i) + 1);
         }
         lua_rawseti(L, -2, ++n);
@@ -85,6 +125,7 @@ inline void PushRegistry(qz::luabind::CHost& host)
         lua_setfield(L, -2, "methods");
         lua_newtable(L);
         for (const qz::luabind::Property* p : cls->properties) {
+            // An enumeration property is assigned its values as numbers.
             lua_pushstring(L, KindOf(host, p->ValueInfo()).c_str());
             lua_setfield(L, -2, p->name.c_str());
         }
@@ -138,7 +179,7 @@ local function try(label, f, ...)
 end
 
 local function good(kind)
-  if kind == "n" then return 1 elseif kind == "b" then return true
+  if kind == "n" or kind == "e" or kind == "e?" then return 1 elseif kind == "b" then return true
   elseif kind == "s" or kind == "w" or kind == "c" then return "a" end
   local s = samples[kind]
   return s and s[1] or nil
@@ -146,9 +187,32 @@ end
 
 local function goodArgs(sig)
   local args = {n = #sig}
-  for i, k in ipairs(sig) do args[i] = good(k) end
+  for i, k in ipairs(sig) do
+    if sig.good[i] ~= nil then args[i] = sig.good[i] else args[i] = good(k) end
+  end
   return args
 end
+
+-- A call that must give a report holding `fragment` (or `other`, when given) and raise no error.
+local function expectReport(label, fragment, f, ...)
+  calls = calls + 1
+  drop_reports()
+  local ok, r = pcall(f, ...)
+  local text = take_reports()
+  local fragments = type(fragment) == "table" and fragment or {fragment}
+  local found = false
+  for _, x in ipairs(fragments) do found = found or string.find(text, x, 1, true) ~= nil end
+  if not ok then
+    failures[#failures + 1] = label .. ": " .. tostring(r)
+  elseif not found then
+    failures[#failures + 1] = label .. ": expected a report with " .. string.format("%q", fragments[1]) ..
+      ", got " .. string.format("%q", text)
+  end
+end
+local deleted = "the object has been deleted by the program"
+-- A refused argument: no candidate matches, or the object the call runs on has gone meanwhile
+-- (the program deleted a sample while the sweep ran).
+local refused = {"Can't match", deleted}
 
 local function constView(kind)
   local s = samples[kind]
@@ -197,6 +261,24 @@ local function callAll(label, f, sigs, self)
   for _, sig in ipairs(sigs) do
     for _, args in ipairs(variants(sig)) do
       try(label, f, unpack(args, 1, args.n))
+    end
+    -- An enumeration parameter refuses values outside its declared ones; a dead holder passes for
+    -- no class parameter.
+    for pos, k in ipairs(sig) do
+      if k == "e?" then failures[#failures + 1] = label .. ": enumeration parameter " .. pos .. " has no declared values" end
+      for _, v in ipairs(sig.bad[pos] or {}) do
+        local args = goodArgs(sig)
+        args[pos] = v
+        expectReport(label .. " with " .. string.format("%.0f", v) .. " for enumeration parameter " .. pos,
+                     refused, f, unpack(args, 1, args.n))
+      end
+      local s = samples[k]
+      if s then
+        local args = goodArgs(sig)
+        args[pos] = dead_view(s[1])
+        expectReport(label .. " with a dead " .. k .. " for parameter " .. pos, refused, f,
+                     unpack(args, 1, args.n))
+      end
     end
     if self ~= nil then
       local colon = goodArgs(sig)
@@ -284,13 +366,42 @@ for _, name in ipairs(order) do
   end
 end
 for fname, sigs in pairs(R.functions) do callAll(fname, lookup(fname), sigs) end
+
+-- Holders whose object the program deleted: every member refuses them with the dead-object report.
+for _, name in ipairs(order) do
+  local cls = R.classes[name]
+  if samples[name] then
+    local dead = dead_view(samples[name][1])
+    for mname, sigs in pairs(cls.methods) do
+      local ok, f = try(name .. "." .. mname .. " lookup on a dead holder", function() return dead[mname] end)
+      if ok and type(f) == "function" then
+        for _, sig in ipairs(sigs) do
+          local args = goodArgs(sig)
+          expectReport(name .. "." .. mname .. " on a dead holder", deleted, f, unpack(args, 1, args.n))
+        end
+      end
+    end
+    for pname, kind in pairs(cls.props) do
+      expectReport(name .. "." .. pname .. " read on a dead holder", deleted, function() return dead[pname] end)
+      expectReport(name .. "." .. pname .. " assigned on a dead holder", deleted, function() dead[pname] = good(kind) end)
+    end
+    local mt = getmetatable(dead)
+    for op, sigs in pairs(cls.ops) do
+      for _, sig in ipairs(sigs) do
+        local args = goodArgs(sig)
+        expectReport(name .. " " .. op .. " on a dead holder", deleted, mt[op], dead, args[#sig] or args[1])
+      end
+    end
+  end
+end
 collectgarbage("collect")
 __sweep_failures, __sweep_calls = failures, calls
 )lua";
 
 } // namespace sweep
 
-// Sets the global `drop_reports`, which forgets the host's reports so far (a sweep makes many).
+// Sets the global `drop_reports`, which forgets the host's reports so far (a sweep makes many),
+// and `take_reports`, which gives them as one text and forgets them.
 template <class Host>
 void RegisterDropReports(Host& host)
 {
@@ -301,7 +412,43 @@ void RegisterDropReports(Host& host)
         return 0;
     }, 1);
     lua_setglobal(L, "drop_reports");
+    lua_pushlightuserdata(L, &host);
+    lua_pushcclosure(L, [](lua_State* S) {
+        auto* h = static_cast<Host*>(lua_touserdata(S, lua_upvalueindex(1)));
+        std::string text;
+        for (const std::string& r : h->reports) text += r;
+        h->reports.clear();
+        lua_pushlstring(S, text.data(), text.size());
+        return 1;
+    }, 1);
+    lua_setglobal(L, "take_reports");
 }
+
+namespace sweep {
+// Memory no object lives in: poisoned under ASan, so any read through a dead holder is caught.
+inline void* PoisonedObject()
+{
+    alignas(64) static char block[1024];
+#if defined(__SANITIZE_ADDRESS__)
+    static const bool poisoned = (ASAN_POISON_MEMORY_REGION(block, sizeof block), true);
+    (void)poisoned;
+#endif
+    return block;
+}
+
+// dead_view(v): a holder of v's class whose object the program deleted.
+inline int DeadView(lua_State* L)
+{
+    qz::luabind::Holder* h = qz::luabind::ToHolder(L, 1);
+    if (!h) return 0;
+    auto* dead = static_cast<qz::luabind::Holder*>(lua_newuserdata(L, sizeof(qz::luabind::Holder)));
+    *dead = qz::luabind::Holder{qz::luabind::kHolderMagic, PoisonedObject(), h->cls, false, false, false};
+    dead->token = new qz::misc::LivenessToken{false, 1};
+    lua_getmetatable(L, 1);
+    lua_setmetatable(L, -2);
+    return 1;
+}
+} // namespace sweep
 
 struct SweepResult {
     int calls = 0;
@@ -321,6 +468,7 @@ SweepResult RunRegistrySweep(Host& host, const std::map<std::string, std::string
     }
     lua_setglobal(L, "excluded");
     RegisterDropReports(host);
+    lua_register(L, "dead_view", sweep::DeadView);
     SweepResult result;
     for (const qz::luabind::ClassRecord* cls : host.DiscardedClasses())
         result.failures.push_back("declared twice: " + qz::luabind::detail::Demangle(*cls->type) + " as '" +

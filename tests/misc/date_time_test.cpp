@@ -85,7 +85,7 @@ TEST(DateTime, ShortDateIsUniversalTime)
     EXPECT_FALSE(FormatShortDate(nullptr, text));
 }
 
-TEST(Guid, TextHasNoLeadingZerosOrSeparators)
+TEST(Guid, TextHasEveryFieldAtItsFullWidthWithoutSeparators)
 {
     qz::os::Guid g;
     g.data1 = 0x0000ABCD;
@@ -93,19 +93,24 @@ TEST(Guid, TextHasNoLeadingZerosOrSeparators)
     g.data3 = 0x4000;
     const uint8_t tail[8] = {0x00, 0x0F, 0xA0, 0xFF, 0x01, 0x10, 0x00, 0x7E};
     std::copy(std::begin(tail), std::end(tail), g.data4);
-    EXPECT_EQ(FormatGUIDString(g), "abcd124000" "0fa0ff1100" "7e");
+    EXPECT_EQ(FormatGUIDString(g), "0000abcd" "0012" "4000" "000fa0ff011000" "7e");
+    EXPECT_EQ(FormatGUIDString(qz::os::Guid{}), std::string(32, '0'));
+
+    // Two GUIDs whose fields differ only in where one ends and the next begins print apart.
+    qz::os::Guid a, b;
+    a.data1 = 0x1, a.data2 = 0x23;
+    b.data1 = 0x12, b.data2 = 0x3;
+    EXPECT_NE(FormatGUIDString(a), FormatGUIDString(b));
 
     qz::os::Guid max;
     max.data1 = 0xFFFFFFFF, max.data2 = 0xFFFF, max.data3 = 0xFFFF;
     std::fill(std::begin(max.data4), std::end(max.data4), 0xFF);
-    EXPECT_EQ(FormatGUIDString(max).size(), 32u);
-    EXPECT_EQ(FormatGUIDString(qz::os::Guid{}).size(), 11u);
+    EXPECT_EQ(FormatGUIDString(max), std::string(32, 'f'));
 
     std::set<std::string> seen;
     for (int i = 0; i < 20; ++i) {
         std::string text = CreateGUIDString();
-        EXPECT_GE(text.size(), 11u);
-        EXPECT_LE(text.size(), 32u);
+        EXPECT_EQ(text.size(), 32u);
         EXPECT_EQ(text.find_first_not_of("0123456789abcdef"), std::string::npos) << text;
         seen.insert(text);
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <list>
 #include <vector>
 
@@ -90,8 +91,34 @@ TEST(Matrix, RotationAboutPointAndInverse)
     ExpectNear(FloatVector(1, 0) * MatrixRotation(float(M_PI / 2)), 0, 1);
     FloatMatrix m = MatrixScale(2, 3) * MatrixTranslation(5, 6);
     ExpectNear(FloatVector(1, 1) * m, 7, 9);
-    ExpectNear((FloatVector(1, 1) * m) * MatrixInvert(m), 1, 1);
+    FloatMatrix inverse;
+    ASSERT_TRUE(MatrixInvert(m, inverse));
+    ExpectNear((FloatVector(1, 1) * m) * inverse, 1, 1);
     EXPECT_EQ(IntVector(1, 1) * MatrixScale(1.5f, -1.5f), IntVector(1, -1));
+}
+
+// A matrix without an inverse is reported, and the result is left as it was, never filled with
+// infinities or NaN.
+TEST(Matrix, InvertReportsAMatrixWithoutInverse)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const FloatMatrix cases[] = {
+        FloatMatrix(),                                 // all zero
+        MatrixScale(0, 1),                             // flattened onto a line
+        MatrixScale(1, 1) * MatrixScale(2, 0),         // a product that flattens
+        FloatMatrix(1, 2, 0, 2, 4, 0, 5, 6, 1),        // rows that depend on each other
+        MatrixScale(1e-30f, 1e-30f),                   // a determinant below the smallest float
+        FloatMatrix(inf, 0, 0, 0, 1, 0, 0, 0, 1),      // not a number in the result
+        FloatMatrix(1e-39f, 0, 0, 0, 1, 0, 0, 0, 1),   // an inverse beyond the float range
+    };
+    for (const FloatMatrix& m : cases) {
+        FloatMatrix inverse = MatrixTranslation(7, 8);
+        EXPECT_FALSE(MatrixInvert(m, inverse)) << m.m00 << " " << m.m11;
+        EXPECT_EQ(inverse, MatrixTranslation(7, 8));
+    }
+    FloatMatrix inverse;
+    EXPECT_TRUE(MatrixInvert(MatrixScale(1e-3f, 1e3f), inverse));
+    ExpectNear(FloatVector(1, 1) * inverse, 1000, 0.001f);
 }
 
 TEST(Geometry, LinesSegmentsAndAngles)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "misc/xml_reader.h"
+#include "support/log_capture.h"
 
 using namespace qz::misc;
 
@@ -149,6 +150,64 @@ TEST(XmlReader, NestingBeyondTheStackIsSkipped)
     EXPECT_EQ(r.events.find("v=64"), std::string::npos);
     // Every reported element is closed once, and parsing goes on at the top level afterwards.
     EXPECT_NE(r.events.find("E0:e;S0:after;T0;E0:after;"), std::string::npos);
+}
+
+// A damaged file is named with what was damaged and where, as a warning, and what came before the
+// damage is still read; a sound file says nothing.
+TEST(XmlReader, DamagedFilesAreNamedAndKeepWhatWasRead)
+{
+    struct Damage {
+        const char* name;
+        std::string xml;
+        std::string line; // the warning, empty: none
+        std::string events;
+    };
+    const std::string d = std::string(kDecl) + "\n";
+    const Damage cases[] = {
+        {"whole", d + "<a>\n<b v=\"1\"/>\n</a>\n", "", "S0:a;S1:b;A1:v=1;E1:b;E0:a;"},
+        {"cut inside an element", d + "<a>\n<b v=\"1\"/>\n<c>\n<d/>",
+         "[xml][2]: \"f.xml\" ends inside the element \"c\" opened on line 4: the rest of the file is missing",
+         "S0:a;S1:b;A1:v=1;E1:b;S1:c;S2:d;E2:d;"},
+        {"cut inside a tag", d + "<a>\n<b v=\"1\"/>\n<item v=\"2",
+         "[xml][2]: \"f.xml\" ends inside the tag \"item\" begun on line 4: the rest of the file is missing",
+         "S0:a;S1:b;A1:v=1;E1:b;S1:item;"},
+        {"cut inside a name", d + "<a>\n<ite",
+         "[xml][2]: \"f.xml\" ends inside the tag \"ite\" begun on line 3: the rest of the file is missing", "S0:a;"},
+        {"cut inside a comment", d + "<a>\n<!-- note\n",
+         "[xml][2]: \"f.xml\" ends inside a comment begun on line 3: the rest of the file is missing", "S0:a;"},
+        {"a malformed tag", d + "<a>\n<b / >\n<c/></a>",
+         "[xml][2]: \"f.xml\" ends inside the malformed tag \"b\" begun on line 3: the rest of the file is missing",
+         "S0:a;S1:b;"},
+        {"a damaged byte in a UTF-8 file", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a v=\"x\xA5y\" w=\"\xC3\xA9\"/>\n",
+         "[xml][2]: \"f.xml\" is declared UTF-8 but holds a byte 0xA5 that is not on line 2", "S0:a;A0:v=x\xA5y;A0:w=\xC3\xA9;E0:a;"},
+        {"the same byte where UTF-8 is not declared", d + "<a v=\"x\xA5y\"/>", "", "S0:a;A0:v=x\xA5y;E0:a;"},
+        {"empty", "", "[xml][2]: \"f.xml\" is empty", ""},
+        {"not XML", "\x89PNG garbage > more", "[xml][2]: \"f.xml\" is not an XML file: it does not begin with an XML declaration",
+         ""},
+    };
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.name);
+        qz::testing::LogCapture log;
+        Recorder r;
+        std::unique_ptr<char[]> exact(new char[c.xml.size() ? c.xml.size() : 1]);
+        std::memcpy(exact.get(), c.xml.data(), c.xml.size());
+        ParseXml(exact.get(), c.xml.size(), &r, Recorder::Start, Recorder::Attr, nullptr, Recorder::End, nullptr, "f.xml");
+        EXPECT_EQ(r.events, c.events);
+        if (c.line.empty())
+            EXPECT_EQ(log.Count("[xml]"), 0) << log.Text();
+        else
+            EXPECT_TRUE(log.Contains(c.line)) << log.Text();
+        EXPECT_LE(log.Count("[xml]"), 1) << "told once";
+    }
+}
+
+TEST(XmlReader, WithoutASourceNameNothingIsLogged)
+{
+    qz::testing::LogCapture log;
+    const std::string doc = std::string(kDecl) + "<a><b>";
+    Recorder r;
+    EXPECT_TRUE(Parse(doc, r));
+    EXPECT_EQ(log.Count("[xml]"), 0);
 }
 
 TEST(XmlReader, NullCallbacksAreSkipped)

@@ -31,7 +31,8 @@ inline qz::fixtures::Bytes TextBytes(std::string_view text)
     return qz::fixtures::Bytes(text.begin(), text.end());
 }
 
-// Made once: the texture manager keeps reading the declarations for the rest of the process.
+// The declarations are made once: the texture manager keeps reading them for the rest of the
+// process.
 inline void UseQuestTextures()
 {
     struct Setup {
@@ -52,6 +53,11 @@ inline void UseQuestTextures()
         }
     };
     static Setup setup;
+    // A renderer's destruction releases the device with every texture (as the program does at
+    // its end); textures load again once a device exists, so a test after a drawing one gets a
+    // fresh recording device rather than reading pixels through none.
+    if (!qz::graphics::CDirect3D::Instance()->GetDevice())
+        qz::testing::UseRecordingDevice();
 }
 
 // The alpha masks of a mask file while the object lives; released again at its end.

@@ -2,8 +2,14 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/settings.h"
+#include "graphics/renderer.h"
+#include "graphics/texture.h"
+#include "graphics/vertex.h"
+#include "misc/anim/clip_view_object.h"
 #include "misc/anim/clips_loader.h"
 #include "misc/xml_writer.h"
 #include "qe/clip_object.h"
@@ -36,6 +42,39 @@ std::string SaveText(CBaseSceneObject& object, bool stateOnly)
         object.Save(root, stateOnly);
     }
     return writer.GetText();
+}
+
+// First in the file, so the hit tests below run after a renderer has come and gone: its
+// destruction releases the device, and the textures must load again on the next one.
+TEST(SceneObject, DrawGameScalesTheColourAlphaByTheTransparency)
+{
+    qetest::UseQuestTextures();
+    auto* device = static_cast<qz::device::CRecordingDevice*>(qz::graphics::CDirect3D::Instance()->GetDevice());
+    ASSERT_NE(device, nullptr);
+    qz::graphics::CRenderer renderer;
+    renderer.InitWindow(false, true, 200, 200);
+    boost::intrusive_ptr<CImageObject> image(new CImageObject);
+    image->SetTextureId(ObjectId("hole"));
+    image->SetPos(Vector<float>(100, 100));
+    image->SetSize(Vector<float>(40, 20));
+    ASSERT_NE(image->GetTexture(), nullptr);
+    ASSERT_NE(image->GetTexture()->GetSurface(), nullptr);
+    for (auto [transparency, alpha] : {std::pair{0.5f, 127u}, std::pair{-1.0f, 255u}, std::pair{0.0f, 0u}}) {
+        image->SetTransparency(transparency);
+        ASSERT_TRUE(renderer.BeginScene());
+        device->ClearCalls();
+        image->DrawGame(&renderer);
+        renderer.Flush();
+        size_t vertices = 0;
+        for (const auto* call : device->CallsOf(qz::device::Call::DrawPrimitiveUP)) {
+            const auto* v = reinterpret_cast<const qz::graphics::Vertex*>(call->Data.data());
+            for (size_t i = 0; i < call->Data.size() / sizeof(qz::graphics::Vertex); ++i, ++vertices)
+                EXPECT_EQ(v[i].diffuse, (alpha << 24) | 0xFFFFFFu) << "transparency " << transparency;
+        }
+        // Fully transparent: the renderer drops the quad altogether.
+        EXPECT_EQ(vertices > 0, alpha > 0) << "transparency " << transparency;
+        renderer.EndScene();
+    }
 }
 
 TEST(SceneObject, FreshObjectsAndTheFlagOperationsOnSeveralBits)
@@ -160,6 +199,47 @@ TEST(SceneObject, ClipsWithUseAlphaAreHitOnlyWhereTheirPicturesAre)
         clip.UseAlpha(c.useAlpha);
         EXPECT_EQ(clip.IsContains(c.point), c.hit) << c.what;
     }
+    qz::misc::anim::CClipsLoader::Instance().Release();
+}
+
+// The hit test looks at most 16 clips deep (a clip and 15 nested views), as deep as the loader
+// loads. The loader already stops a chain there, so the test grafts the rest of a chain onto its innermost view: the picture then lies 19
+// views down, out of the hit test's reach from the top, yet within reach from a clip nearer to it.
+TEST(SceneObject, ClipHitTestStopsAtSixteenNestedViews)
+{
+    qetest::UseQuestTextures();
+    using qz::misc::anim::CClip;
+    using qz::misc::anim::CClipViewObject;
+    const char* view = R"(<kp t="0" p="10 10" py="-10 -10 10 -10 10 10 -10 10" c="-1"/>)";
+    std::string xml = "<?xml version=\"1.0\"?><all>";
+    for (int i = 0; i < 19; ++i)
+        xml += "<Clip id=\"c" + std::to_string(i) + "\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"><clip id=\"v\" clip_id=\"c" +
+               std::to_string(i + 1) + "\" vis=\"true\">" + view + "</clip></Clip>";
+    xml += R"(<Clip id="c19" x="0" y="0" w="20" h="20"><image id="spot" i_id="solid" vis="true">)" + std::string(view) +
+           "</image></Clip></all>";
+    qz::misc::anim::CClipsLoader::ClipMap map;
+    qz::misc::anim::CClipsLoader::ParseClipXml(xml.data(), xml.size(), map, "test");
+    qz::misc::anim::CClipsLoader::Instance().BuildImage(map);
+
+    CClip top;
+    ASSERT_TRUE(top.Load("c0"));
+    std::vector<CClip*> levels{&top}; // levels[i] shows clip "ci"
+    while (!levels.back()->GetObjects().empty())
+        levels.push_back(&static_cast<CClipViewObject*>(levels.back()->GetObjects()[0])->GetClip());
+    ASSERT_EQ(levels.size(), 17u) << "the loader stops the chain 16 views down";
+    auto* innermost = static_cast<CClipViewObject*>(levels[15]->GetObjects()[0]);
+    ASSERT_TRUE(innermost->SetClip("c16"));
+    innermost->SetPosition(Vector<float>(10, 10));
+    for (int i = 0; i < 3; ++i)
+        levels.push_back(&static_cast<CClipViewObject*>(levels.back()->GetObjects()[0])->GetClip());
+    ASSERT_EQ(levels.back()->GetObjects()[0]->GetType(), std::string_view("image"));
+    top.Update();
+
+    const Vector<float> at(5, 5);
+    EXPECT_TRUE(ClipHitTest(*levels[19], at)) << "the picture itself";
+    EXPECT_TRUE(ClipHitTest(*levels[4], at)) << "15 views above the picture: the 16th clip down";
+    EXPECT_FALSE(ClipHitTest(*levels[3], at)) << "16 views above the picture: beyond the limit";
+    EXPECT_FALSE(ClipHitTest(top, at)) << "19 views above the picture";
     qz::misc::anim::CClipsLoader::Instance().Release();
 }
 

@@ -10,6 +10,14 @@
 #include "platforms/gl/gl_test_window.h"
 #include "platforms/os/loaded_libraries.h"
 
+// SDL and the drivers also load libraries for a moment (D-Bus while video starts) and unload them
+// before any test could keep them: in a drawing test no library is ever unloaded. This definition
+// comes before the C library's for every library of the process.
+extern "C" int dlclose(void*)
+{
+    return 0;
+}
+
 namespace {
 
 class KeepOpenGLDriversMapped : public ::testing::Environment {

@@ -158,6 +158,11 @@ function quest.TakeObject(self)
   self.RaiseObjectFlag(qe.CBaseSceneObject.ObjectFlagRemoved)
   quest.box.InsertObject(self, nil)
   quest.SetModifyFlag(true)
+  -- The taken object was under the pointer: its hint goes with it, and whatever now lies there
+  -- takes the focus.
+  if quest.scene_widget then
+    quest.scene_widget.UpdateFocusedObject()
+  end
   Log("quest: took " .. tostring(self.GetFullId()))
   local items = {}
   for i = 0, quest.box.EnumObjects() - 1 do
@@ -213,6 +218,20 @@ function quest.on_drawer()
   end
 end
 
+-- The level's title belongs to the room: it lies where the close-up opens, so it goes while a
+-- close-up is shown.
+local function ShowLevelTitle(shown)
+  local title = quest.window and quest.window.GetWidget("level_title", true)
+  if not title then
+    return
+  end
+  if shown then
+    title.RemFlags(qz.gui.CBaseWidget.FlagHidden)
+  else
+    title.AddFlags(qz.gui.CBaseWidget.FlagHidden)
+  end
+end
+
 -- The door opens the close-up in a framed scene widget over the room.
 function quest.on_door()
   quest.SetModifyFlag(true)
@@ -224,6 +243,7 @@ function quest.on_door()
   closeup.SetScene(quest.level.GetSceneById("closeup"))
   quest.scene_widget.AddWidget(closeup)
   quest.closeup = closeup
+  ShowLevelTitle(false)
   quest.SetScene("closeup")
 end
 
@@ -273,9 +293,13 @@ function quest.StartLevel(window, level, id, settings, first, second, flag)
   end
   qe.g_LuaThreadManager.Instance().SetLua(qz.lua.CLua.GetLua("qe_level"))
   qe.g_Cursor.Instance().SetHintFont("sample")
+  -- The game view shows the scenes as the player sees them: no outlines of their areas.
+  level.SetShowChildSceneAreas(false)
   local title = window and window.GetWidget("level_title", true)
   if title then
-    __cast(title, qz.gui.CLabelWidget).SetText("Level " .. tostring(id))
+    -- "level1" reads "Level 1".
+    local number = string.match(tostring(id), "%d+$")
+    __cast(title, qz.gui.CLabelWidget).SetText(number and ("Level " .. number) or tostring(id))
     window.UpdateLayout()
   end
   if window then
@@ -295,6 +319,7 @@ function quest.OnCloseScene(widget, flag)
     quest.scene_widget.RemoveWidget(quest.closeup)
     quest.closeup = nil
   end
+  ShowLevelTitle(true)
   quest.SetScene("room")
 end
 

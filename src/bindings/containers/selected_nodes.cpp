@@ -12,7 +12,7 @@ namespace qz::lua {
 namespace {
 
 using CNode = gui::CTreeWidget::CNode;
-using V = gui::CTreeWidget::SelectedNodesT;
+using V = ScriptSelectedNodes;
 using It = STLIteratorHolder<V::iterator, CNode*>;
 using CIt = STLIteratorHolder<V::const_iterator, CNode*>;
 using RIt = STLIteratorHolder<V::reverse_iterator, CNode*>;
@@ -30,22 +30,6 @@ void CheckCount(uint64_t count)
 {
     if (count > kMaxSize) luabind::RefuseCall("vector<T> too long");
     if (count * kElementBytes > kMaxBytes) luabind::RefuseCall("bad allocation");
-}
-
-// Elements are raw pointers that a node's release leaves behind: one is read only while its
-// node exists, and a stale one is refused as the node's dead-object report.
-struct LiveNodeElements {
-    static void Check(const CNode* node)
-    {
-        if (node && !CNode::IsLive(node))
-            luabind::RefuseCall("Can't use qz.gui.CTreeWidget.CNode: the object has been deleted by the program.\n");
-    }
-};
-
-CNode* Read(CNode* node)
-{
-    LiveNodeElements::Check(node);
-    return node;
 }
 
 void CheckNotEmpty(const V& v, const char* what)
@@ -131,11 +115,11 @@ void DeclareConstructorsAndMembers(luabind::Class<V>& c)
 
     c.Method("front", +[](V& v) {
             CheckNotEmpty(v, "front");
-            return Read(v.front());
+            return v.front().Read();
         })
         .Method("front", +[](const V& v) {
             CheckNotEmpty(v, "front");
-            return Read(v.front());
+            return v.front().Read();
         })
         .Method("assign", +[](V& v, unsigned count, CNode* node) {
             CheckCount(count);
@@ -147,19 +131,19 @@ void DeclareConstructorsAndMembers(luabind::Class<V>& c)
         .Method("assign", &AssignRange<CRIt>)
         .Method("at", +[](V& v, unsigned index) {
             if (index >= v.size()) luabind::RefuseCall("invalid vector<T> subscript");
-            return Read(v[index]);
+            return v[index].Read();
         })
         .Method("at", +[](const V& v, unsigned index) {
             if (index >= v.size()) luabind::RefuseCall("invalid vector<T> subscript");
-            return Read(v[index]);
+            return v[index].Read();
         })
         .Method("back", +[](V& v) {
             CheckNotEmpty(v, "back");
-            return Read(v.back());
+            return v.back().Read();
         })
         .Method("back", +[](const V& v) {
             CheckNotEmpty(v, "back");
-            return Read(v.back());
+            return v.back().Read();
         })
         .Method("capacity", +[](const V& v) { return unsigned(std::min<size_t>(v.capacity(), kMaxSize)); })
         .Method("insert", +[](V& v, const It& where, unsigned count, CNode* node) {
@@ -194,9 +178,24 @@ void DeclareConstructorsAndMembers(luabind::Class<V>& c)
 
 } // namespace
 
+SelectedNodeEntry::CNode* SelectedNodeEntry::Read() const
+{
+    if (IsDead())
+        luabind::RefuseCall("Can't use qz.gui.CTreeWidget.CNode: the object has been deleted by the program.\n");
+    return m_Node;
+}
+
+void ReadSelectedNodes(const gui::CTreeWidget& tree, ScriptSelectedNodes& out)
+{
+    gui::CTreeWidget::SelectedNodesT nodes;
+    tree.GetSelectedNodes(nodes);
+    out.assign(nodes.begin(), nodes.end());
+}
+
 luabind::Namespace DeclareSelectedNodesClass(const char* name)
 {
-    luabind::Namespace iteratorList = DeclareIteratorClasses<V, CNode*, LiveNodeElements>(name);
+    // The iterators read an element through its entry, so a dead one is refused there.
+    luabind::Namespace iteratorList = DeclareIteratorClasses<V, CNode*>(name);
     luabind::Class<V> c = DeclareSelectedNodesClassTail(name);
     DeclareConstructorsAndMembers(c);
     return ContainerDeclaration(c, std::move(iteratorList));

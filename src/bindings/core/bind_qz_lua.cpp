@@ -22,6 +22,11 @@ void BindQZLua(CLua& host)
                     .Method("LoadLuaScripts", &CLua::LoadLuaScripts)
                     .Method("Run", static_cast<bool (CLua::*)(const std::u16string&)>(&CLua::Run))
                     .Method("Run", static_cast<bool (CLua::*)(const std::string&)>(&CLua::Run))
+                    // A plain Lua string reaches both overloads above through their string
+                    // constructors at one cost: it takes the first one's way (the text as wide
+                    // text, then run), so `Run("code")` runs. nil stays refused.
+                    .Method("Run", +[](CLua& lua, const char16_t* code) { return lua.Run(std::u16string(code)); },
+                            luabind::Required{1})
                     .Method("CheckFileChanges", &CLua::CheckFileChanges)
                     .Method("GetId", &CLua::GetId));
     luabind::Namespace classList("CLua");

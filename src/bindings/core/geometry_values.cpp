@@ -296,6 +296,16 @@ FloatMatrix ScaleAbout(float sx, float sy, float cx, float cy)
     return misc::MatrixTranslation(-cx, -cy) * misc::MatrixScale(sx, sy) * misc::MatrixTranslation(cx, cy);
 }
 
+// A matrix without an inverse gives the script no value and a report, rather than a matrix of
+// infinities that every later use would spread.
+FloatMatrix InvertMatrix(const FloatMatrix& m)
+{
+    FloatMatrix inverse;
+    if (!misc::MatrixInvert(m, inverse))
+        luabind::RefuseCall("qz.misc.MatrixInvert: the matrix has no inverse (its determinant is 0).\n");
+    return inverse;
+}
+
 } // namespace
 
 void DeclareGeometryValues(luabind::Namespace& list)
@@ -317,7 +327,7 @@ void DeclareGeometryValues(luabind::Namespace& list)
         .Function("MatrixTranslation", &misc::MatrixTranslation)
         .Function("MatrixScale", &misc::MatrixScale)
         .Function("MatrixScale", &ScaleAbout)
-        .Function("MatrixInvert", &misc::MatrixInvert);
+        .Function("MatrixInvert", &InvertMatrix);
     list.Add(DeclareLocation());
 }
 

@@ -30,6 +30,13 @@ struct AdoptedGroup {
     CSettingsGroup* group;
 };
 
+// A plain group passed to AddChild: its Lua value, still owning it, so the call can refuse and
+// leave the script its group, or take it over once it accepts it.
+struct OfferedGroup {
+    luabind::Holder* holder;
+    CSettingsGroup* group;
+};
+
 } // namespace
 } // namespace qz::lua
 
@@ -58,6 +65,24 @@ struct Arg<lua::AdoptedGroup, void> {
     static ParamInfo Describe() { return Arg<core::CSettingsGroup*>::Describe(); }
 };
 
+template <>
+struct Arg<lua::OfferedGroup, void> {
+    using Stored = lua::OfferedGroup;
+    static int Cost(CallContext& c, int idx) { return Arg<core::CSettingsGroup*>::Cost(c, idx); }
+    static lua::OfferedGroup Fetch(CallContext& c, int idx)
+    {
+        if (c.Type(idx) == LUA_TNIL) return {nullptr, nullptr};
+        Holder* h = ToHolder(c.L, idx);
+        if (!h || h->cls != c.host->Find<core::CSettingsGroup>() || !h->owned)
+            RefuseCall("qz.core.SettingsGroupPtrT: only a group made by qz.core.CSettingsGroup and still owned by its "
+                       "Lua object can be taken over.\n");
+        return {h, static_cast<core::CSettingsGroup*>(h->object)};
+    }
+    static lua::OfferedGroup Pass(const lua::OfferedGroup& g) { return g; }
+    static void Name(CHost& host, std::string& out) { Arg<core::CSettingsGroup*>::Name(host, out); }
+    static ParamInfo Describe() { return Arg<core::CSettingsGroup*>::Describe(); }
+};
+
 } // namespace qz::luabind
 
 namespace qz::lua {
@@ -80,12 +105,26 @@ bool HoldsGroup(const CSettingsGroup& root, const CSettingsGroup* target)
 }
 
 // A group may sit in several parents, but never below itself: lookups would never end.
-void AddChild(CSettingsGroup& parent, const SettingsGroupPtr& child, const StringA88& name)
+void CheckChild(const CSettingsGroup& parent, const CSettingsGroup* child)
 {
     if (!child) luabind::RefuseCall("qz.core.CSettingsGroup.AddChild: the child pointer holds no group.\n");
     if (HoldsGroup(*child, &parent))
         luabind::RefuseCall("qz.core.CSettingsGroup.AddChild: a group can't be added below itself.\n");
+}
+
+void AddChild(CSettingsGroup& parent, const SettingsGroupPtr& child, const StringA88& name)
+{
+    CheckChild(parent, child.get());
     parent.AddChild(child, name);
+}
+
+// A plain group becomes the parent's only once the call accepts it: a refused one stays the
+// script's.
+void AddOfferedChild(CSettingsGroup& parent, lua::OfferedGroup child, const StringA88& name)
+{
+    CheckChild(parent, child.group);
+    child.holder->owned = false;
+    parent.AddChild(SettingsGroupPtr(child.group), name);
 }
 
 // Every group a getter finds is const: a script changes only groups it made (or the root it got
@@ -99,6 +138,7 @@ void DeclareSettings(luabind::Namespace& core)
                  .Constructor<const StringA88&>()
                  .Method("GetId", +[](const G& g) -> const StringA88& { return g.GetId(); })
                  .Method("AddChild", &AddChild)
+                 .Method("AddChild", &AddOfferedChild)
                  .Method("RemoveChild", +[](G& g, const G& child) { g.RemoveChild(&child); })
                  .Method("EnumChildren", +[](const G& g, const StringA88& name) { return unsigned(g.EnumChildren(name)); })
                  .Method("GetFirstChild", +[](const G& g) -> const G& { return g.GetFirstChild(); })

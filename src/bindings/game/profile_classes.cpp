@@ -88,7 +88,8 @@ qz::luabind::Class<CProfileManager> DeclareProfileManager()
         .Method("Clear", &M::Clear)
         .Method("GetSavesFolder", &M::GetSavesFolder)
         .Method("GetCorruptFlag", &M::GetCorruptFlag)
-        .Method("SetCorruptFlag", &M::SetCorruptFlag);
+        .Method("SetCorruptFlag", &M::SetCorruptFlag)
+        .Method("WriteSaveFile", &M::WriteSaveFile);
 }
 
 } // namespace game

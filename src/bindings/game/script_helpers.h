@@ -9,7 +9,7 @@ namespace game {
 // `char` is.
 int CharToInt(char c);
 
-// A new GUID as wide lower-case hexadecimal text (11 to 32 characters).
+// A new GUID as wide lower-case hexadecimal text (32 characters, fields zero-padded).
 std::u16string CreateGUIDString();
 
 // Formats one text through a 2048-character buffer: "%s" (with a width) takes the text, "%%"

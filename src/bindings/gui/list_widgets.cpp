@@ -49,6 +49,10 @@ luabind::Class<gui::CComboBoxWidget> ComboBoxWidgetClass()
 luabind::Class<gui::CEditWidget> EditWidgetClass()
 {
     using gui::CEditWidget;
+    // The colour slots have no class constants; their values still bound the slot parameter.
+    for (CEditWidget::EditColors slot :
+         {CEditWidget::EditColorText, CEditWidget::EditColorSelectedText, CEditWidget::EditColorSelection})
+        luabind::CHost::Current()->NoteEnumValue(luabind::TypeId<CEditWidget::EditColors>(), slot);
     return luabind::Class<CEditWidget>("CEditWidget")
         .Base<CWidget>()
         .Constructor(+[](const CImage& back, const CImage& caret, const std::u16string& text, CFont* font,

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include <boost/intrusive_ptr.hpp>
 
 #include "bindings/qe/qe_groups.h"
@@ -39,6 +41,11 @@ lb::Class<BoxItem> BoxItemClass()
 void DeclareInventory(lb::Namespace& qe)
 {
     qe.Add(ObjectsBoxClass());
+    lb::Namespace box("CObjectsBox");
+    box.Add(lb::DeclareGenericIteratorClass<qz::misc::CGenericIterator<CObjectsBox::ObjectsList>>("ObjectsListIteratorT"));
+    box.Add(lb::DeclareGenericIteratorClass<qz::misc::CConstGenericIterator<CObjectsBox::ObjectsList>>(
+        "ConstObjectsListIteratorT"));
+    qe.Add(std::move(box));
     qe.Add(lb::DeclarePtrClass<CObjectsBox>("CObjectsBoxPtrT"));
     qe.Add(BoxItemClass());
 }

@@ -409,7 +409,7 @@ void ParseClipDescriptions(const char* data, size_t size, CClipsLoader::ClipMap&
     ctx->map = &map;
     // The reader stops quietly where a file is cut or stops making sense: whatever it lost is
     // said here, with the file and, where one was open, the clip.
-    if (!ParseXml(data, size, ctx.get(), &OnElementStart, &OnAttribute, nullptr, &OnElementEnd, nullptr))
+    if (!ParseXml(data, size, ctx.get(), &OnElementStart, &OnAttribute, nullptr, &OnElementEnd, nullptr, source))
         diag::CLog::Instance().Write(kChannel, diag::LogError, "Clip file '%s' is not XML: no clip read from it", source);
     else if (ctx->clipOpen)
         ctx->Reject("the file ends before the clip does");

@@ -22,6 +22,9 @@ namespace qz::device {
 namespace {
 
 constexpr uint32_t kFixedStages = 2;
+// Each streaming buffer holds more than a frame of 30,000 sprites, so that a frame is presented
+// (and waited for) before a buffer comes round again.
+constexpr GLsizeiptr kStreamBytes = GLsizeiptr(8) << 20;
 
 GLenum GLBlend(uint32_t blend)
 {
@@ -117,19 +120,24 @@ bool CGLDevice::CreateObjects(std::string& error)
 {
     m_HasS3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_MaxTexture);
-    glGenVertexArrays(1, &m_Vao);
-    glBindVertexArray(m_Vao);
-    glGenBuffers(1, &m_Vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
-    glBufferData(GL_ARRAY_BUFFER, 192000, nullptr, GL_STREAM_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 32, reinterpret_cast<void*>(16));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 32, reinterpret_cast<void*>(20));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+    for (StreamBuffer& stream : m_Streams) {
+        glGenVertexArrays(1, &stream.Vao);
+        glBindVertexArray(stream.Vao);
+        glGenBuffers(1, &stream.Vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, stream.Vbo);
+        stream.Bytes = kStreamBytes;
+        glBufferData(GL_ARRAY_BUFFER, stream.Bytes, nullptr, GL_STREAM_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 32, reinterpret_cast<void*>(16));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 32, reinterpret_cast<void*>(20));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+    }
+    m_Stream = 0;
+    m_StreamUsed = 0;
 
     if (!m_FixedPrograms.Prepare(error))
         return false;
@@ -158,11 +166,16 @@ void CGLDevice::DestroyObjects()
     if (m_Samplers[0])
         glDeleteSamplers(GLsizei(MaxStages), m_Samplers);
     m_FixedPrograms.Clear();
-    if (m_Vbo)
-        glDeleteBuffers(1, &m_Vbo);
-    if (m_Vao)
-        glDeleteVertexArrays(1, &m_Vao);
-    m_BackFramebuffer = m_BackTexture = m_Vbo = m_Vao = 0;
+    for (StreamBuffer& stream : m_Streams) {
+        if (stream.DoneWith)
+            glDeleteSync(stream.DoneWith);
+        if (stream.Vbo)
+            glDeleteBuffers(1, &stream.Vbo);
+        if (stream.Vao)
+            glDeleteVertexArrays(1, &stream.Vao);
+        stream = StreamBuffer{};
+    }
+    m_BackFramebuffer = m_BackTexture = 0;
     std::fill(std::begin(m_Samplers), std::end(m_Samplers), 0u);
 }
 
@@ -481,19 +494,53 @@ Result CGLDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, c
     uint32_t count = VertexCount(type, primitiveCount);
     if (!ApplyDrawState())
         return ErrInvalidCall;
-    glBindVertexArray(m_Vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
-    // Orphan the streaming buffer each draw so the driver never waits on the previous one.
-    GLsizeiptr bytes = GLsizeiptr(count) * 32;
+    const GLsizeiptr bytes = GLsizeiptr(count) * 32;
     std::vector<uint8_t> snapped;
     if (mode == GL_POINTS || mode == GL_LINES || mode == GL_LINE_STRIP) {
         snapped = OnPixelCentres(vertices, count, stride);
         vertices = snapped.data();
     }
-    glBufferData(GL_ARRAY_BUFFER, std::max<GLsizeiptr>(bytes, 192000), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices);
-    glDrawArrays(mode, 0, GLsizei(count));
+    const StreamBuffer& stream = NextStreamRoom(bytes);
+    glBindVertexArray(stream.Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, stream.Vbo);
+    // No draw that has not finished reads the range: nothing to wait for.
+    if (void* out = glMapBufferRange(GL_ARRAY_BUFFER, m_StreamUsed, bytes,
+                                     GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT)) {
+        std::memcpy(out, vertices, size_t(bytes));
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, m_StreamUsed, bytes, vertices);
+    }
+    glDrawArrays(mode, GLint(m_StreamUsed / 32), GLsizei(count));
+    m_StreamUsed += bytes;
     return Ok;
+}
+
+CGLDevice::StreamBuffer& CGLDevice::NextStreamRoom(GLsizeiptr bytes)
+{
+    StreamBuffer* stream = &m_Streams[m_Stream];
+    if (bytes <= stream->Bytes - m_StreamUsed)
+        return *stream;
+    // Leave the full buffer behind a fence and take up the other.
+    if (stream->DoneWith)
+        glDeleteSync(stream->DoneWith);
+    stream->DoneWith = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    m_Stream ^= 1;
+    m_StreamUsed = 0;
+    stream = &m_Streams[m_Stream];
+    bool finished = false;
+    if (stream->DoneWith) {
+        const GLenum r = glClientWaitSync(stream->DoneWith, 0, 0);
+        finished = r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED;
+        glDeleteSync(stream->DoneWith);
+        stream->DoneWith = nullptr;
+    }
+    if (!finished || bytes > stream->Bytes) {
+        stream->Bytes = std::max(bytes, kStreamBytes);
+        glBindBuffer(GL_ARRAY_BUFFER, stream->Vbo);
+        glBufferData(GL_ARRAY_BUFFER, stream->Bytes, nullptr, GL_STREAM_DRAW);
+    }
+    return *stream;
 }
 
 Result CGLDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,

@@ -84,7 +84,20 @@ private:
     bool m_HasS3tc = false;
     GLint m_MaxTexture = 2048;
 
-    GLuint m_Vao = 0, m_Vbo = 0;
+    // Two streaming vertex buffers take turns: one is filled front to back, draw after draw, while
+    // the draws that read the other finish; when the filling one is full the other is taken up
+    // again as it is if the fence set on leaving it has passed, else given new storage. The driver
+    // neither waits for a draw that still reads a buffer nor makes and clears new storage for
+    // every draw.
+    struct StreamBuffer {
+        GLuint Vao = 0, Vbo = 0;
+        GLsizeiptr Bytes = 0;
+        GLsync DoneWith = nullptr;
+    };
+    StreamBuffer m_Streams[2];
+    uint32_t m_Stream = 0;
+    GLsizeiptr m_StreamUsed = 0;
+    StreamBuffer& NextStreamRoom(GLsizeiptr bytes);
     CGLFixedPrograms m_FixedPrograms;
     GLuint m_Samplers[MaxStages] = {};
     GLuint m_BackTexture = 0, m_BackFramebuffer = 0;

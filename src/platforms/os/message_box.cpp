@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -27,6 +28,7 @@ namespace qz::os {
 namespace {
 
 std::atomic<MessageBoxHook> g_Hook{nullptr};
+std::atomic<bool> g_ToStandardError{false};
 
 bool EnvSet(const char* name)
 {
@@ -146,8 +148,18 @@ bool DisplayAvailable()
     return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
 }
 
+void SetBoxesToStandardError(bool on)
+{
+    g_ToStandardError.store(on);
+}
+
 int ShowMessageBox(const char* caption, const char* text)
 {
+    if (g_ToStandardError.load()) {
+        std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+        std::fflush(stderr);
+        return 0;
+    }
     if (MessageBoxHook hook = g_Hook.load()) return hook(caption ? caption : "", text ? text : "");
     if (!DisplayAvailable()) return 0;
     return ShowSystemMessageBox(caption, text, nullptr);

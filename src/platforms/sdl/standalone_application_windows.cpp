@@ -98,9 +98,9 @@ void CStandaloneApplicationWindows::SaveDesktopMode()
 
 void CStandaloneApplicationWindows::PinToOneProcessor()
 {
-    // Every thread of the game then shares one processor, as it always has.
+    // Where the clock needs it, every thread of the game shares one processor.
     uint64_t mask = 0;
-    if (!os::GetProcessAffinity(mask))
+    if (!os::kTimingNeedsOneProcessor || !os::GetProcessAffinity(mask))
         return;
     for (int bit = 0; bit < 32; ++bit) {
         if (mask & (uint64_t(1) << bit)) {
@@ -473,7 +473,33 @@ bool CStandaloneApplicationWindows::PeekMessage(MSG& msg)
         return false;
     msg = m_Queue.front();
     m_Queue.pop_front();
+    if (msg.message == WM_CLOSE || msg.message == WM_QUIT)
+        m_CloseAsked = false;
     return true;
+}
+
+bool CStandaloneApplicationWindows::IsCloseAsked()
+{
+    for (const MSG& m : m_Queue)
+        if (m.message == WM_CLOSE || m.message == WM_QUIT)
+            return true;
+    if (!m_VideoReady || m_CloseAsked)
+        return m_CloseAsked;
+    // The system's events are moved into SDL's queue, where the loop finds them later; looking
+    // ten times a second is enough for a close.
+    const uint32_t now = SDL_GetTicks();
+    if (m_LastCloseCheck != 0 && now - m_LastCloseCheck < 100)
+        return false;
+    m_LastCloseCheck = now;
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0)
+        m_CloseAsked = true;
+    SDL_Event events[64];
+    const int n = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < n; ++i)
+        if (events[i].window.event == SDL_WINDOWEVENT_CLOSE)
+            m_CloseAsked = true;
+    return m_CloseAsked;
 }
 
 void CStandaloneApplicationWindows::PostMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam)

@@ -59,6 +59,7 @@ public:
     bool IsKeyDown(int vk) override;
     void* GetNativeWindow() override { return m_Window; }
     bool CanDraw() override { return m_GLDriver && (!m_Window || m_HasGL); }
+    bool IsCloseAsked() override;
 
     void RunMessageLoop();
 
@@ -96,6 +97,8 @@ private:
     SDL_Window* m_Window = nullptr;
     bool m_Stop = false;
     bool m_QuitPosted = false; // a termination request was handed to the pump once
+    bool m_CloseAsked = false; // a close seen in SDL's queue before the loop took it
+    uint32_t m_LastCloseCheck = 0;
     bool m_EndNested = false;
     uint32_t m_NotifyMessage = 0;
     platform::CSingleInstance m_Instance;

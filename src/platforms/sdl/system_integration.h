@@ -67,6 +67,9 @@ public:
     virtual void* GetNativeWindow() = 0;
     // Whether the window can carry an OpenGL context (not under the dummy video driver).
     virtual bool CanDraw() = 0;
+    // Whether the window's close (or the system's quit) waits for the loop. Asked while a script
+    // runs on and the loop cannot look; a shell without a window never has one.
+    virtual bool IsCloseAsked() { return false; }
 };
 
 } // namespace qz::core

@@ -108,17 +108,17 @@ TEST(LuaLua, HostsMadeInLuaAreFoundByNameUntilCollected)
     EXPECT_TRUE(host.reports.empty());
 }
 
-TEST(LuaLua, RunWithAPlainStringIsAmbiguousAndErrorsReturnFalse)
+TEST(LuaLua, RunWithAPlainStringRunsAndErrorsReturnFalse)
 {
     qz::diag::message::Supress(true);
     qz::testing::LogCapture log;
     QzHost host("luarun", false);
     qz::lua::BindQZ(host);
     ASSERT_EQ("", host.Run(("other = qz.lua.CLua('luarun2', false) "
-                                     "assert(other.Run('x = 1') == nil) "
+                                     "assert(other.Run('x = 1') == true) "
+                                     "assert(other.Run(std.string('assert(x == 1)')) == true) "
                                      "assert(other.Run(std.string('error(\"boom\")')) == false)")));
-    ASSERT_EQ(host.reports.size(), 1u);
-    EXPECT_NE(host.reports.front().find("Run"), std::string::npos) << host.reports.front();
+    EXPECT_TRUE(host.reports.empty()) << host.reports.front();
     EXPECT_EQ(log.Count("[lua][3]: "), 1) << log.Text();
     EXPECT_TRUE(log.Contains("boom")) << log.Text();
     qz::diag::message::Supress(false);

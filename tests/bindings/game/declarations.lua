@@ -79,14 +79,14 @@ for _, c in ipairs({{65, 65}, {0, 0}, {127, 127}, {128, -128}, {233, -23}, {255,
   check_eq(game.CharToInt(string.char(c[1])), c[2], "byte " .. c[1])
 end
 
--- Two GUIDs: different texts of 11 to 32 lower-case hexadecimal digits.
+-- Two GUIDs: different texts of 32 lower-case hexadecimal digits.
 local a, b = game.misc.CreateGUIDString(), game.misc.CreateGUIDString()
 check_eq(__get_type(a), "std.wstring")
 a, b = tostring(a), tostring(b)
 check(a ~= b)
 for _, g in ipairs({a, b}) do
   check(string.match(g, "^[0-9a-f]+$") ~= nil, g)
-  check(#g >= 11 and #g <= 32, g)
+  check(#g == 32, g)
 end
 
 -- The text measure needs a text.

@@ -47,11 +47,11 @@ check_eq(tostring(profiles.GetProfile(0).GetName()), "Anne")
 profiles.GetCurrentProfile().SetName("Anna")
 
 -- Slots, variables, steps and the statistics.
--- Only two save slots: another number is ignored, with a line in the log.
+-- Only two save slots: another number is outside the enumeration and never reaches the profile.
 for _, slot in ipairs({5, -1, 2}) do
   anna.SetSaveGameType(slot)
+  expect_error("Can't match method to call 'game.CProfile.SetSaveGameType'")
   check_eq(anna.GetSaveGameType(), 0)
-  check(log_has("[game][3]: SetSaveGameType: " .. slot .. " names no save slot"), slot)
 end
 anna.SetSaveGameType(game.CProfile.SaveGameTypeBonus)
 anna.SetStep("bonus_1")
@@ -59,6 +59,12 @@ anna.SetSaveGameType(game.CProfile.SaveGameTypeBase)
 check_eq(tostring(anna.GetStep()), "")
 check(string.find(tostring(anna.GetSaveFileName()), tostring(anna.GetGUID()) .. ".sav", 1, true) ~= nil)
 check(anna.CheckSaveFileCRC())
+-- The save file and the list that holds its checksum are written together.
+check(profiles.WriteSaveFile(anna, "level=1\nscore=100\n"))
+check(anna.CheckSaveFileCRC())
+local file = io.open(string.gsub(tostring(anna.GetSaveFileName()), "\\", "/"), "rb")
+check_eq(file:read("*a"), "level=1\nscore=100\n")
+file:close()
 check_eq(anna.GetVariableValue("never"), 0)
 anna.SetVariableValue("x", -4)
 check_eq(anna.GetVariableValue("x"), -4)

@@ -12,7 +12,7 @@ local rows = {
    "Parameters are:\nNone\nCaused by: no one can be used.\n"},
   {"constructor, every kind of argument described", function()
      return qz.gui.CBaseWindow(1, "s", true, {}, nil, cw, print) end,
-   "Can't match constructor to create qz.gui.CBaseWindow, candidates are:\nqz.gui.CBaseWindow(qz.StringA88&)\n" ..
+   "Can't match constructor to create qz.gui.CBaseWindow, candidates are:\nqz.gui.CBaseWindow(const qz.StringA88&)\n" ..
    "Parameters are:\n* number\n* string\n* boolean\n* table\n* lua type: nil\n" ..
    "* custom class: const qz.gui.CWidget\n* unknown\nCaused by: no one can be used."},
   {"unknown member", function() return w.Nope end, "MetaOperatorIndex: error - unknown symbol Nope.\n"},

@@ -20,7 +20,8 @@ for _, path in ipairs({ { "CSceneGroup", "GroupChildIteratorT" }, { "CSceneGroup
                         { "CArea", "PointIteratorT" }, { "CArea", "ConstPointIteratorT" },
                         { "CQuest", "LevelIteratorT" }, { "CQuest", "ConstLevelIteratorT" },
                         { "CLevel", "SceneIteratorT" }, { "CLevel", "ConstSceneIteratorT" },
-                        { "CScene", "ObjectIteratorT" }, { "CScene", "ConstObjectIteratorT" } }) do
+                        { "CScene", "ObjectIteratorT" }, { "CScene", "ConstObjectIteratorT" },
+                        { "CObjectsBox", "ObjectsListIteratorT" }, { "CObjectsBox", "ConstObjectsListIteratorT" } }) do
   check(qe[path[1]][path[2]] ~= nil, path[1] .. "." .. path[2])
 end
 check_eq(qe.CLevel.ScriptCount, 2)

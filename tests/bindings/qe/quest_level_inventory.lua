@@ -193,3 +193,66 @@ local sw = qe.CSceneWidget()
 check_eq(sw.GetScene(), nil)
 check_eq(tostring(sw.GetSceneId()), "")
 check(sw.GetCloseButton() == nil or __get_type(sw.GetCloseButton()) == "qz.gui.CButtonWidget")
+
+-- Walking the inventory: the items in order, by either iterator, as values that point into the
+-- box.
+local bag = qe.CObjectsBoxPtrT(qe.CObjectsBox())
+for _, id in ipairs({ "key", "lamp", "coin" }) do bag.InsertObject(image(id), nil) end
+local function walk_ids(it)
+  local ids = {}
+  while not it.IsEnd() do
+    ids[#ids + 1] = tostring(it.Get().Item.GetId())
+    it.Next()
+  end
+  return table.concat(ids, ",")
+end
+check_eq(__get_type(bag.GetObjects()), "qe.CObjectsBox.ObjectsListIteratorT")
+check_eq(walk_ids(bag.GetObjects()), "coin,lamp,key")
+check_eq(__get_type(__const(bag.get()).GetObjects()), "qe.CObjectsBox.ConstObjectsListIteratorT")
+check_eq(walk_ids(__const(bag.get()).GetObjects()), "coin,lamp,key")
+local at_lamp = bag.GetObjects()
+at_lamp.Next()
+local lamp = at_lamp.Get()
+lamp.InventState = nil
+check_eq(bag.GetObject(1).InventState.get(), nil, "the value is the box's own item")
+check(qe.CObjectsBox.ObjectsListIteratorT ~= nil and qe.CObjectsBox.ConstObjectsListIteratorT ~= nil)
+expect_no_error()
+
+-- A walk over the quest's levels, a level's scenes or the inventory ends once its list changes,
+-- also when the list keeps its length (one out, another in): it never reads another element in
+-- the place of the one it stood on.
+local walked_quest = qe.CQuest()
+local l1, l2 = new_level("l1"), new_level("l2")
+walked_quest.InsertLevel(l1, nil)
+walked_quest.InsertLevel(l2, nil)
+local levels = walked_quest.GetLevels()
+check_eq(tostring(levels.Get().GetId()), "l2")
+walked_quest.RemoveLevel(l2)
+walked_quest.InsertLevel(new_level("l3"), nil)
+check_eq(walked_quest.EnumLevels(), 2)
+check_eq(levels.Get(), nil)
+expect_exact_error("Get: the iterator is at its end or its container has changed.\n")
+
+local walked_level = qe.CLevel()
+local s1, s2 = qe.CScenePtrT(qe.CScene()), qe.CScenePtrT(qe.CScene())
+walked_level.InsertScene(s1, nil)
+walked_level.InsertScene(s2, nil)
+local scenes = walked_level.GetScenes()
+scenes.Next()
+check(same_node(scenes.Get(), s1))
+walked_level.RemoveScene(s1)
+walked_level.InsertScene(qe.CScenePtrT(qe.CScene()), s2)
+check_eq(walked_level.EnumScenes(), 2)
+check_eq(scenes.Get(), nil)
+expect_exact_error("Get: the iterator is at its end or its container has changed.\n")
+
+local items = bag.GetObjects()
+items.Next()
+check_eq(tostring(items.Get().Item.GetId()), "lamp")
+bag.RemoveObject(tostring(bag.GetObject(1).Item.GetFullId()))
+bag.InsertObject(image("rope"), nil)
+check_eq(bag.EnumObjects(), 3)
+check_eq(items.Get(), nil)
+expect_exact_error("Get: the iterator is at its end or its container has changed.\n")
+check_eq(walk_ids(bag.GetObjects()), "rope,coin,key", "a new walk reads the list as it is")
+expect_no_error()

@@ -17,7 +17,8 @@ inline const char* const kQeSweepSamples = "local o = qe.CBaseSceneObjectPtrT(qe
                                            "                     sc.GetObjects(), __const(qe.CScene()).GetObjects(),\n"
                                            "                     qe.CArea().GetPoints(), __const(qe.CArea()).GetPoints(),\n"
                                            "                     q.GetLevels(), __const(qe.CQuest()).GetLevels(),\n"
-                                           "                     l.GetScenes(), __const(qe.CLevel()).GetScenes()}) do\n"
+                                           "                     l.GetScenes(), __const(qe.CLevel()).GetScenes(),\n"
+                                           "                     b.GetObjects(), __const(qe.CObjectsBox()).GetObjects()}) do\n"
                                            "  samples[#samples + 1] = it\n"
                                            "end\n";
 

@@ -90,6 +90,27 @@ check_eq(copy.x, 3)
 origin = nil
 collectgarbage("collect")
 
+-- So does a reference a free function hands out into its argument, and a cast of a reference.
+local owner = test.ProgramTimer()
+local viaFunction = test.OriginOf(owner)
+local viaCast = __cast(owner.origin, "test.Vec")
+viaFunction.x = 2
+check_eq(viaCast.x, 2)
+test.DeleteProgramTimer()
+check_eq(viaFunction.x, nil)
+expect_exact_error("Can't use test.Vec: the object has been deleted by the program.\n")
+check_eq(viaCast.x, nil)
+expect_exact_error("Can't use test.Vec: the object has been deleted by the program.\n")
+viaFunction, viaCast, owner = nil, nil, nil
+
+-- A cast of an object Lua owns keeps that object alive.
+local asBase = __cast(test.Derived(), "test.Base")
+collectgarbage("collect")
+collectgarbage("collect")
+check_eq(asBase.Who(), "Derived")
+asBase = nil
+collectgarbage("collect")
+
 -- Counted objects are tracked: a plain value of one the program freed is refused.
 local shelf = test.Shelf()
 local w = test.Widget()

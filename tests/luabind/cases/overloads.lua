@@ -48,7 +48,7 @@ expect_exact_error("Can't match function to call test.Pick, candidates are:\n" .
 -- Constructors.
 check_eq(test.Vec("x"), nil)
 expect_exact_error("Can't match constructor to create test.Vec, candidates are:\n" ..
-  "test.Vec()\ntest.Vec(float, float)\ntest.Vec(test.Vec&)\nParameters are:\n* string\n" ..
+  "test.Vec()\ntest.Vec(float, float)\ntest.Vec(const test.Vec&)\nParameters are:\n* string\n" ..
   "Caused by: no one can be used.")
 local copy = test.Vec(test.Vec(3, 4))
 check_eq(copy.x, 3, "copy constructor")

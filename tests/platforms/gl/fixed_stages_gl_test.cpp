@@ -4,10 +4,12 @@
 // before the device generated one per state (kept below as the reference, run as a pixel shader).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platforms/gl/device.h"
@@ -328,6 +330,58 @@ TEST_F(FixedStagesTest, ALostDeviceMakesItsProgramsAgain)
     ASSERT_EQ(device->Reset(&params), Ok);
     MakeTarget();
     EXPECT_EQ(DrawRows(false), before);
+}
+
+// Draws reach the device one after another, frame after frame, as batches of up to 6,000
+// vertices and, rarely, as one larger than a streaming buffer: each must draw its own vertices,
+// also once a buffer has filled and the next is taken up, given new storage or used again.
+TEST_F(FixedStagesTest, EveryDrawDrawsItsOwnVerticesAsTheStreamingBuffersFillAndTakeTurns)
+{
+    const auto colour = [](int frame, int cell) {
+        return 0xFF000000u | uint32_t(cell * 3 + 20) << 16 | uint32_t(200 - cell * 3) << 8 | uint32_t(0x40 + frame * 50);
+    };
+    // Vertex count, cells drawn by its first and last quads (the rest are empty triangles).
+    struct Draw {
+        size_t vertices;
+        int first, last;
+    };
+    // 64 x 192,000 bytes a frame: more than a buffer holds; in the middle frame one draw of 4.8 MB.
+    const auto frameDraws = [](int frame) {
+        std::vector<Draw> draws;
+        for (int i = 0; i < 64; ++i)
+            draws.push_back({6000, i % 32 * 2, i % 32 * 2 + 1});
+        if (frame == 1)
+            draws.insert(draws.begin() + 20, Draw{150000, 40, 41});
+        return draws;
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_EQ(device->BeginScene(), Ok);
+        device->Clear(ClearTarget, 0, 0, 0);
+        device->SetRenderState(RsAlphaBlendEnable, 0);
+        device->SetFVF(FvfSprite);
+        device->SetTexture(0, nullptr);
+        device->SetTexture(1, nullptr);
+        device->SetPixelShader(nullptr);
+        for (const Draw& d : frameDraws(frame)) {
+            std::vector<Vertex> v(d.vertices, Vertex{0, 0, 0, 1, 0xFFFFFFFFu, 0, 0, 0});
+            for (const auto& [at, cell] : {std::pair{size_t(0), d.first}, std::pair{d.vertices - 6, d.last}}) {
+                const float x0 = float(CellX(cell)) - 0.5f, y0 = float(CellY(cell)) - 0.5f;
+                const float x1 = x0 + kCell, y1 = y0 + kCell;
+                const uint32_t c = colour(frame, cell);
+                const Vertex quad[6] = {{x0, y0, 0, 1, c, 0, 0, 0}, {x1, y0, 0, 1, c, 0, 0, 0},
+                                        {x0, y1, 0, 1, c, 0, 0, 0}, {x0, y1, 0, 1, c, 0, 0, 0},
+                                        {x1, y0, 0, 1, c, 0, 0, 0}, {x1, y1, 0, 1, c, 0, 0, 0}};
+                std::copy(std::begin(quad), std::end(quad), v.begin() + ptrdiff_t(at));
+            }
+            ASSERT_EQ(device->DrawPrimitiveUP(PtTriangleList, uint32_t(d.vertices / 3), v.data(), sizeof(Vertex)), Ok);
+        }
+        ASSERT_EQ(device->EndScene(), Ok);
+        const std::vector<uint32_t> pixels = Read();
+        for (int cell = 0; cell < 64; ++cell)
+            EXPECT_EQ(Cell(pixels, cell), std::vector<uint32_t>(kCell * kCell, colour(frame, cell)))
+                << "frame " << frame << ", cell " << cell;
+        ASSERT_EQ(device->Present(), Ok);
+    }
 }
 
 // The body of main() of the program generated for a stage state.

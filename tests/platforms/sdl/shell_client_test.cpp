@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "misc/messages.h"
+#include "platforms/os/threads.h"
 #include "platforms/sdl/shell_client.h"
 #include "platforms/sdl/standalone_application_windows.h"
 
@@ -117,6 +118,53 @@ TEST_F(ShellClient, WithoutAClientMessagesGetTheDefaultHandling)
     EXPECT_EQ(shell->SendMessage(shell->GetHWND(), 0x8001, 0, 0), 0);
     EXPECT_EQ(shell->SendMessage(shell->GetHWND(), WM_DISPLAYCHANGE, 16, MakeLParam(800, 600)), 1);
     EXPECT_TRUE(client->calls.empty());
+}
+
+// A software GL driver's threads, the sound and video threads and every other copy of the game
+// would all share one processor: the shell leaves the process on the processors it was given.
+TEST(ShellAffinity, TheShellKeepsEveryProcessorOfTheProcess)
+{
+    uint64_t before = 0;
+    ASSERT_TRUE(qz::os::GetProcessAffinity(before));
+    if ((before & (before - 1)) == 0)
+        GTEST_SKIP() << "the process runs on one processor already";
+    {
+        CStandaloneApplicationWindows shell(true);
+        uint64_t now = 0;
+        ASSERT_TRUE(qz::os::GetProcessAffinity(now));
+        EXPECT_EQ(now, before);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A running script asks whether the window's close waits: the shell looks into SDL's queue
+// without taking anything from it, and the close is no longer waiting once the loop took it.
+TEST_F(ShellClient, AWaitingCloseIsSeenWithoutTheLoop)
+{
+    EXPECT_FALSE(shell->IsCloseAsked());
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    event.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(shell->GetNativeWindow()));
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    // Looked at ten times a second: wait for the next look, within a generous bound.
+    bool seen = false;
+    for (int i = 0; i < 3000 && !seen; ++i) {
+        seen = shell->IsCloseAsked();
+        if (!seen)
+            SDL_Delay(10);
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(shell->IsCloseAsked()) << "still waiting";
+    bool closed = false;
+    MSG msg;
+    while (shell->PeekMessage(msg))
+        closed = closed || msg.message == WM_CLOSE;
+    EXPECT_TRUE(closed) << "the event stayed for the loop";
+    EXPECT_FALSE(shell->IsCloseAsked());
 }
 
 } // namespace

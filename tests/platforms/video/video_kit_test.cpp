@@ -237,13 +237,14 @@ public:
     void Seek(float time) override
     {
         if (clip) {
-            const int ready = clip->GetNumReadyFrames();
             m_Manager.Wake();
-            EXPECT_TRUE(WaitForReady(clip, ready + 1));
+            EXPECT_TRUE(WaitForReady(clip, framesAfterSeek));
         }
         TheoraTimer::Seek(time);
     }
     TheoraVideoClip* clip = nullptr;
+    // Frames queued once the worker has decoded one after the seek (the seek itself may queue one).
+    int framesAfterSeek = 1;
 
 private:
     TheoraVideoManager& m_Manager;
@@ -271,6 +272,7 @@ TEST(VideoKitTest, ASeekShowsTheFramesFromItsTimeOnWhileTheWorkerDecodes)
         clip->PopFrame();
 
         timer.clip = clip;
+        timer.framesAfterSeek = c.to > 0.0 ? 2 : 1;
         clip->Seek(float(c.to));
         timer.clip = nullptr;
         for (int n = c.first; n < c.first + 3; ++n) {

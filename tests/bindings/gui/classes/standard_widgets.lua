@@ -63,7 +63,7 @@ button.DisableButton(false)
 check_eq(button.GetButtonStateInt(), 0)
 button.SetLabelColor(gui.CButtonWidget.StateOver, qz.graphics.Color(255, 0, 0, 0))
 button.SetLabelColor(7, qz.graphics.Color(255, 0, 0, 0))
-check(string.find(log_text(), "SetLabelColor: no button state 7", 1, true))
+expect_error("Can't match method to call 'qz.gui.CButtonWidget.SetLabelColor'")
 check_eq(button.OnMouseMove(qz.misc.IntVector(1, 1), 0, false), button.OnMouseMove(qz.misc.IntVector(1, 1), 0, false))
 
 -- A button given to a raw-pointer parameter (cost 2) and to a counted one (cost 3, through a

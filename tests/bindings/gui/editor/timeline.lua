@@ -195,7 +195,7 @@ check_eq(__cast(bare, "qz.gui.CTimeLineWidget"), nil, "a label is no timeline")
 -- Misuse: the kit's reports, nothing called.
 tl.AddAnimationBar(1, 2)
 expect_exact_error("Can't match method to call 'qz.gui.CTimeLineWidget.AddAnimationBar', candidates are:\n" ..
-                   "AddAnimationBar(std.wstring&, int)\nParameters are:\n* number\n* number\n" ..
+                   "AddAnimationBar(const std.wstring&, int)\nParameters are:\n* number\n* number\n" ..
                    "Caused by: no one can be used.\n")
 check_eq(tl.EnumAnimationBars(), 0)
 local bar = tl.AddAnimationBar("bar", 1)

@@ -101,7 +101,7 @@ expect_exact_error("Can't match method to call 'qz.gui.CTransformationWidget.Set
 check_eq(w.GetTransformFlags(), 7)
 T(5)
 expect_exact_error("Can't match constructor to create qz.gui.CTransformationWidget, candidates are:\n" ..
-                   "qz.gui.CTransformationWidget()\nqz.gui.CTransformationWidget(qz.StringA88&)\n" ..
+                   "qz.gui.CTransformationWidget()\nqz.gui.CTransformationWidget(const qz.StringA88&)\n" ..
                    "Parameters are:\n* number\nCaused by: no one can be used.")
 __const(__cast(w, "qz.gui.CTransformationWidget")).SetLocation(square(0, 0, 1))
 expect_error("Can't match method to call 'qz.gui.CTransformationWidget.SetLocation const'")

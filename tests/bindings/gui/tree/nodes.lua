@@ -21,6 +21,23 @@ check_eq(g.ReadFlag(N.FlagExpanded), false)
 check_eq(tree.FindNodeByUserData(40).GetUserType(), 4)
 check_eq(tree.FindNodeByUserData(99), nil)
 
+-- The links come in pairs: from a const node only to const nodes, which read but never change.
+local N_ = "qz.gui.CTreeWidget.CNode"
+-- (__const marks the value it is given, so each const view is a fresh value of the node.)
+local cg = __const(tree.FindNodeByUserData(1))
+check_eq(__get_typeex(g.GetFirstChild()), N_)
+check_eq(__get_typeex(cg.GetFirstChild()), N_ .. " const")
+check_eq(cg.GetFirstChild().GetFirstChild().GetUserData(), 40)
+check_eq(__get_typeex(cg.GetParent()), N_ .. " const")
+check_eq(__get_typeex(__const(tree.FindNodeByUserData(7)).GetNextSibling()), N_ .. " const")
+check_eq(__get_typeex(cg.GetPrevSibling()), N_ .. " const")
+check_eq(__get_typeex(g.GetPrevSibling()), N_)
+check_eq(__const(tree.FindNodeByUserData(2)).GetNextSibling(), nil)
+cg.GetFirstChild().SetUserData(5)
+expect_error("Can't match method to call")
+check_eq(h.GetUserData(), 2)
+expect_no_error()
+
 -- Under a parent without FlagGroup: nil and no event.
 events = 0
 function count() events = events + 1 return true end

@@ -110,12 +110,13 @@ p1.get().AddChild(inner, "inner")
 inner.get().AddChild(p1, "loop")
 expect_error("below itself")
 check_eq(parent.EnumChildren(""), 2)
--- Converted for the call and refused by it: the converted group went with the call, safely.
+-- A plain group the call refuses stays the script's own.
 local alone = core.CSettingsGroup("alone")
 alone.AddChild(alone, "self")
 expect_error("below itself")
-check_eq(alone.GetId(), nil)
-expect_error("deleted by the program")
+check_eq(alone.GetId().c_str(), "alone")
+check_eq(__get_typeex(alone), "qz.core.CSettingsGroup owned")
+expect_no_error()
 
 -- A plain group passed for a pointer is taken over by the conversion and ends owned by the parent.
 local converted = core.CSettingsGroup("converted")
