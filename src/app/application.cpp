@@ -253,8 +253,6 @@ void CApplication::CreateDataFolder()
 
 bool CApplication::Init()
 {
-    if (!m_GameSettingsProblem.empty())
-        return false;
     Log().Write("app", diag::LogInfo, "app init...");
     m_Renderer->EnumResolutions();
     m_Renderer->GetAvailableResolutions(m_Resolutions);

@@ -100,7 +100,7 @@ public:
     bool HasGameSettings() const { return m_GameSettingsRead; }
     // What keeps game.xml from naming the game (the file unreadable, empty, or without its
     // "company" or "product"), empty when nothing does. Without those names there is no data
-    // folder of the game's own: no log is opened, no folder made, and Init refuses to start.
+    // folder of the game's own: no log is opened and no folder made; the entry function stops.
     const std::string& GetGameSettingsProblem() const { return m_GameSettingsProblem; }
     // A termination request or the window's close that the loop has not taken up yet (Stop takes
     // it): a script that runs on past it is ended (lua::SetQuitPendingQuery).

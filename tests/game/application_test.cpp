@@ -424,7 +424,6 @@ TEST_F(AppFixture, AGameXmlThatDoesNotNameTheGameStopsTheStart)
         {
             FramesApp app;
             EXPECT_NE(app.GetGameSettingsProblem().find(c.problem), std::string::npos) << app.GetGameSettingsProblem();
-            EXPECT_FALSE(app.Init());
         }
         EXPECT_FALSE(fs::exists(root / "data")) << "nothing in the user's data folder";
     }
