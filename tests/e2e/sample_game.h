@@ -127,6 +127,24 @@ public:
         }
     }
     double Seconds() const { return m_Rate ? double(m_Samples.size()) / m_Rate : 0.0; }
+    // How many seconds of mix the wave writer has put on disk so far (it writes as it mixes),
+    // read from the header and the file's size alone.
+    static double SecondsOnDisk(const std::filesystem::path& wav)
+    {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(wav, error);
+        if (error)
+            return 0;
+        std::string head(256, '\0');
+        std::ifstream(wav, std::ios::binary).read(head.data(), std::streamsize(head.size()));
+        const size_t fmt = head.find("fmt "), data = head.find("data");
+        if (fmt == std::string::npos || data == std::string::npos || fmt + 24 > head.size() || size < data + 8)
+            return 0;
+        const auto u16 = [&](size_t at) { return unsigned(uint8_t(head[at])) | unsigned(uint8_t(head[at + 1])) << 8; };
+        const unsigned channels = u16(fmt + 10), rate = u16(fmt + 12) | u16(fmt + 14) << 16, bits = u16(fmt + 22);
+        const double perSecond = double(channels) * rate * (bits / 8);
+        return perSecond > 0 ? double(size - (data + 8)) / perSecond : 0;
+    }
     double Loudest() const
     {
         double loudest = 0;
@@ -362,6 +380,16 @@ protected:
     std::string Log() const { return ReadAll(LogPath()); }
     std::string Output() const { return ReadAll(root / "output.txt"); }
     Mix ReadMix() const { return Mix(root / "mix.wav"); }
+    double MixSecondsOnDisk() const { return Mix::SecondsOnDisk(root / "mix.wav"); }
+    // Waits until the mix on disk holds `seconds` more than it does now (bounded); the seconds
+    // on disk when it returns.
+    double WaitForMoreMix(double seconds, std::chrono::seconds limit = std::chrono::seconds(60)) const
+    {
+        const double want = MixSecondsOnDisk() + seconds;
+        EXPECT_TRUE(WaitUntil([&] { return MixSecondsOnDisk() >= want; }, limit))
+            << "the mix did not grow by " << seconds << " s in " << limit.count() << " s (" << MixSecondsOnDisk() << " s on disk)";
+        return MixSecondsOnDisk();
+    }
 
     // Each line in the log, in this order.
     void ExpectLinesInOrder(const std::vector<std::string>& lines) const

@@ -138,7 +138,6 @@ TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
                                    MakePointerRecord(qz::replay::EventMouseUp, 0, 0, kMenuX + 120, kMenuY + 70, t + 1600),
                                    MakePointerRecord(qz::replay::EventMouseMove, 0, 0, 10, 10, 3600000),
                                });
-    const auto opened = std::chrono::steady_clock::now();
     GameProcess& run = Start({"playback", "menu.replay"});
     // The menu's frame ring at its new corner (412, 284) and its panel inside; nothing left at the
     // old corner. Playback warped the pointer to its last move, (432, 304) of the design area (on
@@ -153,8 +152,9 @@ TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
                        << frame.Find(kWindowFrame).second << " (want 412,284), the sprite at "
                        << frame.Find(kCursorFill).first << "," << frame.Find(kCursorFill).second << " (want 432,304 to its tip)";
     EXPECT_FALSE(frame.RowHas(262, 320, 372, kCursorFill)) << "no sprite left where the pointer was before";
-    // A few seconds of menu music, then the end.
-    std::this_thread::sleep_until(opened + 8s + std::chrono::milliseconds(kMenuSettled));
+    // Three more seconds of the mix once the drag is seen done, then the end: the span checked
+    // below is the last of them, however slowly a loaded machine got here.
+    const double mixed = WaitForMoreMix(3.0);
     run.Signal(SIGTERM);
     EXPECT_EQ(run.Wait(), 0) << Output();
 
@@ -164,11 +164,13 @@ TEST_F(SampleGame, TheMainMenuIsDraggedItsQuitQuestionAnsweredAndItsMusicPlays)
                         "[lua][1]: QuitDialog.OnKeyDown escape", "[lua][1]: MainMenu: quit? answered 0",
                         "[lua][1]: MainMenu.OnMouseDown 20,20"});
     ExpectCleanLog(false);
-    // The last seconds of the mix (before the shutdown's own sounds) hold the menu loop's tone,
-    // faded in, and no title cue: the scripts' menu replaced the title screen.
+    // The last seconds of the mix before the end was asked for (the shutdown's own sounds come
+    // after) hold the menu loop's tone, faded in, and no title cue: the scripts' menu replaced the
+    // title screen.
     const Mix mix = ReadMix();
-    ASSERT_GT(mix.Seconds(), 4.0);
-    const double from = mix.Seconds() - 2.5, to = mix.Seconds() - 0.5;
+    ASSERT_GT(mixed, 4.0);
+    ASSERT_GE(mix.Seconds(), mixed);
+    const double from = mixed - 2.5, to = mixed;
     const double music = mix.ToneAmplitude(kMenuMusicHz, from, to);
     EXPECT_GT(music, 0.02);
     EXPECT_GT(music, 10 * mix.ToneAmplitude(kTitleCueHz, from, to));
