@@ -58,6 +58,11 @@ diag::CLog& Log()
     return diag::CLog::Instance();
 }
 
+// While input is recorded or replayed, one frame moves the application clock by at most this many
+// ms: a frame of a live session is far shorter, and the rest of a slow machine's long frame would
+// otherwise bring the replay's next events due before the program has shown what they act on.
+constexpr int kReplayMaxStep = 100;
+
 // A name from game.xml used as one folder component: separators and ".." would lead out of the
 // application-data folder.
 std::u16string SafeComponent(const std::u16string& name)
@@ -366,6 +371,10 @@ void CApplication::Update()
     m_FpsCounter->Update(CTimeManager::Instance().GetTime());
     lua::StepGarbageCollectors();
     m_WidgetManager->Update();
+    // A replay and the program's animations run on this one clock: a click recorded after a window
+    // dropped in finds it dropped, however slow the machine that plays the replay.
+    const bool replaying = replay::CPlayback::Instance().IsPlaying() || replay::CRecord::Instance().IsRecording();
+    CTimeManager::Instance().SetMaxStep(replaying ? kReplayMaxStep : 0);
     CTimeManager::Instance().Update();
     CAudioManager::Instance().Update();
     CTextureManager::Instance().PreloadStep();

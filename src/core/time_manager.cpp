@@ -86,8 +86,15 @@ void CTimeManager::Update()
 {
     // Single precision on purpose: every consumer of frame steps was tuned with it.
     const float now = GetRealTime();
-    const float step = (now - m_PauseOffset) - static_cast<float>(m_AppTime);
-    m_AppTime = Truncate(now - m_PauseOffset);
+    float step = (now - m_PauseOffset) - static_cast<float>(m_AppTime);
+    if (m_MaxStep > 0 && step > static_cast<float>(m_MaxStep)) {
+        // The rest of a long frame is skipped as time spent paused is.
+        step = static_cast<float>(m_MaxStep);
+        m_AppTime += m_MaxStep;
+        m_PauseOffset = now - static_cast<float>(m_AppTime);
+    } else {
+        m_AppTime = Truncate(now - m_PauseOffset);
+    }
     g_AppTime = m_AppTime;
     m_Root->Update(Truncate(step));
     m_FrameTime = m_Root->GetFrameDelta();

@@ -46,6 +46,12 @@ public:
     void Update();
     // Counted pause of the root group; on resume the time spent paused is skipped.
     void Pause(bool pause);
+    // The longest step one update takes, in ms (0, the default: no limit). The rest of a longer
+    // frame is skipped as time spent paused is: while input is recorded or replayed the
+    // application sets it, so the time a slow machine spends over one frame does not run a replay
+    // ahead of the program it drives.
+    void SetMaxStep(int ms) { m_MaxStep = ms > 0 ? ms : 0; }
+    int GetMaxStep() const { return m_MaxStep; }
 
     int GetTime() const { return m_AppTime; }
     int GetAppTime() const;
@@ -75,6 +81,7 @@ private:
     int m_AppTime = 0;
     float m_PauseOffset = 0.0f;
     int m_FrameTime = 0;
+    int m_MaxStep = 0;
     uint64_t m_NextSerial = 1;
     CTimeSource m_Source;
 };

@@ -131,6 +131,28 @@ TEST_F(TimeTest, ResumingSkipsTheTimeSpentPaused)
     EXPECT_EQ(m_Manager->GetFrameTime(), 0);
 }
 
+TEST_F(TimeTest, AMaxStepSkipsTheRestOfALongFrameAsPausedTimeIsSkipped)
+{
+    Step(16);
+    CTimer* timer = m_Manager->AttachTimer();
+    const int time = m_Manager->GetTime(), app = m_Manager->GetAppTime();
+    m_Manager->SetMaxStep(100);
+    Step(3000); // one frame of a stalled machine
+    EXPECT_EQ(m_Manager->GetFrameTime(), 100);
+    EXPECT_EQ(m_Manager->GetTime(), time + 100);
+    EXPECT_EQ(m_Manager->GetAppTime(), app + 100);
+    Step(40); // shorter frames pass whole, and nothing of the skipped time comes back
+    EXPECT_EQ(m_Manager->GetFrameTime(), 40);
+    EXPECT_EQ(m_Manager->GetTime(), time + 140);
+    EXPECT_EQ(timer->GetTime(), 140);
+    m_Manager->SetMaxStep(0); // no limit again
+    Step(3000);
+    EXPECT_EQ(m_Manager->GetFrameTime(), 3000);
+    EXPECT_EQ(m_Manager->GetTime(), time + 3140);
+    m_Manager->SetMaxStep(-5);
+    EXPECT_EQ(m_Manager->GetMaxStep(), 0);
+}
+
 TEST_F(TimeTest, SinglePrecisionAfterHoursOfRunning)
 {
     m_Now = 1000.0 + (1 << 24) + 1000; // past 2^24 ms of application time
