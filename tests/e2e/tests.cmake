@@ -10,6 +10,6 @@ foreach(src ${e2e_tests})
   if(TARGET ${name})
     # The playback files are written with the replay module's record format.
     target_link_libraries(${name} PRIVATE X11 qz_replay)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+    set_tests_properties(${qz_tests_${name}} PROPERTIES TIMEOUT 900)
   endif()
 endforeach()
