@@ -37,6 +37,7 @@
 #include "graphics/font.h"
 #include "graphics/font_image.h"
 #include "graphics/renderer.h"
+#include "window_host.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "graphics/texture_manager.h"
@@ -176,26 +177,10 @@ bool StartVideo(std::string& error)
     return false;
 }
 
-class RendererHost : public qz::graphics::IRendererHost {
-public:
-    explicit RendererHost(SDL_Window* window) : m_Window(window) {}
-    void* GetWindowHandle() override { return m_Window; }
-    void GetClientSize(uint32_t& width, uint32_t& height) override
-    {
-        width = kWidth;
-        height = kHeight;
-    }
-    void ChangeScreenMode(bool, bool, uint32_t, uint32_t) override {}
-    void SetViewport(const qz::misc::Rect<float>&, const qz::misc::Vector<float>&) override {}
-
-private:
-    SDL_Window* m_Window;
-};
-
 // The scene through the renderer on the OpenGL device.
 class RendererLoop {
 public:
-    RendererLoop(SDL_Window* window, const Scene& scene) : m_Window(window), m_Host(window), m_Scene(scene)
+    RendererLoop(SDL_Window* window, const Scene& scene) : m_Window(window), m_Host(window, kWidth, kHeight), m_Scene(scene)
     {
         using namespace qz;
         graphics::CDirect3D::Instance()->SetSystemFactory(&device::CreateOpenGLSystem);
@@ -256,7 +241,7 @@ public:
 
 private:
     SDL_Window* m_Window;
-    RendererHost m_Host;
+    qz::bench::WindowHost m_Host;
     const Scene& m_Scene;
     std::unique_ptr<qz::graphics::CRenderer> m_Renderer;
     std::vector<std::unique_ptr<qz::graphics::CTexture>> m_Textures;

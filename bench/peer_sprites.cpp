@@ -18,26 +18,11 @@
 #include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "graphics/texture_manager.h"
+#include "window_host.h"
 
 namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;
-
-class Host : public qz::graphics::IRendererHost {
-public:
-    explicit Host(SDL_Window* window) : m_Window(window) {}
-    void* GetWindowHandle() override { return m_Window; }
-    void GetClientSize(uint32_t& width, uint32_t& height) override
-    {
-        width = kWidth;
-        height = kHeight;
-    }
-    void ChangeScreenMode(bool, bool, uint32_t, uint32_t) override {}
-    void SetViewport(const qz::misc::Rect<float>&, const qz::misc::Vector<float>&) override {}
-
-private:
-    SDL_Window* m_Window;
-};
 
 } // namespace
 
@@ -58,7 +43,7 @@ int main()
     }
     int status = 0;
     {
-        Host host(window);
+        qz::bench::WindowHost host(window, kWidth, kHeight);
         graphics::CDirect3D::Instance()->SetSystemFactory(&device::CreateOpenGLSystem);
         graphics::CRenderer renderer;
         renderer.SetHost(&host);

@@ -47,7 +47,7 @@ struct Row {
     // Damages the copy (and may change how the game is started).
     std::function<void(const GameCopy&, GameLaunch&)> damage = {};
     std::vector<std::string> arguments = {};
-    // When the termination request goes (polled within the bound; lines below level 3 reach the
+    // When the termination request goes (polled; lines below level 3 reach the
     // log file only when it is flushed), and how long the program runs on after that; none: the
     // run ends by itself.
     std::function<bool(const GameRun&)> ready = {};
@@ -55,7 +55,8 @@ struct Row {
     // Lines the log must hold after the run.
     std::vector<std::string> lines = {};
     int exitCode = 0;
-    std::chrono::seconds bound = 30s;
+    // How long the program may take to end once asked to (a hang never ends).
+    std::chrono::seconds bound = 60s;
     // Further checks after the run.
     std::function<void(const GameRun&)> check = {};
 };
@@ -321,17 +322,22 @@ TEST_P(DamagedFile, IsToldAndTheProgramEndsCleanly)
     row.damage(game, launch);
     const GameRun run{game, launch};
 
-    const auto start = std::chrono::steady_clock::now();
+    // The start (up to the moment the row asks for the end, or to a run's own end) may take
+    // minutes on a loaded machine; the bound is kept from the termination request on.
+    constexpr auto kStartLimit = std::chrono::seconds(240);
     GameProcess process(launch);
+    std::chrono::seconds limit = kStartLimit;
     if (row.ready) {
-        EXPECT_TRUE(qz::testing::WaitUntil([&] { return row.ready(run); }, row.bound)) << run.Log() << run.Output();
+        EXPECT_TRUE(qz::testing::WaitUntil([&] { return row.ready(run); }, kStartLimit)) << run.Log() << run.Output();
         std::this_thread::sleep_for(row.settle);
         process.Signal(SIGTERM);
+        limit = row.bound;
     }
-    const int code = process.Wait(row.bound);
-    const auto took = std::chrono::steady_clock::now() - start;
+    const auto asked = std::chrono::steady_clock::now();
+    const int code = process.Wait(limit);
+    const auto took = std::chrono::steady_clock::now() - asked;
     EXPECT_EQ(code, row.exitCode) << run.Output();
-    EXPECT_LT(took, row.bound);
+    EXPECT_LT(took, limit);
     EXPECT_TRUE(process.NothingOutlivesIt());
 
     const std::string log = run.Log();

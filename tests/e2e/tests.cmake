@@ -1,8 +1,8 @@
 # The end-to-end tests run the staged sample game, drive it with a playback file and read its
 # window back through Xlib (the damaged-files runs find the game's message box there). They show
-# game windows that take the input focus, and a game without the focus stands still: they never
-# run at the same time. Each runs the game many times over: on a machine of two cores a file of
-# them takes minutes.
+# game windows that take the input focus, and a game without the focus stands still: each runs
+# under an X server of its own (support/own_display.sh), so they may run beside one another. Each
+# runs the game many times over: on a machine of two cores a file of them takes minutes.
 file(GLOB e2e_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_test.cpp)
 foreach(src ${e2e_tests})
   get_filename_component(base ${src} NAME_WE)
@@ -10,6 +10,6 @@ foreach(src ${e2e_tests})
   if(TARGET ${name})
     # The playback files are written with the replay module's record format.
     target_link_libraries(${name} PRIVATE X11 qz_replay)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 900 RESOURCE_LOCK game_window_focus)
+    set_tests_properties(${qz_tests_${name}} PROPERTIES TIMEOUT 900)
   endif()
 endforeach()

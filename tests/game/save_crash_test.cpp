@@ -154,7 +154,11 @@ protected:
     int startedFd = -1;
 };
 
-TEST_F(SaveCrashTest, AThousandKillsAtRandomMomentsLeaveOneWholeList)
+// A thousand kills in four shares of 250, each with a seed of its own, so the shares can run
+// beside one another.
+class SaveCrashKills : public SaveCrashTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SaveCrashKills, KillsAtRandomMomentsLeaveOneWholeList)
 {
     auto& f = *fixture;
     const auto cycle = [&f] {
@@ -167,12 +171,12 @@ TEST_F(SaveCrashTest, AThousandKillsAtRandomMomentsLeaveOneWholeList)
     const auto startCycle = Clock::now();
     for (int i = 0; i < 5; ++i) cycle();
     const auto cycleTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - startCycle) / 5;
-    std::mt19937 random(12345);
+    std::mt19937 random(12345 + GetParam());
     std::uniform_int_distribution<long> delay(0, 3 * cycleTime.count() + 200);
 
     int lists[2] = {0, 0}, optionFiles[2] = {0, 0};
     const auto start = Clock::now();
-    for (int round = 0; round < 1000; ++round) {
+    for (int round = 0; round < 250; ++round) {
         const int status = InChild(
             [&] {
                 Started();
@@ -187,12 +191,14 @@ TEST_F(SaveCrashTest, AThousandKillsAtRandomMomentsLeaveOneWholeList)
         ++optionFiles[options - 'A'];
     }
     const auto total = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-    std::cout << "1000 kills in " << total.count() << " ms (save cycle " << cycleTime.count() << " us); lists A/B "
+    std::cout << "250 kills in " << total.count() << " ms (save cycle " << cycleTime.count() << " us); lists A/B "
               << lists[0] << "/" << lists[1] << ", options A/B " << optionFiles[0] << "/" << optionFiles[1] << "\n";
     // Both outcomes occur, so the kills did land inside the saves.
     EXPECT_GT(lists[0], 0);
     EXPECT_GT(lists[1], 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(AThousand, SaveCrashKills, ::testing::Range(0, 4));
 
 TEST_F(SaveCrashTest, AKillAtEachStepOfTheCommitLeavesTheOldOrTheNewList)
 {
