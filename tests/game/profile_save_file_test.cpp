@@ -4,16 +4,17 @@
 // fails its checksum and never a list that looks corrupt.
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <random>
-#include <thread>
+#include <vector>
 
+#include "game/kills_while_saving.h"
 #include "game/profile_fixture.h"
 #include "misc/atomic_file.h"
 #include "support/log_capture.h"
@@ -22,7 +23,6 @@ namespace {
 
 using namespace profiles;
 using Step = game::CProfileManager::CommitStep;
-using Clock = std::chrono::steady_clock;
 
 const std::string kOldSave = "level=1\nscore=100\n";
 const std::string kNewSave = "level=2\nscore=250\nfound=6\n";
@@ -174,37 +174,32 @@ TEST_F(ProfileSaveFileTest, TwoHundredTwentyKillsWhileSavingLeaveNoRefusedSave)
         p->SetPointsCount(100);
         manager->WriteSaveFile(p, kOldSave);
     };
-    const auto startCycle = Clock::now();
-    for (int i = 0; i < 5; ++i) cycle();
-    const auto cycleTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - startCycle) / 5;
     std::mt19937 random(2026);
-    std::uniform_int_distribution<long> delay(0, 3 * cycleTime.count() + 200);
+    std::uniform_real_distribution<double> moment(0.0, 1.0);
+    std::vector<int64_t> cycles;
     int refused = 0, found[2] = {0, 0};
     for (int round = 0; round < 220; ++round) {
-        // The kill's moment counts from the child's first finished save.
         int started[2];
         ASSERT_EQ(pipe(started), 0);
         const pid_t pid = fork();
         if (pid == 0) {
             close(started[0]);
-            cycle();
-            if (write(started[1], "s", 1) != 1) _exit(1);
-            for (;;) cycle();
+            kills::SaveUntilKilled(started[1], cycle);
         }
         close(started[1]);
-        pollfd ready{started[0], POLLIN, 0};
-        ASSERT_EQ(poll(&ready, 1, 60000), 1) << "the child did not save within a minute, round " << round;
+        const int64_t cycleUs = kills::KillAt(started[0], pid, moment(random));
         close(started[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-        kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
+        ASSERT_GE(cycleUs, 0) << "the child did not report its first saves within a minute, round " << round;
+        cycles.push_back(cycleUs);
         ASSERT_TRUE(WIFSIGNALED(status)) << round;
         const char f = Found();
         if (f == 0) ++refused;
         else ++found[f == 'N'];
     }
-    std::cout << "220 kills while saving (cycle " << cycleTime.count() << " us): " << refused
+    std::sort(cycles.begin(), cycles.end());
+    std::cout << "220 kills while saving (the children's cycle: median " << cycles[cycles.size() / 2] << " us): " << refused
               << " refused saves; old/new " << found[0] << "/" << found[1] << "\n";
     EXPECT_EQ(refused, 0);
     // Both outcomes occur, so the kills did land inside the saves.

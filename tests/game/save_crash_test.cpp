@@ -10,13 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "diag/log.h"
+#include "game/kills_while_saving.h"
 #include "game/profile_fixture.h"
 #include "support/log_capture.h"
 
@@ -111,11 +113,10 @@ protected:
         return 0;
     }
 
-    // Runs `child` in a forked process; its exit status as waitpid gives it. With `killAfter`, the
-    // child is killed that long after it calls Started(): the moment counts from the child's own
-    // first save, not from fork(), which a loaded machine may take long to follow with the child.
+    // Runs `child` in a forked process; its exit status as waitpid gives it. With `killAt` in [0, 1),
+    // the child saves through kills::SaveUntilKilled and is killed at that moment of its cycles.
     template <class F>
-    int InChild(F child, std::chrono::microseconds killAfter = std::chrono::microseconds(-1))
+    int InChild(F child, double killAt = -1)
     {
         qz::diag::CLog::Instance().Flush();
         int started[2] = {-1, -1};
@@ -128,30 +129,20 @@ protected:
             _exit(0);
         }
         close(started[1]);
-        if (killAfter.count() >= 0) {
-            char byte = 0;
-            ssize_t got;
-            while ((got = read(started[0], &byte, 1)) < 0 && errno == EINTR) {
-            }
-            EXPECT_EQ(got, 1) << "the child ended before its first save";
-            std::this_thread::sleep_for(killAfter);
-            kill(pid, SIGKILL);
+        if (killAt >= 0) {
+            const int64_t cycleUs = kills::KillAt(started[0], pid, killAt);
+            EXPECT_GE(cycleUs, 0) << "the child did not report its first saves within a minute";
+            childCycles.push_back(cycleUs);
         }
         close(started[0]);
         int status = 0;
         waitpid(pid, &status, 0);
         return status;
     }
-    // In the child: its saves begin now.
-    void Started() const
-    {
-        const char byte = 1;
-        if (write(startedFd, &byte, 1) != 1)
-            _exit(101);
-    }
 
     std::unique_ptr<Fixture> fixture;
     int startedFd = -1;
+    std::vector<int64_t> childCycles; // as the killed children reported them
 };
 
 // A thousand kills in four shares of 250, each with a seed of its own, so the shares can run
@@ -167,22 +158,16 @@ TEST_P(SaveCrashKills, KillsAtRandomMomentsLeaveOneWholeList)
         f.a->Save();
         f.optionsA->Save();
     };
-    // The kills spread over about three of the child's save cycles from its first save on.
-    const auto startCycle = Clock::now();
-    for (int i = 0; i < 5; ++i) cycle();
-    const auto cycleTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - startCycle) / 5;
+    // The kills spread over about three of the child's save cycles from its first timed one on.
     std::mt19937 random(12345 + GetParam());
-    std::uniform_int_distribution<long> delay(0, 3 * cycleTime.count() + 200);
+    std::uniform_real_distribution<double> moment(0.0, 1.0);
 
     int lists[2] = {0, 0}, optionFiles[2] = {0, 0};
     const auto start = Clock::now();
     for (int round = 0; round < 250; ++round) {
         const int status = InChild(
-            [&] {
-                Started();
-                for (;;) cycle();
-            },
-            std::chrono::microseconds(delay(random)));
+            [&] { kills::SaveUntilKilled(startedFd, cycle); },
+            moment(random));
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "round " << round;
         const char list = LoadedList(), options = LoadedOptions();
         ASSERT_TRUE(list == 'A' || list == 'B') << "round " << round;
@@ -191,7 +176,9 @@ TEST_P(SaveCrashKills, KillsAtRandomMomentsLeaveOneWholeList)
         ++optionFiles[options - 'A'];
     }
     const auto total = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-    std::cout << "250 kills in " << total.count() << " ms (save cycle " << cycleTime.count() << " us); lists A/B "
+    std::sort(childCycles.begin(), childCycles.end());
+    std::cout << "250 kills in " << total.count() << " ms (the children's save cycle: median " << childCycles[childCycles.size() / 2]
+              << " us, longest " << childCycles.back() << " us); lists A/B "
               << lists[0] << "/" << lists[1] << ", options A/B " << optionFiles[0] << "/" << optionFiles[1] << "\n";
     // Both outcomes occur, so the kills did land inside the saves.
     EXPECT_GT(lists[0], 0);
