@@ -83,6 +83,8 @@ bool BoxHelperMain()
     if (const char* id = std::getenv(kParentVariable); id && *id && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
         parent = SDL_CreateWindowFrom(reinterpret_cast<void*>(uintptr_t(std::strtoull(id, nullptr, 10))));
     const int shown = ShowNow(caption ? caption : "", text ? text : "", parent);
+    if (!shown)
+        std::fprintf(stderr, "The message box \"%s\" could not be shown: %s\n", caption ? caption : "", SDL_GetError());
     _exit(shown ? kHelperShown : kHelperFailed);
 }
 [[maybe_unused]] const bool g_IsBoxHelper = BoxHelperMain();

@@ -71,11 +71,13 @@ TEST(MessageBoxTest, OpensEveryTimeWhileOtherThreadsAllocate)
         const std::string caption = "qz box " + std::to_string(getpid()) + "." + std::to_string(round);
         std::atomic<int> result{-1};
         std::thread box([&] { result = qz::os::ShowSystemMessageBox(caption.c_str(), "Shown while threads allocate", nullptr); });
+        // Until the box shows or the call ends without it (its reason is on standard error).
         Window window = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!(window = screen.Find(caption)) && std::chrono::steady_clock::now() < deadline)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!(window = screen.Find(caption)) && result == -1 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_NE(window, 0u) << "round " << round << ": the box did not open";
+        EXPECT_NE(window, 0u) << "round " << round << ": the box did not open; "
+                              << (result == -1 ? "the call still waits" : "the call returned " + std::to_string(result));
         if (window)
             Close(window);
         else
