@@ -14,7 +14,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/x_display.h"
@@ -54,7 +53,6 @@ struct Row {
     // When the end is asked for (polled; lines below level 3 reach the log file only when it is
     // flushed); none: the run ends by itself.
     std::function<bool(const GameRun&)> ready = {};
-    std::chrono::milliseconds settle = 0ms; // how long the program runs on before the end is asked for
     EndRequest end = EndRequest::Terminate;
     // Lines the log must hold after the run.
     std::vector<std::string> lines = {};
@@ -178,13 +176,24 @@ std::vector<Row> Rows()
                                    "channels: not played"}),
         },
         {
+            // The menu's stars ask for the picture in every frame; the menu counts its frames.
             .name = "an empty picture, asked for in every frame",
-            .damage = [](const GameCopy& g, GameLaunch&) { WriteBytes(g.Game() / "images/star.png", {}); },
-            .ready = [](const GameRun& r) { return LogHas(r, "Create texture failed"); },
-            .settle = 1000ms, // a second of frames after the first failure
+            .damage =
+                [](const GameCopy& g, GameLaunch&) {
+                    WriteBytes(g.Game() / "images/star.png", {});
+                    WriteMainMenuScript(g, "local frames = 0\n"
+                                           "function MainMenu.DoDraw(window, renderer)\n"
+                                           "  frames = frames + 1\n"
+                                           "  if frames == 30 then qz.diag.LogA('sample', qz.diag.LogInfo, 'the menu drew 30 frames') end\n"
+                                           "  return false\n"
+                                           "end\n");
+                },
+            .ready = [](const GameRun& r) { return LogHas(r, "the menu drew 30 frames"); },
             .lines = WithCleanEnd({"[texman][3]: Cannot load surface dimensions: \"images/star.png\""}),
             .check =
                 [](const GameRun& r) {
+                    const std::string log = r.Log();
+                    EXPECT_LT(log.find("Create texture failed"), log.find("the menu drew 30 frames")) << "frames after the failure";
                     EXPECT_EQ(r.Count("Create texture failed"), 1);
                     EXPECT_EQ(r.Count("Can't create surface"), 1);
                 },
@@ -394,7 +403,6 @@ TEST_P(DamagedFile, IsToldAndTheProgramEndsCleanly)
     std::chrono::seconds limit = kStartLimit;
     if (row.ready) {
         EXPECT_TRUE(qz::testing::WaitUntil([&] { return row.ready(run); }, kStartLimit)) << run.Log() << run.Output();
-        std::this_thread::sleep_for(row.settle);
         if (row.end == EndRequest::Terminate) {
             process.Signal(SIGTERM);
         } else {
