@@ -341,6 +341,22 @@ std::vector<Row> Rows()
             .lines = WithCleanEnd({"[particle][2]: properties/particle.xml cannot be read",
                                    "[StringTable][2]: properties/strings.xml cannot be read"}),
         },
+        {
+            .name = "fonts.xml with a bit flipped in its declaration",
+            .damage =
+                [](const GameCopy& g, GameLaunch&) {
+                    // encoding="utf-8" becomes "utf\xAD8", which turned the UTF-8 check off unseen.
+                    const fs::path path = g.Game() / "properties/fonts.xml";
+                    std::string xml = qz::testing::ReadAll(path);
+                    const size_t at = xml.find("encoding=\"utf-8\"?>");
+                    ASSERT_NE(at, std::string::npos) << xml;
+                    xml[at + 13] ^= char(0x80);
+                    std::ofstream(path, std::ios::binary) << xml;
+                },
+            .ready = [](const GameRun& r) { return LogHas(r, "[xml][2]: \"properties/fonts.xml\""); },
+            .lines = WithCleanEnd({"[xml][2]: \"properties/fonts.xml\" has an XML declaration that cannot be read: byte 0xAD on line 1"}),
+            .check = [](const GameRun& r) { EXPECT_EQ(r.Count("declares no font"), 0) << "the fonts are read as before"; },
+        },
     };
     for (const Runaway& runaway : kRunaways) {
         for (const EndRequest end : {EndRequest::Terminate, EndRequest::CloseWindow}) {
