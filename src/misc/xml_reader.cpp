@@ -35,6 +35,66 @@ int HexDigit(char c)
     return -1;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool IsDeclarationValueChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+}
+
+// The XML declaration as far as it reads: "<?xml" (after a byte-order mark and blanks), the
+// pseudo-attributes version, encoding and standalone with plain quoted values, then "?>" at `end`
+// (the first '>' of the input, which the parse takes for the declaration's end).
+struct Declaration {
+    const char* damagedAt = nullptr; // the first byte that belongs to no declaration; null: it reads
+    XmlSpan encoding;                // the encoding it names, if any
+};
+
+Declaration ReadDeclaration(const char* p, const char* end)
+{
+    Declaration d;
+    auto damaged = [&d](const char* at) {
+        d.damagedAt = at;
+        return d;
+    };
+    if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+    while (p < end && IsBlank(*p)) ++p;
+    for (const char* expected = "<?xml"; *expected; ++expected, ++p)
+        if (p == end || *p != *expected) return damaged(p);
+    for (;;) {
+        const char* before = p;
+        while (p < end && IsBlank(*p)) ++p;
+        if (*p == '?') break; // p never passes end, which holds the '>'
+        if (p == before) return damaged(p);
+        // The damaged byte of a name is the first that matches no known name.
+        const char* known = nullptr;
+        size_t matched = 0;
+        for (const char* name : {"version", "encoding", "standalone"}) {
+            size_t n = 0;
+            while (name[n] && p + n < end && p[n] == name[n]) ++n;
+            if (!name[n]) {
+                known = name;
+                break;
+            }
+            matched = std::max(matched, n);
+        }
+        if (!known) return damaged(p + matched);
+        p += std::strlen(known);
+        while (p < end && IsBlank(*p)) ++p;
+        if (*p != '=') return damaged(p);
+        ++p;
+        while (p < end && IsBlank(*p)) ++p;
+        const char quote = *p;
+        if (quote != '"' && quote != '\'') return damaged(p);
+        const char* value = ++p;
+        while (p < end && IsDeclarationValueChar(*p)) ++p;
+        if (p == value || *p != quote) return damaged(p);
+        if (std::strcmp(known, "encoding") == 0) d.encoding = XmlSpan{value, static_cast<size_t>(p - value)};
+        ++p;
+    }
+    return p + 1 == end ? d : damaged(p + 1);
+}
+
 bool Contains(const char* data, size_t size, const char* needle)
 {
     size_t n = std::strlen(needle);
@@ -87,6 +147,7 @@ private:
     const char* m_CutAt = nullptr;
     const char* m_CutKind = "";
     XmlSpan m_OpenName;
+    const char* m_DeclarationEnd = nullptr; // its '>'
     bool m_Utf8 = false;
     bool m_NameChar[256];
     std::vector<char> m_Scratch;
@@ -147,6 +208,7 @@ bool Parser::Run(void* context, XmlElementCallback onElementStart, XmlAttributeC
     size_t declarationSize = static_cast<size_t>(declarationEnd - m_Pos) + 1;
     if (!Contains(m_Pos, declarationSize, "xml")) return false;
     m_Utf8 = Contains(m_Pos, declarationSize, "utf-8") || Contains(m_Pos, declarationSize, "UTF-8");
+    m_DeclarationEnd = declarationEnd;
     m_Pos = declarationEnd + 1;
 
     XmlStackEntry stack[kXmlMaxDepth];
@@ -294,8 +356,17 @@ const char* FirstInvalidUtf8(const char* p, const char* end)
 void Parser::ReportUnfinished(const char* source) const
 {
     diag::CLog& log = diag::CLog::Instance();
+    // A damaged declaration may have turned the UTF-8 check off: the file is named all the same.
+    const Declaration declaration = ReadDeclaration(m_Begin, m_DeclarationEnd);
+    if (declaration.damagedAt)
+        log.Write("xml", diag::LogWarning, "\"%s\" has an XML declaration that cannot be read: byte 0x%02X on line %d", source,
+                  unsigned(static_cast<unsigned char>(*declaration.damagedAt)), LineOf(declaration.damagedAt));
+    else if (declaration.encoding.data && declaration.encoding.View() != "utf-8" && declaration.encoding.View() != "UTF-8")
+        log.Write("xml", diag::LogWarning, "\"%s\" declares an encoding that is not known on line %d: \"%.*s\"", source,
+                  LineOf(declaration.encoding.data), int(std::min<size_t>(declaration.encoding.size, 64)), declaration.encoding.data);
     if (m_Utf8) {
-        if (const char* bad = FirstInvalidUtf8(m_Begin, m_End))
+        // A byte of the declaration that is not UTF-8 was told with the declaration.
+        if (const char* bad = FirstInvalidUtf8(m_DeclarationEnd, m_End))
             log.Write("xml", diag::LogWarning, "\"%s\" is declared UTF-8 but holds a byte 0x%02X that is not on line %d",
                       source, unsigned(static_cast<unsigned char>(*bad)), LineOf(bad));
     }

@@ -33,9 +33,10 @@ using XmlTextCallback = void (*)(void* context, XmlStackEntry* stack, int depth,
 // kXmlMaxDepth are skipped with everything inside them; surplus end tags are ignored; an input
 // cut inside a construct ends the parse there. Any callback may be null.
 // With a source name (the file's path), a damaged file is named in the log (channel "xml", a
-// warning): one that is empty or not XML, and one that ends inside an element, a tag or a
-// comment, with the line where that began, and one declared UTF-8 that holds a byte that is not.
-// What was read before the damage is kept.
+// warning): one that is empty or not XML; one whose XML declaration cannot be read or names an
+// encoding other than UTF-8 (such damage may hide the UTF-8 check), with the line; one that ends
+// inside an element, a tag or a comment, with the line where that began; and one declared UTF-8
+// that holds a byte that is not. What was read before the damage is kept.
 bool ParseXml(const char* data, size_t size, void* context, XmlElementCallback onElementStart,
               XmlAttributeCallback onAttribute, XmlElementCallback onStartTagEnd, XmlElementCallback onElementEnd,
               XmlTextCallback onText, const char* sourceName = nullptr);

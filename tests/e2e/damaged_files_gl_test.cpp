@@ -14,7 +14,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/x_display.h"
@@ -42,16 +41,19 @@ struct GameRun {
     int Count(const std::string& text) const { return qz::testing::CountOccurrences(Log(), text); }
 };
 
+// How the end is asked for: a termination request (SIGTERM), or the window's close as a window
+// manager sends it.
+enum class EndRequest { Terminate, CloseWindow };
+
 struct Row {
-    const char* name = "";
+    std::string name;
     // Damages the copy (and may change how the game is started).
     std::function<void(const GameCopy&, GameLaunch&)> damage = {};
     std::vector<std::string> arguments = {};
-    // When the termination request goes (polled; lines below level 3 reach the
-    // log file only when it is flushed), and how long the program runs on after that; none: the
-    // run ends by itself.
+    // When the end is asked for (polled; lines below level 3 reach the log file only when it is
+    // flushed); none: the run ends by itself.
     std::function<bool(const GameRun&)> ready = {};
-    std::chrono::milliseconds settle = 0ms;
+    EndRequest end = EndRequest::Terminate;
     // Lines the log must hold after the run.
     std::vector<std::string> lines = {};
     int exitCode = 0;
@@ -76,6 +78,60 @@ bool LogHas(const GameRun& run, const std::string& line)
     return run.Log().find(line) != std::string::npos;
 }
 
+// The sample's main script replaced by one of its shape: Init, the close script (which saves
+// nothing and says that it ran) and `rest`.
+void WriteMainScript(const GameCopy& g, const std::string& rest)
+{
+    std::ofstream(g.Game() / "scripts" / "main.lua")
+        << "function Init(app) end\n"
+           "quest = {}\n"
+           "function quest.OnClose()\n"
+           "  qz.diag.LogA('sample', qz.diag.LogInfo, 'the close script ran')\n"
+           "  return true\n"
+           "end\n"
+        << rest;
+}
+
+// ... whose Run shows the main menu, a window (gui.xml) that hands its drawing to the Lua table
+// MainMenu.
+void WriteMainMenuScript(const GameCopy& g, const std::string& rest)
+{
+    WriteMainScript(g, "function Run()\n"
+                       "  local settings = qz.core.g_Application.GetSettings()\n"
+                       "  local menu = settings.GetChild('GUI', true).GetChildByAttribute('window', 'id', 'main_menu', false)\n"
+                       "  local window = qz.gui.CWindowPtrT(qz.gui.CWindow())\n"
+                       "  window.Load(menu, settings.GetChild('GUITemplates', true))\n"
+                       "  qz.core.g_Application.SetMainWindow(window)\n"
+                       "end\n"
+                       "MainMenu = {}\n" +
+                           rest);
+}
+
+// Scripts that never return, in Run itself or in every frame's drawing: the program still ends
+// through its normal shutdown when asked to, and the close script runs to its end.
+struct Runaway {
+    const char* where;
+    const char* line; // logged as it starts
+    std::function<void(const GameCopy&)> write;
+};
+
+const Runaway kRunaways[] = {
+    {"a script", "the script runs away",
+     [](const GameCopy& g) {
+         WriteMainScript(g, "function Run()\n"
+                            "  qz.diag.LogA('sample', qz.diag.LogWarning, 'the script runs away')\n"
+                            "  while true do end\n"
+                            "end\n");
+     }},
+    {"a window's drawing", "the drawing runs away",
+     [](const GameCopy& g) {
+         WriteMainMenuScript(g, "function MainMenu.DoDraw(window, renderer)\n"
+                                "  qz.diag.LogA('sample', qz.diag.LogWarning, 'the drawing runs away')\n"
+                                "  while true do end\n"
+                                "end\n");
+     }},
+};
+
 const std::vector<std::string> kCleanEnd = {"[app][0]: shutdown...", "[app][1]: shutdown complete...",
                                             "[app][1]: app destroyed"};
 
@@ -87,7 +143,7 @@ std::vector<std::string> WithCleanEnd(std::vector<std::string> lines)
 
 std::vector<Row> Rows()
 {
-    return {
+    std::vector<Row> rows = {
         {
             .name = "a damaged clips dump shows its box until a termination request closes it",
             .damage = [](const GameCopy& g, GameLaunch&) { WriteBytes(g.Game() / "properties/clips.bindump", {'C', 'L', 'P', 2, 0, 0, 0, 0}); },
@@ -120,13 +176,24 @@ std::vector<Row> Rows()
                                    "channels: not played"}),
         },
         {
+            // The menu's stars ask for the picture in every frame; the menu counts its frames.
             .name = "an empty picture, asked for in every frame",
-            .damage = [](const GameCopy& g, GameLaunch&) { WriteBytes(g.Game() / "images/star.png", {}); },
-            .ready = [](const GameRun& r) { return LogHas(r, "Create texture failed"); },
-            .settle = 1000ms, // a second of frames after the first failure
+            .damage =
+                [](const GameCopy& g, GameLaunch&) {
+                    WriteBytes(g.Game() / "images/star.png", {});
+                    WriteMainMenuScript(g, "local frames = 0\n"
+                                           "function MainMenu.DoDraw(window, renderer)\n"
+                                           "  frames = frames + 1\n"
+                                           "  if frames == 30 then qz.diag.LogA('sample', qz.diag.LogInfo, 'the menu drew 30 frames') end\n"
+                                           "  return false\n"
+                                           "end\n");
+                },
+            .ready = [](const GameRun& r) { return LogHas(r, "the menu drew 30 frames"); },
             .lines = WithCleanEnd({"[texman][3]: Cannot load surface dimensions: \"images/star.png\""}),
             .check =
                 [](const GameRun& r) {
+                    const std::string log = r.Log();
+                    EXPECT_LT(log.find("Create texture failed"), log.find("the menu drew 30 frames")) << "frames after the failure";
                     EXPECT_EQ(r.Count("Create texture failed"), 1);
                     EXPECT_EQ(r.Count("Can't create surface"), 1);
                 },
@@ -275,20 +342,43 @@ std::vector<Row> Rows()
                                    "[StringTable][2]: properties/strings.xml cannot be read"}),
         },
         {
-            .name = "a script that never returns still ends on a termination request",
+            .name = "fonts.xml with a bit flipped in its declaration",
             .damage =
                 [](const GameCopy& g, GameLaunch&) {
-                    std::ofstream(g.Game() / "scripts" / "main.lua")
-                        << "function Init(app) end\n"
-                           "function Run()\n"
-                           "  qz.diag.LogA('sample', qz.diag.LogWarning, 'the script runs away')\n"
-                           "  while true do end\n"
-                           "end\n";
+                    // encoding="utf-8" becomes "utf\xAD8", which turned the UTF-8 check off unseen.
+                    const fs::path path = g.Game() / "properties/fonts.xml";
+                    std::string xml = qz::testing::ReadAll(path);
+                    const size_t at = xml.find("encoding=\"utf-8\"?>");
+                    ASSERT_NE(at, std::string::npos) << xml;
+                    xml[at + 13] ^= char(0x80);
+                    std::ofstream(path, std::ios::binary) << xml;
                 },
-            .ready = [](const GameRun& r) { return LogHas(r, "the script runs away"); },
-            .lines = WithCleanEnd({"[app][1]: app init complete...", "script stopped: the program is closing"}),
+            .ready = [](const GameRun& r) { return LogHas(r, "[xml][2]: \"properties/fonts.xml\""); },
+            .lines = WithCleanEnd({"[xml][2]: \"properties/fonts.xml\" has an XML declaration that cannot be read: byte 0xAD on line 1"}),
+            .check = [](const GameRun& r) { EXPECT_EQ(r.Count("declares no font"), 0) << "the fonts are read as before"; },
         },
     };
+    for (const Runaway& runaway : kRunaways) {
+        for (const EndRequest end : {EndRequest::Terminate, EndRequest::CloseWindow}) {
+            rows.push_back({
+                .name = std::string(runaway.where) + " that never returns still ends " +
+                        (end == EndRequest::Terminate ? "on a termination request" : "when the window is closed"),
+                .damage = [write = runaway.write](const GameCopy& g, GameLaunch&) { write(g); },
+                .ready = [line = std::string(runaway.line)](const GameRun& r) { return LogHas(r, line); },
+                .end = end,
+                .lines = WithCleanEnd({"[app][1]: app init complete...", "script stopped: the program is closing",
+                                       "[sample][1]: the close script ran"}),
+                .bound = 5s,
+            });
+        }
+    }
+    return rows;
+}
+
+// A failing row is named, not dumped as bytes.
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << '"' << row.name << '"';
 }
 
 class DamagedFile : public ::testing::TestWithParam<Row> {};
@@ -329,8 +419,14 @@ TEST_P(DamagedFile, IsToldAndTheProgramEndsCleanly)
     std::chrono::seconds limit = kStartLimit;
     if (row.ready) {
         EXPECT_TRUE(qz::testing::WaitUntil([&] { return row.ready(run); }, kStartLimit)) << run.Log() << run.Output();
-        std::this_thread::sleep_for(row.settle);
-        process.Signal(SIGTERM);
+        if (row.end == EndRequest::Terminate) {
+            process.Signal(SIGTERM);
+        } else {
+            qz::testing::XFrame display;
+            const Window window = display.Find("Damaged sample");
+            EXPECT_NE(window, 0u) << "the game's window is on the display";
+            display.Close(window);
+        }
         limit = row.bound;
     }
     const auto asked = std::chrono::steady_clock::now();

@@ -28,6 +28,21 @@ public:
     // The first mapped window whose name starts with `title`, searched from the root.
     Window Find(const std::string& title) { return m_Display ? Search(DefaultRootWindow(m_Display), title) : 0; }
 
+    // Asks the window to close as a window manager's close button does.
+    void Close(Window w)
+    {
+        if (!m_Display || !w)
+            return;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = w;
+        event.xclient.message_type = XInternAtom(m_Display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(m_Display, "WM_DELETE_WINDOW", False));
+        XSendEvent(m_Display, w, False, NoEventMask, &event);
+        XFlush(m_Display);
+    }
+
     bool Grab(Window w, std::vector<uint32_t>& pixels, int& width, int& height)
     {
         XWindowAttributes a;

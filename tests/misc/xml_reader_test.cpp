@@ -52,6 +52,14 @@ bool Parse(const std::string& xml, Recorder& r)
                     Recorder::Text);
 }
 
+// The same, with a source name: damage is told in the log under that name.
+void ParseNamed(const std::string& xml, Recorder& r)
+{
+    std::unique_ptr<char[]> exact(new char[xml.size() ? xml.size() : 1]);
+    std::memcpy(exact.get(), xml.data(), xml.size());
+    ParseXml(exact.get(), xml.size(), &r, Recorder::Start, Recorder::Attr, nullptr, Recorder::End, nullptr, "f.xml");
+}
+
 struct Case {
     const char* name;
     std::string xml;
@@ -189,9 +197,56 @@ TEST(XmlReader, DamagedFilesAreNamedAndKeepWhatWasRead)
         SCOPED_TRACE(c.name);
         qz::testing::LogCapture log;
         Recorder r;
-        std::unique_ptr<char[]> exact(new char[c.xml.size() ? c.xml.size() : 1]);
-        std::memcpy(exact.get(), c.xml.data(), c.xml.size());
-        ParseXml(exact.get(), c.xml.size(), &r, Recorder::Start, Recorder::Attr, nullptr, Recorder::End, nullptr, "f.xml");
+        ParseNamed(c.xml, r);
+        EXPECT_EQ(r.events, c.events);
+        if (c.line.empty())
+            EXPECT_EQ(log.Count("[xml]"), 0) << log.Text();
+        else
+            EXPECT_TRUE(log.Contains(c.line)) << log.Text();
+        EXPECT_LE(log.Count("[xml]"), 1) << "told once";
+    }
+}
+
+// A damaged declaration may hide the UTF-8 check (the encoding no longer reads "utf-8"): the file
+// is named with the line, once, and read as before.
+TEST(XmlReader, DamagedDeclarationsAreNamed)
+{
+    struct Damage {
+        const char* name;
+        std::string declaration;
+        std::string line; // the warning, empty: none
+        std::string events = "S0:a;S1:b;A1:v=1;E1:b;E0:a;";
+    };
+    const std::string cannotBeRead = "[xml][2]: \"f.xml\" has an XML declaration that cannot be read: ";
+    const std::string notKnown = "[xml][2]: \"f.xml\" declares an encoding that is not known on line ";
+    const Damage cases[] = {
+        {"whole", "<?xml version=\"1.0\" encoding=\"utf-8\"?>", ""},
+        {"a byte-order mark, blanks, apostrophes and standalone",
+         "\xEF\xBB\xBF<?xml version='1.0'\n  encoding=\"UTF-8\" standalone=\"yes\" ?>", ""},
+        {"no encoding", "<?xml version=\"1.0\"?>", ""},
+        {"a bit flipped in the encoding", "<?xml version=\"1.0\" encoding=\"utf\xAD" "8\"?>", cannotBeRead + "byte 0xAD on line 1"},
+        {"a byte in the encoding", "<?xml version=\"1.0\" encoding=\"utf\xA5-8\"?>", cannotBeRead + "byte 0xA5 on line 1"},
+        {"a bit flipped in a name", "<?xml ver\xF3ion=\"1.0\" encoding=\"utf-8\"?>", cannotBeRead + "byte 0xF3 on line 1"},
+        {"a letter changed in a name", "<?xml version=\"1.0\" encodinf=\"utf-8\"?>", cannotBeRead + "byte 0x66 on line 1"},
+        {"a byte in <?xml", "<\xBFxml version=\"1.0\" encoding=\"utf-8\"?>", cannotBeRead + "byte 0xBF on line 1"},
+        // Told as the declaration's damage, not a second time as a byte that is not UTF-8.
+        {"a byte after the encoding, on line 2", "<?xml version=\"1.0\"\n encoding=\"utf-8\" \xA5?>",
+         cannotBeRead + "byte 0xA5 on line 2"},
+        {"no blank between values", "<?xml version=\"1.0\"encoding=\"utf-8\"?>", cannotBeRead + "byte 0x65 on line 1"},
+        {"a quote lost", "<?xml version=\"1.0\" encoding=\"utf-8?>", cannotBeRead + "byte 0x3F on line 1"},
+        // The declaration runs on to the first '>', the root's: the root's start is lost, as before.
+        {"its '>' damaged", "<?xml version=\"1.0\" encoding=\"utf-8\"?\xBE", cannotBeRead + "byte 0xBE on line 1",
+         "S0:b;A0:v=1;E0:b;"},
+        {"an encoding that is not known", "<?xml version=\"1.0\" encoding=\"utf-9\"?>", notKnown + "1: \"utf-9\""},
+        {"UTF-8 spelt another way", "<?xml version=\"1.0\" encoding=\"Utf-8\"?>", notKnown + "1: \"Utf-8\""},
+        {"\"xml\" itself damaged", "<?x\xEDl version=\"1.0\" encoding=\"utf-8\"?>",
+         "[xml][2]: \"f.xml\" is not an XML file: it does not begin with an XML declaration", ""},
+    };
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.name);
+        qz::testing::LogCapture log;
+        Recorder r;
+        ParseNamed(c.declaration + "\n<a>\n<b v=\"1\"/>\n</a>\n", r);
         EXPECT_EQ(r.events, c.events);
         if (c.line.empty())
             EXPECT_EQ(log.Count("[xml]"), 0) << log.Text();

@@ -37,21 +37,6 @@ void EndChildren()
     }
 }
 
-// Closes the window as a window manager's close button does.
-void Close(Window window)
-{
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XCloseDisplay(display);
-}
-
 TEST(MessageBoxTest, OpensEveryTimeWhileOtherThreadsAllocate)
 {
     if (!qz::os::DisplayAvailable())
@@ -79,7 +64,7 @@ TEST(MessageBoxTest, OpensEveryTimeWhileOtherThreadsAllocate)
         EXPECT_NE(window, 0u) << "round " << round << ": the box did not open; "
                               << (result == -1 ? "the call still waits" : "the call returned " + std::to_string(result));
         if (window)
-            Close(window);
+            screen.Close(window);
         else
             EndChildren();
         box.join();
