@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -368,7 +369,6 @@ std::vector<Row> Rows()
                 .end = end,
                 .lines = WithCleanEnd({"[app][1]: app init complete...", "script stopped: the program is closing",
                                        "[sample][1]: the close script ran"}),
-                .bound = 5s,
             });
         }
     }
@@ -432,6 +432,9 @@ TEST_P(DamagedFile, IsToldAndTheProgramEndsCleanly)
     const auto asked = std::chrono::steady_clock::now();
     const int code = process.Wait(limit);
     const auto took = std::chrono::steady_clock::now() - asked;
+    if (row.ready)
+        std::cout << "ended " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                  << " ms after the request\n";
     EXPECT_EQ(code, row.exitCode) << run.Output();
     EXPECT_LT(took, limit);
     EXPECT_TRUE(process.NothingOutlivesIt());
