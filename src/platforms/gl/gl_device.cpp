@@ -1,9 +1,12 @@
-// The device on OpenGL 3.3 core. Every target (the back buffer too) is a framebuffer object whose
-// row 0 is the picture's top row, as in Direct3D memory; Present blits the back buffer upright
-// into the window. The vertex stage maps pre-transformed positions to the target and adds back
-// Direct3D 9's half-pixel offset (points and lines are first put on pixel centres); the fragment stage is a program generated for the fixed-function
-// texture stages the game sets (one per distinct state, gl_fixed_programs), or a pixel shader
-// compiled from HLSL.
+// The device on OpenGL 3.3 core. Every render target is a framebuffer object whose row 0 is the
+// picture's top row, as in Direct3D memory. The back buffer is the window itself when their sizes
+// match and the driver can put the window's origin at its upper left (clip control), else a
+// framebuffer object that Present blits upright into the window (on a software rasterizer that
+// blit is a full-window draw, as long as all the drawing of a light frame). The vertex stage maps
+// pre-transformed positions to the target and adds back Direct3D 9's half-pixel offset (points and
+// lines are first put on pixel centres); the fragment stage is a program generated for the
+// fixed-function texture stages the game sets (one per distinct state, gl_fixed_programs), or a
+// pixel shader compiled from HLSL.
 #include "platforms/gl/gl_device.h"
 
 #include <algorithm>
@@ -150,6 +153,8 @@ bool CGLDevice::CreateObjects(std::string& error)
     }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    m_WindowKeepsBackBuffer = WindowKeepsBackBuffer();
+    m_UpperLeftOrigin = false; // a new context starts at the lower left
     if (!MakeBackBuffer(m_Params.BackBufferWidth, m_Params.BackBufferHeight)) {
         error = "cannot create the back buffer";
         return false;
@@ -208,7 +213,32 @@ bool CGLDevice::MakeBackBuffer(uint32_t width, uint32_t height)
         m_RenderTarget->Release();
     m_RenderTarget = m_BackBuffer;
     m_RenderTarget->AddRef();
+    m_FrameInWindow = false;
     return ok;
+}
+
+bool CGLDevice::WindowKeepsBackBuffer() const
+{
+    // Clip control was made for Direct3D's upper-left origin: the rasterizer then also settles
+    // pixels on a shared edge as Direct3D does, as it does in framebuffer objects, whose rows the
+    // device stores top first. Without it the frame stays in a framebuffer object.
+    if (epoxy_gl_version() < 45 && !epoxy_has_gl_extension("GL_ARB_clip_control"))
+        return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLboolean doubleBuffered = GL_FALSE;
+    GLint samples = 0;
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+    glGetIntegerv(GL_SAMPLES, &samples);
+    if (!doubleBuffered || samples > 1)
+        return false;
+    for (GLenum channel : {GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE,
+                           GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE}) {
+        GLint bits = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, channel, &bits);
+        if (bits != 8)
+            return false;
+    }
+    return glGetError() == GL_NO_ERROR;
 }
 
 void CGLDevice::ReleaseBindings()
@@ -299,6 +329,10 @@ Result CGLDevice::BeginScene()
     if (m_InScene)
         return ErrInvalidCall;
     m_InScene = true;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_Window, &w, &h);
+    m_FrameInWindow = m_WindowKeepsBackBuffer && uint32_t(w) == m_Params.BackBufferWidth &&
+                      uint32_t(h) == m_Params.BackBufferHeight;
     return Ok;
 }
 
@@ -314,6 +348,10 @@ Result CGLDevice::Present()
 {
     if (m_State != State::Ok)
         return ErrDeviceLost;
+    if (m_FrameInWindow) {
+        SDL_GL_SwapWindow(m_Window);
+        return Ok;
+    }
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m_Window, &w, &h);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_BackFramebuffer);
@@ -332,19 +370,28 @@ GLuint CGLDevice::TargetFramebuffer() const
 {
     if (m_RenderTarget && m_RenderTarget->Texture())
         return m_RenderTarget->Texture()->Framebuffer();
-    return m_BackFramebuffer;
+    return m_FrameInWindow ? 0 : m_BackFramebuffer;
 }
 
 void CGLDevice::BindTarget()
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer());
+    const GLuint framebuffer = TargetFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    // Positions keep the picture's top at y = -1: the top row of a framebuffer object, and, with
+    // the window's origin moved to its upper left, the window's top row.
+    const bool upperLeft = framebuffer == 0;
+    if (upperLeft != m_UpperLeftOrigin) {
+        glClipControl(upperLeft ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+        m_UpperLeftOrigin = upperLeft;
+    }
     SurfaceDesc d = m_RenderTarget ? m_RenderTarget->GetDesc() : SurfaceDesc{};
     glViewport(0, 0, GLsizei(d.Width), GLsizei(d.Height));
     if (m_RenderStates[RsScissorTestEnable]) {
         glEnable(GL_SCISSOR_TEST);
-        // Rows are stored top first, so the rectangle needs no flip.
-        glScissor(m_Scissor.left, m_Scissor.top, std::max(0, m_Scissor.right - m_Scissor.left),
-                  std::max(0, m_Scissor.bottom - m_Scissor.top));
+        // Framebuffer objects store rows top first, the window bottom first.
+        const GLint height = std::max(0, m_Scissor.bottom - m_Scissor.top);
+        glScissor(m_Scissor.left, framebuffer ? m_Scissor.top : GLint(d.Height) - m_Scissor.bottom,
+                  std::max(0, m_Scissor.right - m_Scissor.left), height);
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
@@ -628,11 +675,17 @@ Result CGLDevice::GetRenderTargetData(ISurface* renderTarget, ISurface* destinat
         return ErrInvalidCall;
     if (m_State != State::Ok)
         return ErrDeviceLost;
-    GLuint fb = source->Texture() ? source->Texture()->Framebuffer() : m_BackFramebuffer;
+    GLuint fb = source->Texture() ? source->Texture()->Framebuffer() : m_FrameInWindow ? 0 : m_BackFramebuffer;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fb);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, GLsizei(d.Width), GLsizei(d.Height), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, dest->Memory().data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (fb == 0) { // the window's rows run bottom first
+        const size_t row = size_t(d.Width) * 4;
+        uint8_t* bits = dest->Memory().data();
+        for (size_t top = 0, bottom = d.Height; top + 1 < bottom; ++top, --bottom)
+            std::swap_ranges(bits + top * row, bits + (top + 1) * row, bits + (bottom - 1) * row);
+    }
     if (s.Format == FmtX8R8G8B8) // no alpha in the back buffer
         for (size_t i = 3; i < dest->Memory().size(); i += 4)
             dest->Memory()[i] = 0xFF;

@@ -70,6 +70,7 @@ private:
     bool CreateObjects(std::string& error);
     void DestroyObjects();
     bool MakeBackBuffer(uint32_t width, uint32_t height);
+    bool WindowKeepsBackBuffer() const;
     void BindTarget();
     bool ApplyDrawState();
     void ReleaseBindings();
@@ -102,6 +103,13 @@ private:
     GLuint m_Samplers[MaxStages] = {};
     GLuint m_BackTexture = 0, m_BackFramebuffer = 0;
     CGLSurface* m_BackBuffer = nullptr;
+    // A frame whose back buffer is the size of the window is drawn straight into the window and
+    // presented by a swap alone; otherwise it is drawn into m_BackFramebuffer, which Present
+    // stretches into the window. The window must keep the back buffer's pixels as they are (eight
+    // bits a colour channel, one sample) and the driver must offer clip control.
+    bool m_WindowKeepsBackBuffer = false;
+    bool m_FrameInWindow = false;
+    bool m_UpperLeftOrigin = false;
 
     uint32_t m_RenderStates[256] = {};
     uint32_t m_StageStates[MaxStages][32] = {};
