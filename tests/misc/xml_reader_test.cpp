@@ -60,6 +60,16 @@ void ParseNamed(const std::string& xml, Recorder& r)
     ParseXml(exact.get(), xml.size(), &r, Recorder::Start, Recorder::Attr, nullptr, Recorder::End, nullptr, "f.xml");
 }
 
+// The reader's warning about the file: `line`, told once; none when `line` is empty.
+void ExpectToldOnce(const qz::testing::LogCapture& log, const std::string& line)
+{
+    if (line.empty())
+        EXPECT_EQ(log.Count("[xml]"), 0) << log.Text();
+    else
+        EXPECT_TRUE(log.Contains(line)) << log.Text();
+    EXPECT_LE(log.Count("[xml]"), 1) << "told once";
+}
+
 struct Case {
     const char* name;
     std::string xml;
@@ -199,11 +209,7 @@ TEST(XmlReader, DamagedFilesAreNamedAndKeepWhatWasRead)
         Recorder r;
         ParseNamed(c.xml, r);
         EXPECT_EQ(r.events, c.events);
-        if (c.line.empty())
-            EXPECT_EQ(log.Count("[xml]"), 0) << log.Text();
-        else
-            EXPECT_TRUE(log.Contains(c.line)) << log.Text();
-        EXPECT_LE(log.Count("[xml]"), 1) << "told once";
+        ExpectToldOnce(log, c.line);
     }
 }
 
@@ -248,11 +254,7 @@ TEST(XmlReader, DamagedDeclarationsAreNamed)
         Recorder r;
         ParseNamed(c.declaration + "\n<a>\n<b v=\"1\"/>\n</a>\n", r);
         EXPECT_EQ(r.events, c.events);
-        if (c.line.empty())
-            EXPECT_EQ(log.Count("[xml]"), 0) << log.Text();
-        else
-            EXPECT_TRUE(log.Contains(c.line)) << log.Text();
-        EXPECT_LE(log.Count("[xml]"), 1) << "told once";
+        ExpectToldOnce(log, c.line);
     }
 }
 
