@@ -12,6 +12,6 @@ game=build/release/game/qzgame
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # Nobody could close the version box on a virtual display: print the text instead.
   case "$*" in *--version*) exec env SDL_VIDEODRIVER=dummy "$game" "$@" ;; esac
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$game" "$@"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$game" "$@"
 fi
 exec "$game" "$@"

@@ -15,5 +15,6 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_retu
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+# -noreset keeps the server up between clients: see tests/support/own_display.sh.
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"

@@ -3,7 +3,7 @@
 # ROUNDS times for each N, on Mesa's llvmpipe; prints each run's frame rate and processor time per
 # frame (every thread, the driver's included) and the ratios ours / peer, then the machine's load.
 # BEFORE=<another peer_sprites> adds a third program to each round (an older build, say).
-#   xvfb-run -a -s "-screen 0 1280x1024x24" bench/peer_compare.sh <peer scene folder> [build folder]
+#   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bench/peer_compare.sh <peer scene folder> [build folder]
 # The peer's scene is copied with one change: its report line gains the processor time per frame.
 set -u
 ours=${2:-build/bench}/bench/peer_sprites

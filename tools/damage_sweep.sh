@@ -13,7 +13,7 @@
 #       --create-dumps: its exit status and the dumps it wrote (their sizes), and whether any
 #       dump was written that holds nothing.
 #
-# The build folder defaults to build/test; it needs a display (DISPLAY, e.g. under xvfb-run -a).
+# The build folder defaults to build/test; it needs a display (DISPLAY, e.g. under xvfb-run -a -s -noreset).
 # SWEEP_ONLY=<extended regex> limits the files of the first form to the paths that match.
 # Details of every run stay in the work folder it prints.
 set -u
@@ -24,7 +24,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 [[ $build = /* ]] || build="$here/$build"
 staged="$build/game"
 [[ -x "$staged/qzgame" ]] || { echo "no staged game in $staged (build first)" >&2; exit 2; }
-[[ -n "${DISPLAY:-}" ]] || { echo "needs a display: run under xvfb-run -a" >&2; exit 2; }
+[[ -n "${DISPLAY:-}" ]] || { echo "needs a display: run under xvfb-run -a -s -noreset" >&2; exit 2; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/qz_damage_sweep.XXXXXX")
 echo "work folder: $work"
 export ALSOFT_DRIVERS=null

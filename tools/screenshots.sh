@@ -14,5 +14,5 @@ cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "${QZ_JOBS:-$(nproc)}" --target qzgame screenshots
 
 # A display of its own, the size the tests use; the game's sound goes nowhere.
-exec xvfb-run -a -s "-screen 0 1280x1024x24" env ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 \
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" env ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 \
   "build/$preset/tools/screenshots" "build/$preset/game" "$out"

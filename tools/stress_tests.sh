@@ -69,7 +69,7 @@ for run in $(seq "$runs"); do
   echo "run $run of $runs (load $(cut -d' ' -f1-3 /proc/loadavg) at the start)"
   rm -f "$list"
   set +e
-  xvfb-run -a -s "-screen 0 1280x1024x24" \
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
     ctest --test-dir build/test --output-on-failure -j "$cores" "$@" >"$log" 2>&1
   set -e
   loads+=("$(cut -d' ' -f1-3 /proc/loadavg)")

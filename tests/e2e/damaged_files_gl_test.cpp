@@ -418,7 +418,10 @@ TEST_P(DamagedFile, IsToldAndTheProgramEndsCleanly)
     GameProcess process(launch);
     std::chrono::seconds limit = kStartLimit;
     if (row.ready) {
-        EXPECT_TRUE(qz::testing::WaitUntil([&] { return row.ready(run); }, kStartLimit)) << run.Log() << run.Output();
+        // A game that ends first ends the wait: the row fails at once, with its output.
+        const bool ready =
+            qz::testing::WaitUntil([&] { return row.ready(run) || process.HasEnded(); }, kStartLimit) && row.ready(run);
+        EXPECT_TRUE(ready) << (process.HasEnded() ? "the game ended first\n" : "") << run.Log() << run.Output();
         if (row.end == EndRequest::Terminate) {
             process.Signal(SIGTERM);
         } else {

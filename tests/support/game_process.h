@@ -140,6 +140,14 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
     }
 
+    // True once the game has ended; it is left for Wait to collect.
+    bool HasEnded() const
+    {
+        siginfo_t info{};
+        return m_Ended ||
+               (::waitid(P_PID, id_t(m_Pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == m_Pid);
+    }
+
     // After Wait: true when nothing of the game's process group is left, given time (generous on a
     // loaded machine) for processes that are on their way out.
     bool NothingOutlivesIt()

@@ -7,7 +7,10 @@ set -u
 command -v Xvfb >/dev/null 2>&1 || exec "$@"
 dir=$(mktemp -d "${TMPDIR:-/tmp}/qz_display.XXXXXX")
 # -displayfd: the server picks a free display itself and writes its number once it takes clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/number" >"$dir/server.log" 2>&1 &
+# -noreset: by default the server starts over whenever its last client leaves, and a client that
+# connects meanwhile is turned away; tests connect and leave all the time (a window search is a
+# connection of its own), so a game's window or message box would now and then find no display.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/number" >"$dir/server.log" 2>&1 &
 server=$!
 stop() {
   kill "$server" 2>/dev/null

@@ -52,6 +52,7 @@ TEST(MessageBoxTest, OpensEveryTimeWhileOtherThreadsAllocate)
             }
         });
     qz::testing::XFrame screen;
+    ASSERT_TRUE(screen.HasDisplay()) << "the test cannot see the display";
     for (int round = 0; round < 10 && !HasFailure(); ++round) {
         const std::string caption = "qz box " + std::to_string(getpid()) + "." + std::to_string(round);
         std::atomic<int> result{-1};
