@@ -4,10 +4,16 @@
 #
 #   tools/damage_sweep.sh files [build folder] [jobs]
 #       every file of the game folder (the executable aside) emptied, cut in half, with three bytes
-#       flipped, replaced by garbage and removed, the dumps that --create-dumps writes included.
-#       Each run starts as a new user would, waits for the game to settle, gets SIGTERM and must end
-#       within 15 s. Counts runs, crashes, hangs and runs whose log (or standard error, when there
-#       is no log) holds no warning or error line naming the damaged file.
+#       flipped, replaced by garbage and removed, and the dumps that --create-dumps writes and the
+#       program reads (a dump is damaged, not removed: a game without one reads its description).
+#       Each run starts as a new user would, waits for the menu to settle, gets SIGTERM and must end
+#       within 15 s. Counts runs, crashes, hangs and runs whose log (or standard error) holds no
+#       warning, error or message box naming the damaged file.
+#   tools/damage_sweep.sh play [build folder] [jobs]
+#       as files, but each run plays the sample's replay (tools/screenshots --prepare) through the
+#       level before the SIGTERM (its records written, or 180 s): for the files a run that stops at
+#       the menu never opens (the level's pictures, sounds, scripts and shader; pick them with
+#       SWEEP_ONLY). The logos are left out, as the replay expects.
 #   tools/damage_sweep.sh dumps [build folder]
 #       each description removed, emptied, cut in half and replaced by garbage in turn, then
 #       --create-dumps: its exit status and the dumps it wrote (their sizes), and whether any
@@ -62,7 +68,7 @@ damage() {
 # One run of the damaged game: "<result> <told>" on stdout; result ok, crash or hang; told yes
 # when a warning or error names the file (its path, or its name).
 run_one() {
-    local rel=$1 how=$2 root=$3
+    local rel=$1 how=$2 root=$3 play=$4
     copy_game "$root"
     if [[ $rel == "dump:"* ]]; then
         # A dump exists only after --create-dumps: write them, then damage one.
@@ -72,15 +78,27 @@ run_one() {
         rm -rf "$root/data"/* "$root/run"/*
         [[ -e "$root/game/$rel" ]] || { echo "skip no"; return; }
     fi
+    local arguments=()
+    if [[ $play == yes ]]; then
+        # Without the logos, which the replay's first steps would land on.
+        rm -rf "$root/game/branch"
+        "$build/tools/screenshots" --prepare "$root/game" || { echo "skip no"; return; }
+        arguments=(playback screenshots.replay)
+    fi
     damage "$root/game/$rel" "$how"
     local log="$root/data/QZ Samples/Hidden Garden/log.qzlog"
-    (cd "$root/game" && exec env XDG_DATA_HOME="$root/data" XDG_RUNTIME_DIR="$root/run" ./qzgame >"$root/output.txt" 2>&1) &
+    (cd "$root/game" && exec env XDG_DATA_HOME="$root/data" XDG_RUNTIME_DIR="$root/run" ./qzgame "${arguments[@]}" \
+        >"$root/output.txt" 2>&1) &
     local pid=$!
-    # Settled: the loading is over, or the program is gone, or 20 s have passed.
-    for _ in $(seq 200); do
+    # Settled: the loading is over and the menu has drawn for a few seconds (or the replay has
+    # reached the level's end), or the program is gone, or the bound has passed (a sanitized build
+    # beside other runs starts slowly).
+    local settle=$((SECONDS + 240)) settled="loading complete" after=5
+    [[ $play == yes ]] && { settled="Records: Ann scored"; after=2; settle=$((SECONDS + 180)); }
+    while (( SECONDS < settle )); do
         kill -0 "$pid" 2>/dev/null || break
-        grep -q "loading complete" "$log" 2>/dev/null && { sleep 2; break; }
-        sleep 0.1
+        grep -a -q "$settled" "$log" 2>/dev/null && { sleep "$after"; break; }
+        sleep 0.2
     done
     kill -TERM "$pid" 2>/dev/null
     local result=ok code=0
@@ -98,17 +116,24 @@ run_one() {
     fi
     echo "$code" > "$root/exit_code"
     local name; name=$(basename "$rel")
+    # A line of the log names the file: a warning or an error, or the text of a message box (the
+    # box's lines follow its "[message]" line). The log may hold the damaged bytes: read as text.
     local told=no
-    if grep -F -e "$rel" -e "$name" "$log" 2>/dev/null | grep -q '\]\[[23]\]: '; then told=yes
-    elif grep -F -q -e "$rel" -e "$name" "$root/output.txt" 2>/dev/null; then told=yes
+    if [[ -f $log ]] && awk -v path="$rel" -v name="$name" '
+            /^\[[0-9:]+\]\[/ { box = ($0 ~ /\]\[message\]\[/); warns = ($0 ~ /\]\[[23]\]: /) }
+            (index($0, path) || index($0, name)) && (box || warns) { found = 1 }
+            END { exit !found }' "$log"; then told=yes
+    elif grep -a -F -q -e "$rel" -e "$name" "$root/output.txt" 2>/dev/null; then told=yes
     fi
     echo "$result $told"
 }
 
 sweep_files() {
-    local list=()
+    local play=$1 list=()
     while IFS= read -r f; do list+=("$f"); done < <(cd "$staged" && find . -type f ! -name qzgame ! -name '.*stamp' | sed 's|^\./||' | sort)
-    for d in "${dumps[@]}"; do list+=("dump:$d"); done
+    # The dumps the program reads (the string table's twins at the top are written for other
+    # builds, never read); a play run damages no dump.
+    [[ $play == yes ]] || for d in "${dumps[@]}"; do [[ $d == */* ]] && list+=("dump:$d"); done
     if [[ -n "${SWEEP_ONLY:-}" ]]; then
         local kept=()
         for f in "${list[@]}"; do [[ $f =~ $SWEEP_ONLY ]] && kept+=("$f"); done
@@ -122,7 +147,9 @@ sweep_files() {
         for how in "${hows[@]}"; do
             n=$((n + 1))
             local root="$work/run$n"
-            ( r=$(run_one "$rel" "$how" "$root"); echo "$rel $how $r" >> "$results"
+            # A missing dump is a game as shipped (its description is read): no damage.
+            [[ $rel == dump:* && $how == missing ]] && continue
+            ( r=$(run_one "$rel" "$how" "$root" "$play"); echo "$rel $how $r" >> "$results"
               [[ $r == "ok yes" ]] && rm -rf "$root" ) &
             while (( $(jobs -rp | wc -l) >= jobs )); do wait -n; done
         done
@@ -172,7 +199,8 @@ sweep_dumps() {
 }
 
 case $mode in
-    files) sweep_files ;;
+    files) sweep_files no ;;
+    play) sweep_files yes ;;
     dumps) sweep_dumps ;;
-    *) echo "usage: $0 files|dumps [build folder] [jobs]" >&2; exit 2 ;;
+    *) echo "usage: $0 files|play|dumps [build folder] [jobs]" >&2; exit 2 ;;
 esac

@@ -228,6 +228,8 @@ bool CApp::Init()
             qz::luabind::CallLuaProcedure(*m_Lua, "Init", static_cast<qz::core::CApplication*>(this));
         else
             qz::luabind::CallLuaProcedure(*m_Lua, "Init");
+    } else {
+        Log().Write("app", qz::diag::LogWarning, "\"scripts/main.lua\" not found: the game runs without its main script");
     }
     Trace("CApp::Init(): done");
 

@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "app/application.h"
+#include "core/game_pack.h"
 #include "core/settings_group.h"
+#include "diag/log.h"
 #include "graphics/image.h"
 #include "graphics/renderer.h"
 #include "graphics/surface.h"
@@ -64,14 +66,21 @@ CBranch::~CBranch()
 
 void CBranch::AddLogo(const char* path)
 {
+    // A game has as many logos as it ships; one that is there but cannot be read is said.
+    auto unreadable = [path] {
+        if (qz::core::CGamePack::Instance().FileExists(path))
+            qz::diag::CLog::Instance().Write("app", qz::diag::LogWarning, "logo \"%s\" cannot be read; it is left out",
+                                             path);
+    };
     uint32_t width = 0, height = 0;
-    if (!qz::misc::imagelib::GetImageSize(path, width, height) || width <= 2 || height <= 2 || width > 0xFFFF ||
-        height > 0xFFFF)
+    if (!qz::misc::imagelib::GetImageSize(path, width, height))
+        return unreadable();
+    if (width <= 2 || height <= 2 || width > 0xFFFF || height > 0xFFFF)
         return;
     qz::misc::imagelib::ImageData pixels;
     // A file whose header reads but whose pixels do not decode is no logo either.
     if (!qz::misc::imagelib::LoadImage(path, pixels) || pixels.width != width || pixels.height != height)
-        return;
+        return unreadable();
     qz::graphics::CSurface* surface =
         qz::core::CTextureManager::Instance().CreateSurface(uint16_t(width), uint16_t(height));
     if (!surface || !surface->UploadPixels(pixels.pixels))

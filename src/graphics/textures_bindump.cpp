@@ -185,8 +185,14 @@ bool CTexturesBindump::Load()
         // The file stays where the pack put it (a mapping) for the rest of the run, unless it had
         // to be copied.
         misc::CDumpBytes file = misc::ReadFileBytes(pack, kDumpPath);
-        if (!file.Empty())
-            return TakeFile(std::move(file));
+        if (!file.Empty()) {
+            if (TakeFile(std::move(file)))
+                return true;
+            // The line above names no file.
+            diag::CLog::Instance().Write("texman", diag::LogWarning, "%s cannot be read: no image is declared",
+                                         kDumpPath);
+            return false;
+        }
     }
     return ParseXml(kXmlPath);
 }

@@ -190,6 +190,17 @@ TEST_F(AppStartupTest, AMissingInitIsReportedAndStartUpCompletes)
     EXPECT_EQ(lines.back(), "CApp::Init(): done");
 }
 
+TEST_F(AppStartupTest, AMissingMainScriptIsAWarningAndStartUpCompletes)
+{
+    {
+        game::CApp app;
+        ASSERT_TRUE(app.Init());
+    }
+    const std::string log = ReadAll(LogPath());
+    EXPECT_NE(log.find("[app][2]: \"scripts/main.lua\" not found"), std::string::npos) << log;
+    EXPECT_EQ(StartupLines().back(), "CApp::Init(): done");
+}
+
 // Page Up and Down move the debug frame limit by 5 within 5 to 60 and re-apply it on every press.
 TEST_F(AppStartupTest, DebugKeysMoveTheFrameLimitWithinItsBounds)
 {

@@ -26,6 +26,7 @@
 #include "lua/lua.h"
 #include "misc/anim/clip_test_support.h"
 #include "support/app_fixture.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -138,7 +139,12 @@ TEST_F(LoadWindowTest, LogosFadeInStayAndFadeOutThenTheLoadRunsAndTheAspectComes
     WriteLogos();
     graphics::CRenderer* renderer = app.GetRenderer();
     renderer->SetKeepAspect(true);
-    MakeWindow(false, "story");
+    {
+        const qz::testing::LogCapture log;
+        MakeWindow(false, "story");
+        EXPECT_TRUE(log.Contains("[app][2]: logo \"branch/logo2.jpg\" cannot be read")) << log.Text();
+        EXPECT_FALSE(log.Contains("logo4.jpg\" cannot")) << "a logo the game does not ship is no fault";
+    }
     game::CBranch* branch = window->GetBranch();
     EXPECT_EQ(branch->GetLogoCount(), 2u) << "a cut file and a picture 2 pixels wide are no logos";
     EXPECT_FALSE(renderer->GetKeepAspect()) << "logos_save_proportions while the logos run";

@@ -226,6 +226,8 @@ TEST_F(TexturesBindumpTest, DamagedDumpsAreRejectedAndTheSetStaysEmpty)
     CTexturesBindump fromFile;
     EXPECT_FALSE(fromFile.Load());
     EXPECT_EQ(fromFile.ImageCount(), 0u);
+    EXPECT_NE(LogText().find("[texman][2]: properties/resources.bindump cannot be read"), std::string::npos)
+        << "the file is named";
     ExactBuffer ok(good);
     CTexturesBindump d;
     EXPECT_TRUE(d.Attach(ok.data, ok.size));

@@ -1,10 +1,13 @@
 // screenshots <staged game folder> <output folder>
+// screenshots --prepare <game folder>
 //
 // Plays the sample game from a replay on the X display it is given (tools/screenshots.sh runs it
 // under Xvfb) and saves four of its frames as PNG files: the main menu, the room, the close-up
 // behind the door and the level's end ("Level complete"). The game runs on a copy of the staged
 // folder with a data folder of its own, so the user's profiles are never touched. Each picture is
 // taken once the window shows what it should; the replay leaves seconds between the steps.
+// --prepare only writes the replay and the settings that play it into a game folder, for a run
+// started by hand (tools/damage_sweep.sh plays damaged copies of the sample through the level).
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -135,6 +138,16 @@ std::vector<EventRecord> MakeReplay()
     return events;
 }
 
+// Debug level 2 takes the replay from the command line; the frame counter stays off.
+bool PrepareReplay(const fs::path& game)
+{
+    std::ofstream(game / "game.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                        "<settings debug=\"2\" company=\"QZ Samples\" product=\"Hidden Garden\" "
+                                        "version=\"100\" all_on_demand=\"true\"/>\n";
+    const std::vector<uint8_t> replay = qz::replay::SerializeEvents(MakeReplay());
+    return qz::fixtures::WriteBytes((game / "screenshots.replay").string(), replay);
+}
+
 bool CopyGame(const fs::path& staged, const fs::path& game)
 {
     std::error_code ec;
@@ -150,12 +163,7 @@ bool CopyGame(const fs::path& staged, const fs::path& game)
             return false;
         }
     }
-    // Debug level 2 takes the replay from the command line; the frame counter stays off.
-    std::ofstream(game / "game.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                                        "<settings debug=\"2\" company=\"QZ Samples\" product=\"Hidden Garden\" "
-                                        "version=\"100\" all_on_demand=\"true\"/>\n";
-    const std::vector<uint8_t> replay = qz::replay::SerializeEvents(MakeReplay());
-    return qz::fixtures::WriteBytes((game / "screenshots.replay").string(), replay);
+    return PrepareReplay(game);
 }
 
 pid_t StartGame(const fs::path& root)
@@ -238,8 +246,11 @@ void StopGame(pid_t game)
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--prepare")
+        return PrepareReplay(argv[2]) ? 0 : 1;
     if (argc != 3) {
-        std::fprintf(stderr, "usage: screenshots <staged game folder> <output folder>\n");
+        std::fprintf(stderr, "usage: screenshots <staged game folder> <output folder>\n"
+                             "       screenshots --prepare <game folder>\n");
         return 2;
     }
     const fs::path staged = fs::absolute(argv[1]), output = fs::absolute(argv[2]);
