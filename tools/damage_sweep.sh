@@ -19,7 +19,8 @@
 #       --create-dumps: its exit status and the dumps it wrote (their sizes), and whether any
 #       dump was written that holds nothing.
 #
-# The build folder defaults to build/test; it needs a display (DISPLAY, e.g. under xvfb-run -a -s -noreset).
+# The build folder defaults to build/test; each run gets an X server of its own (Xvfb), and the
+# dumps form needs a display (DISPLAY, e.g. under xvfb-run -a -s -noreset).
 # SWEEP_ONLY=<extended regex> limits the files of the first form to the paths that match.
 # Details of every run stay in the work folder it prints.
 set -u
@@ -30,7 +31,11 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 [[ $build = /* ]] || build="$here/$build"
 staged="$build/game"
 [[ -x "$staged/qzgame" ]] || { echo "no staged game in $staged (build first)" >&2; exit 2; }
-[[ -n "${DISPLAY:-}" ]] || { echo "needs a display: run under xvfb-run -a -s -noreset" >&2; exit 2; }
+if [[ $mode == dumps ]]; then
+    [[ -n "${DISPLAY:-}" ]] || { echo "needs a display: run under xvfb-run -a -s -noreset" >&2; exit 2; }
+else
+    command -v Xvfb >/dev/null || { echo "needs Xvfb" >&2; exit 2; }
+fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/qz_damage_sweep.XXXXXX")
 echo "work folder: $work"
 export ALSOFT_DRIVERS=null
@@ -87,8 +92,15 @@ run_one() {
     fi
     damage "$root/game/$rel" "$how"
     local log="$root/data/QZ Samples/Hidden Garden/log.qzlog"
-    (cd "$root/game" && exec env XDG_DATA_HOME="$root/data" XDG_RUNTIME_DIR="$root/run" ./qzgame "${arguments[@]}" \
-        >"$root/output.txt" 2>&1) &
+    # An X server for each run: a game without the input focus stands still, and only one window
+    # of a display has it.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$root/display" >/dev/null 2>&1 &
+    local server=$!
+    local until=$((SECONDS + 60))
+    while [[ ! -s $root/display ]] && (( SECONDS < until )); do sleep 0.1; done
+    [[ -s $root/display ]] || { kill "$server" 2>/dev/null; echo "skip no"; return; }
+    (cd "$root/game" && exec env DISPLAY=":$(head -n1 "$root/display")" XDG_DATA_HOME="$root/data" \
+        XDG_RUNTIME_DIR="$root/run" ./qzgame "${arguments[@]}" >"$root/output.txt" 2>&1) &
     local pid=$!
     # Settled: the loading is over and the menu has drawn for a few seconds (or the replay has
     # reached the level's end), or the program is gone, or the bound has passed (a sanitized build
@@ -111,6 +123,8 @@ run_one() {
         kill -KILL "$pid" 2>/dev/null
     fi
     wait "$pid"; code=$?
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
     if [[ $result == ok ]] && { (( code >= 128 )) || grep -q "ERROR: AddressSanitizer\|runtime error:" "$root/output.txt"; }; then
         result=crash
     fi

@@ -360,8 +360,10 @@ protected:
     }
 
     // Reads the game's window until `shows` holds for its frame (bounded); the last frame read.
+    // The bound is generous: a wait from the game's start includes the whole start-up, which takes
+    // many seconds on a loaded machine; the wait ends when the frame shows.
     static std::pair<bool, Frame> WaitForFrame(const std::function<bool(const Frame&)>& shows,
-                                               std::chrono::seconds limit = std::chrono::seconds(30))
+                                               std::chrono::seconds limit = std::chrono::seconds(120))
     {
         Frame frame;
         XFrame x;

@@ -110,7 +110,7 @@ TEST_F(SampleGame, TheLogosShowUntilClickedAndTheScriptsRunOnce)
                                 });
     GameProcess& run = Start({"playback", "logos.replay"});
     for (int i : {0, 1}) {
-        const auto [shown, frame] = WaitForFrame(logoShown(i), std::chrono::seconds(20));
+        const auto [shown, frame] = WaitForFrame(logoShown(i));
         EXPECT_TRUE(shown) << "logo " << i + 1 << ": the middle is " << std::hex << (frame.width ? frame.At(512, 384) : 0);
     }
     const auto [menu, frame] = WaitForFrame([](const Frame& f) { return Near(f.At(kMenuX + 1, kMenuY + 1), kWindowFrame); });

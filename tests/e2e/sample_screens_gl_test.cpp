@@ -102,9 +102,7 @@ TEST_F(SampleScreens, TheGameViewShowsNoEditorMarksAndNoStaleTexts)
     });
     EXPECT_TRUE(taken) << "the letter taken";
     if (taken)
-        EXPECT_TRUE(WaitForFrame([](const Frame& f) { return CloseUpShown(f) && !HintAt(f, kLetterX, kLetterY); },
-                                 std::chrono::seconds(10))
-                        .first)
+        EXPECT_TRUE(WaitForFrame([](const Frame& f) { return CloseUpShown(f) && !HintAt(f, kLetterX, kLetterY); }).first)
             << "the hint \"LETTER\" stays on the screen after the letter went into the inventory";
     run.Signal(SIGTERM);
     EXPECT_EQ(run.Wait(), 0) << Output();
