@@ -170,6 +170,8 @@ TEST_F(ImageLibTest, TruncatedAndCorruptPngFailWithALogLine)
     }
     EXPECT_NE(LogText().find("[graphics]"), std::string::npos);
     EXPECT_NE(LogText().find("Read Error"), std::string::npos);
+    EXPECT_NE(LogText().find("[graphics][2]: png: " + (m_Dir / "bad7.png").string() + ": "), std::string::npos)
+        << "the damaged rows' file is named";
 }
 
 // A PNG whose header claims a size: the IHDR chunk is rewritten with a fresh CRC.
@@ -208,7 +210,11 @@ TEST_F(ImageLibTest, JpegTruncatedInTheScanDecodesWithAWarning)
     ImageData image;
     ASSERT_TRUE(decoder.Decode(cut.data(), cut.size(), image));
     EXPECT_EQ(image.width, w);
-    EXPECT_NE(LogText().find("jpeg: "), std::string::npos);
+    EXPECT_NE(LogText().find("jpeg: image data: "), std::string::npos);
+    // Read from a file, the warning names it.
+    const std::string path = Write("cut.jpg", cut);
+    ASSERT_TRUE(LoadImage(path.c_str(), image));
+    EXPECT_NE(LogText().find("[graphics][2]: jpeg: " + path + ": "), std::string::npos) << LogText();
 
     for (size_t n : {size_t(0), size_t(2), size_t(40), size_t(150)}) {
         const Bytes head(good.begin(), good.begin() + std::min(n, good.size()));

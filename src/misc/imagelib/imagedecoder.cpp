@@ -25,6 +25,7 @@ bool CImageDecoder::GetSize(const uint8_t*, size_t, uint32_t&, uint32_t&) { retu
 
 bool CImageDecoder::GetFileSize(const char* path, uint32_t& width, uint32_t& height)
 {
+    m_Name = path;
     CImageFile file;
     if (!file.Open(path))
         return false;
@@ -33,6 +34,7 @@ bool CImageDecoder::GetFileSize(const char* path, uint32_t& width, uint32_t& hei
 
 bool CImageDecoder::DecodeFile(const char* path, ImageData& image)
 {
+    m_Name = path;
     CImageFile file;
     if (!file.Open(path))
         return false;
@@ -41,6 +43,7 @@ bool CImageDecoder::DecodeFile(const char* path, ImageData& image)
 
 bool CImageDecoder::DecodeFileTo(const char* path, IPixelTarget& target)
 {
+    m_Name = path;
     CImageFile file;
     if (!file.Open(path))
         return false;

@@ -58,6 +58,8 @@ public:
 
     // Copies up to count bytes from the read position; 0 at the end or without data.
     size_t Read(void* dest, size_t count);
+    // What the decoder's messages name: the file of the last *File call, or "image data".
+    const char* SourceName() const { return m_Name ? m_Name : "image data"; }
     void SetSource(const uint8_t* data, size_t size)
     {
         m_Data = data;
@@ -72,6 +74,7 @@ protected:
     const uint8_t* m_Data = nullptr;
     size_t m_Size = 0;
     size_t m_Pos = 0;
+    const char* m_Name = nullptr;
 };
 
 } // namespace qz::misc::imagelib

@@ -21,11 +21,24 @@ struct ErrorManager {
     jmp_buf jump;
 };
 
+struct SourceManager {
+    jpeg_source_mgr pub;
+    CImageDecoder* reader;
+    JOCTET* buffer;
+    bool startOfFile;
+};
+
+// A warning (damaged data the decoder reads past) or the error that ends the decode, naming the
+// file.
 void OutputMessage(j_common_ptr cinfo)
 {
     char text[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, text);
-    diag::CLog::Instance().Write("graphics", diag::LogWarning, "jpeg: %s", text);
+    const auto* src = cinfo->is_decompressor
+                          ? reinterpret_cast<const SourceManager*>(reinterpret_cast<j_decompress_ptr>(cinfo)->src)
+                          : nullptr;
+    diag::CLog::Instance().Write("graphics", diag::LogWarning, "jpeg: %s: %s",
+                                 src && src->reader ? src->reader->SourceName() : "image data", text);
 }
 
 void ErrorExit(j_common_ptr cinfo)
@@ -33,13 +46,6 @@ void ErrorExit(j_common_ptr cinfo)
     (*cinfo->err->output_message)(cinfo);
     longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
 }
-
-struct SourceManager {
-    jpeg_source_mgr pub;
-    CImageDecoder* reader;
-    JOCTET* buffer;
-    bool startOfFile;
-};
 
 void InitSource(j_decompress_ptr cinfo)
 {

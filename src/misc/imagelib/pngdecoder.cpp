@@ -18,15 +18,21 @@ void ReadCallback(png_structp png, png_bytep out, png_size_t count)
         png_error(png, "Read Error");
 }
 
+const char* SourceName(png_structp png)
+{
+    const auto* decoder = static_cast<const CImageDecoder*>(png_get_io_ptr(png));
+    return decoder ? decoder->SourceName() : "image data";
+}
+
 void ErrorCallback(png_structp png, png_const_charp message)
 {
-    diag::CLog::Instance().Write("graphics", diag::LogWarning, "png: %s", message);
+    diag::CLog::Instance().Write("graphics", diag::LogWarning, "png: %s: %s", SourceName(png), message);
     png_longjmp(png, 1);
 }
 
-void WarningCallback(png_structp, png_const_charp message)
+void WarningCallback(png_structp png, png_const_charp message)
 {
-    diag::CLog::Instance().Write("graphics", diag::LogTrace, "png warning: %s", message);
+    diag::CLog::Instance().Write("graphics", diag::LogTrace, "png warning: %s: %s", SourceName(png), message);
 }
 
 // Owns the libpng structures of one call.
