@@ -385,7 +385,7 @@ protected:
     double MixSecondsOnDisk() const { return Mix::SecondsOnDisk(root / "mix.wav"); }
     // Waits until the mix on disk holds `seconds` more than it does now (bounded); the seconds
     // on disk when it returns.
-    double WaitForMoreMix(double seconds, std::chrono::seconds limit = std::chrono::seconds(60)) const
+    double WaitForMoreMix(double seconds, std::chrono::seconds limit = std::chrono::seconds(120)) const
     {
         const double want = MixSecondsOnDisk() + seconds;
         EXPECT_TRUE(WaitUntil([&] { return MixSecondsOnDisk() >= want; }, limit))

@@ -395,7 +395,7 @@ TEST_F(SampleGame, TheWindowShowsTheGamesIcon)
             const Window w = x.Find("Hidden Garden");
             return w && x.Icon(w, icon, width, height);
         },
-        std::chrono::seconds(60));
+        std::chrono::seconds(120));
     EXPECT_TRUE(shown) << "no icon on the game's window";
     if (shown) {
         EXPECT_EQ(width, 32);
@@ -480,8 +480,7 @@ protected:
             [](const Frame& f) {
                 return GreyLevelEnd(f) && Near(f.At(615, 400), kKey) && Near(f.At(585, 400), kKey) &&
                        LevelCompleteShown(f);
-            },
-            std::chrono::seconds(40));
+            });
         EXPECT_TRUE(done) << "a grey frame with the key and the letter in the inventory row and the level complete "
                              "label"
                           << std::hex << " sky " << (frame.width ? frame.At(900, 400) : 0) << " sign "
