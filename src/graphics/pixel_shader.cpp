@@ -101,7 +101,9 @@ bool CPixelShader::LoadShader(const char* path, const char* entryPoint, const ch
                                              constants, messages);
     pack.ReleaseFile(source);
     if (!compiled) {
-        diag::CLog::Instance().Write("graphics", diag::LogError, "LoadShader failed: %s", messages.c_str());
+        // The compiler's messages, led by the source they are about (a file compiler's messages
+        // name it; these were compiled from memory).
+        diag::CLog::Instance().Write("graphics", diag::LogError, "LoadShader failed: %s: %s", path, messages.c_str());
         return false;
     }
     uint32_t registers = code->ConstantRegisters;

@@ -134,7 +134,7 @@ TEST_F(PixelShaderTest, FailuresAreReportedAndLeaveTheShaderEmpty)
     EXPECT_FALSE(shader.LoadShader(broken.path.c_str(), "ps_main", "ps_2_0"));
     EXPECT_EQ(shader.GetHandle(), nullptr);
     EXPECT_EQ(shader.GetConstantTable(), nullptr);
-    EXPECT_TRUE(log.Contains("[graphics][3]: LoadShader failed: ")) << log.Text();
+    EXPECT_TRUE(log.Contains("[graphics][3]: LoadShader failed: " + broken.path + ": ")) << log.Text();
     EXPECT_TRUE(log.Contains("oops")) << log.Text();
 
     ShaderFile good("qz_good_test.hlsl", kTinted);
