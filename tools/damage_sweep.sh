@@ -21,7 +21,7 @@
 #
 # The build folder defaults to build/test; each run gets an X server of its own (Xvfb), and the
 # dumps form needs a display (DISPLAY, e.g. under xvfb-run -a -s -noreset).
-# SWEEP_ONLY=<extended regex> limits the files of the first form to the paths that match.
+# SWEEP_ONLY=<extended regex> limits the files of the first two forms to the paths that match.
 # Details of every run stay in the work folder it prints.
 set -u
 mode=${1:-files}
@@ -156,17 +156,24 @@ sweep_files() {
     local hows=(empty half flip3 garbage missing)
     local results="$work/results.txt"
     : > "$results"
-    local n=0
+    # SWEEP_LIST=<file> runs only its "<file> <damage>" lines (the untold runs of an earlier sweep,
+    # say) instead of every damage of every file.
+    local pairs=()
     for rel in "${list[@]}"; do
         for how in "${hows[@]}"; do
-            n=$((n + 1))
-            local root="$work/run$n"
             # A missing dump is a game as shipped (its description is read): no damage.
             [[ $rel == dump:* && $how == missing ]] && continue
-            ( r=$(run_one "$rel" "$how" "$root" "$play"); echo "$rel $how $r" >> "$results"
-              [[ $r == "ok yes" ]] && rm -rf "$root" ) &
-            while (( $(jobs -rp | wc -l) >= jobs )); do wait -n; done
+            [[ -z ${SWEEP_LIST:-} ]] || grep -qxF "$rel $how" "$SWEEP_LIST" && pairs+=("$rel $how")
         done
+    done
+    local n=0 pair
+    for pair in "${pairs[@]}"; do
+        rel=${pair% *} how=${pair##* }
+        n=$((n + 1))
+        local root="$work/run$n"
+        ( r=$(run_one "$rel" "$how" "$root" "$play"); echo "$rel $how $r" >> "$results"
+          [[ $r == "ok yes" ]] && rm -rf "$root" ) &
+        while (( $(jobs -rp | wc -l) >= jobs )); do wait -n; done
     done
     wait
     local runs crashes hangs untold
