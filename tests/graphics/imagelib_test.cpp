@@ -215,6 +215,15 @@ TEST_F(ImageLibTest, JpegTruncatedInTheScanDecodesWithAWarning)
     const std::string path = Write("cut.jpg", cut);
     ASSERT_TRUE(LoadImage(path.c_str(), image));
     EXPECT_NE(LogText().find("[graphics][2]: jpeg: " + path + ": "), std::string::npos) << LogText();
+    // The name is the call's own: the same decoder, given bytes afterwards, names no file (the
+    // path's text is gone by then).
+    {
+        CJPEGDecoder reused;
+        ASSERT_TRUE(reused.DecodeFile(std::string(path).c_str(), image));
+        const size_t before = LogText().size();
+        ASSERT_TRUE(reused.Decode(cut.data(), cut.size(), image));
+        EXPECT_NE(LogText().find("jpeg: image data: ", before), std::string::npos) << LogText().substr(before);
+    }
 
     for (size_t n : {size_t(0), size_t(2), size_t(40), size_t(150)}) {
         const Bytes head(good.begin(), good.begin() + std::min(n, good.size()));

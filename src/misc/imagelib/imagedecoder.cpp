@@ -23,31 +23,31 @@ uint32_t* ImageData::AllocatePixels(uint32_t w, uint32_t h)
 
 bool CImageDecoder::GetSize(const uint8_t*, size_t, uint32_t&, uint32_t&) { return false; }
 
-bool CImageDecoder::GetFileSize(const char* path, uint32_t& width, uint32_t& height)
+template <class Step>
+bool CImageDecoder::WithFile(const char* path, Step&& step)
 {
-    m_Name = path;
     CImageFile file;
     if (!file.Open(path))
         return false;
-    return GetSize(file.Data(), file.Size(), width, height);
+    m_Name = path;
+    const bool ok = step(file.Data(), file.Size());
+    m_Name = nullptr;
+    return ok;
+}
+
+bool CImageDecoder::GetFileSize(const char* path, uint32_t& width, uint32_t& height)
+{
+    return WithFile(path, [&](const uint8_t* data, size_t size) { return GetSize(data, size, width, height); });
 }
 
 bool CImageDecoder::DecodeFile(const char* path, ImageData& image)
 {
-    m_Name = path;
-    CImageFile file;
-    if (!file.Open(path))
-        return false;
-    return Decode(file.Data(), file.Size(), image);
+    return WithFile(path, [&](const uint8_t* data, size_t size) { return Decode(data, size, image); });
 }
 
 bool CImageDecoder::DecodeFileTo(const char* path, IPixelTarget& target)
 {
-    m_Name = path;
-    CImageFile file;
-    if (!file.Open(path))
-        return false;
-    return DecodeTo(file.Data(), file.Size(), target);
+    return WithFile(path, [&](const uint8_t* data, size_t size) { return DecodeTo(data, size, target); });
 }
 
 namespace {

@@ -58,7 +58,7 @@ public:
 
     // Copies up to count bytes from the read position; 0 at the end or without data.
     size_t Read(void* dest, size_t count);
-    // What the decoder's messages name: the file of the last *File call, or "image data".
+    // What the decoder's messages name: the file of the *File call under way, or "image data".
     const char* SourceName() const { return m_Name ? m_Name : "image data"; }
     void SetSource(const uint8_t* data, size_t size)
     {
@@ -75,6 +75,11 @@ protected:
     size_t m_Size = 0;
     size_t m_Pos = 0;
     const char* m_Name = nullptr;
+
+private:
+    // Opens the file and hands its bytes to step, the file named in the messages meanwhile.
+    template <class Step>
+    bool WithFile(const char* path, Step&& step);
 };
 
 } // namespace qz::misc::imagelib
